@@ -1,0 +1,103 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+  std::vector<LogSink*> sinks;
+  StderrSink stderrSink;
+  bool stderrEnabled = true;
+  LogLevel minLevel = LogLevel::Debug;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+} // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+  switch (level) {
+  case LogLevel::Debug: return "debug";
+  case LogLevel::Info: return "info";
+  case LogLevel::Warning: return "warning";
+  case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  LogState& state = State();
+  if (level < state.minLevel) {
+    return;
+  }
+  if (state.stderrEnabled) {
+    state.stderrSink.Write(level, message);
+  }
+  for (LogSink* sink : state.sinks) {
+    sink->Write(level, message);
+  }
+}
+
+void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
+LogLevel Log::MinLevel() { return State().minLevel; }
+
+void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+
+void Log::RemoveSink(LogSink* sink) {
+  auto& sinks = State().sinks;
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+
+void StderrSink::Write(LogLevel level, std::string_view message) {
+  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+               static_cast<int>(message.size()), message.data());
+}
+
+FileLogSink::FileLogSink(const std::string& path) : m_file(std::fopen(path.c_str(), "a")) {
+  if (m_file == nullptr) {
+    Log::Error("Cannot open the log file " + path + "; logging to stderr only");
+    return;
+  }
+  Log::AddSink(this);
+}
+
+FileLogSink::~FileLogSink() {
+  if (m_file != nullptr) {
+    Log::RemoveSink(this);
+    std::fclose(m_file);
+  }
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view message) {
+  std::fprintf(m_file, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+               static_cast<int>(message.size()), message.data());
+  std::fflush(m_file);
+}
+
+LogCapture::LogCapture() { Log::AddSink(this); }
+LogCapture::~LogCapture() { Log::RemoveSink(this); }
+
+void LogCapture::Write(LogLevel level, std::string_view message) { m_lines.push_back({level, std::string(message)}); }
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) {
+    return line.level == level && line.message.find(text) != std::string::npos;
+  });
+}
+
+int LogCapture::Count(std::string_view text) const {
+  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& line) {
+    return line.message.find(text) != std::string::npos;
+  }));
+}
+
+} // namespace engine

@@ -1,0 +1,92 @@
+// Log: the runtime's one log, with levels and pluggable sinks.
+//
+// Every module writes through Log::Write (or the Debug/Info/Warning/Error helpers). Sinks receive each
+// line with its level; the stderr sink is installed by default, the host adds a file sink for --log, and
+// tests put a LogCapture on the stack to read what was logged. Sinks are owned by whoever added them and
+// must be removed before they die (LogCapture and the sink guards do this themselves). Main thread only.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+std::string_view LogLevelName(LogLevel level);
+
+class LogSink {
+public:
+  virtual ~LogSink() = default;
+  virtual void Write(LogLevel level, std::string_view message) = 0;
+};
+
+class Log {
+public:
+  static void Write(LogLevel level, std::string_view message);
+  static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+  // Lines below this level are dropped before they reach any sink.
+  static void SetMinLevel(LogLevel level);
+  static LogLevel MinLevel();
+
+  static void AddSink(LogSink* sink);
+  static void RemoveSink(LogSink* sink);
+  // The stderr sink is on by default; tests and tools may silence it.
+  static void SetStderrEnabled(bool enabled);
+};
+
+// Writes "[level] message" lines to stderr.
+class StderrSink final : public LogSink {
+public:
+  void Write(LogLevel level, std::string_view message) override;
+};
+
+// Appends lines to a file, flushed after each line so a crash loses nothing already logged.
+// Registers itself with Log for its lifetime.
+class FileLogSink final : public LogSink {
+public:
+  explicit FileLogSink(const std::string& path);
+  ~FileLogSink() override;
+  FileLogSink(const FileLogSink&) = delete;
+  FileLogSink& operator=(const FileLogSink&) = delete;
+
+  [[nodiscard]] bool IsOpen() const { return m_file != nullptr; }
+  void Write(LogLevel level, std::string_view message) override;
+
+private:
+  std::FILE* m_file = nullptr;
+};
+
+// Records every line while it lives; the tests' way to assert that an error text was logged.
+class LogCapture final : public LogSink {
+public:
+  struct Line {
+    LogLevel level;
+    std::string message;
+  };
+
+  LogCapture();
+  ~LogCapture() override;
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  void Write(LogLevel level, std::string_view message) override;
+  [[nodiscard]] const std::vector<Line>& Lines() const { return m_lines; }
+  // True when some line contains the text (at any level, or at the given one).
+  [[nodiscard]] bool Contains(std::string_view text) const;
+  [[nodiscard]] bool Contains(LogLevel level, std::string_view text) const;
+  [[nodiscard]] int Count(std::string_view text) const;
+  void Clear() { m_lines.clear(); }
+
+private:
+  std::vector<Line> m_lines;
+};
+
+} // namespace engine
