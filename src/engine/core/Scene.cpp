@@ -1,0 +1,362 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+namespace {
+
+Scene* g_activeScene = nullptr;
+Scene::SceneLoader g_sceneLoader;
+
+// A failing hook is logged and the frame goes on, so one faulty component cannot stop the game.
+template <typename Call>
+void Invoke(Component& component, const char* hook, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    Log::Error(std::string(hook) + " of " + std::string(component.TypeName()) + " on '" +
+               component.gameObject().Name() + "' failed: " + error.what());
+  } catch (...) {
+    Log::Error(std::string(hook) + " of " + std::string(component.TypeName()) + " on '" +
+               component.gameObject().Name() + "' failed");
+  }
+}
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform().Children()) {
+    CollectSubtree(child->gameObject(), out);
+  }
+}
+
+} // namespace
+
+Scene::Scene() {
+  m_components.reserve(1024);
+  m_destroyQueue.reserve(64);
+}
+
+Scene::~Scene() {
+  if (g_activeScene == this) {
+    g_activeScene = nullptr;
+  }
+  // Teardown without hooks: the game has already had its quit hooks.
+  while (!m_objects.empty()) {
+    m_objects.pop_back();
+  }
+}
+
+Scene& Scene::Active() {
+  if (g_activeScene == nullptr) {
+    static Scene defaultScene;
+    g_activeScene = &defaultScene;
+  }
+  return *g_activeScene;
+}
+
+void Scene::SetActive(Scene* scene) { g_activeScene = scene; }
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& object = *m_objects.back();
+  m_roots.push_back(&object);
+  if (parent != nullptr) {
+    object.transform().SetParent(parent, false); // also refreshes activation
+  } else {
+    RefreshActivation(object);
+  }
+  return object;
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+  for (GameObject* root : m_roots) {
+    if (root->Name() == name) {
+      return root;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+  object.transform().Root().gameObject().m_survivesSceneLoad = true;
+}
+
+void Scene::Register(Component& component) {
+  component.m_sceneIndex = static_cast<int>(m_components.size());
+  m_components.push_back(&component);
+}
+
+void Scene::QueueDestroy(Object& object) { m_destroyQueue.push_back(&object); }
+
+void Scene::DestroyImmediate(Object* object) {
+  if (object == nullptr) {
+    return;
+  }
+  if (IsWalking()) {
+    Log::Warning("DestroyImmediate of '" + object->Name() +
+                 "' during a scene walk is not allowed; use Object::Destroy (deferred to the end of the frame)");
+    Object::Destroy(object);
+    return;
+  }
+  ++m_walkDepth;
+  if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+    DestroyGameObjectNow(*gameObject);
+  } else if (auto* component = dynamic_cast<Component*>(object)) {
+    DestroyComponentNow(*component);
+  }
+  --m_walkDepth;
+  CompactComponents();
+}
+
+void Scene::OnParentChanged(GameObject& object) {
+  const bool isRoot = object.transform().Parent() == nullptr;
+  auto it = std::find(m_roots.begin(), m_roots.end(), &object);
+  if (isRoot && it == m_roots.end()) {
+    m_roots.push_back(&object);
+  } else if (!isRoot && it != m_roots.end()) {
+    m_roots.erase(it);
+  }
+  RefreshActivation(object);
+}
+
+void Scene::RefreshActivation(GameObject& object) {
+  // First settle every flag of the subtree, then run the hooks, so a hook sees a consistent hierarchy.
+  std::vector<GameObject*> changed;
+  auto walk = [&](auto& self, GameObject& node, bool parentActive) -> void {
+    const bool active = parentActive && node.m_activeSelf;
+    if (active == node.m_activeInHierarchy) {
+      return;
+    }
+    node.m_activeInHierarchy = active;
+    changed.push_back(&node);
+    for (Transform* child : node.transform().Children()) {
+      self(self, child->gameObject(), active);
+    }
+  };
+  Transform* parent = object.transform().Parent();
+  walk(walk, object, parent == nullptr || parent->gameObject().m_activeInHierarchy);
+
+  ++m_walkDepth;
+  for (GameObject* node : changed) {
+    const bool active = node->m_activeInHierarchy;
+    for (size_t i = 0; i < node->m_components.size(); ++i) {
+      Component& component = *node->m_components[i];
+      if (active) {
+        ActivateComponent(component);
+      } else {
+        DeactivateComponent(component);
+      }
+    }
+  }
+  --m_walkDepth;
+}
+
+void Scene::ActivateComponent(Component& component) {
+  if (!component.m_gameObject->m_activeInHierarchy) {
+    return;
+  }
+  if (!component.m_awoken) {
+    component.m_awoken = true;
+    Invoke(component, "Awake", [&] { component.Awake(); });
+  }
+  if (component.m_enabled && !component.m_enabledHookActive && component.m_gameObject->m_activeInHierarchy) {
+    component.m_enabledHookActive = true;
+    Invoke(component, "OnEnable", [&] { component.OnEnable(); });
+  }
+}
+
+void Scene::DeactivateComponent(Component& component) {
+  if (component.m_enabledHookActive) {
+    component.m_enabledHookActive = false;
+    Invoke(component, "OnDisable", [&] { component.OnDisable(); });
+  }
+  // Routines end with their object's activity, not with the component's enabled flag.
+  if (component.m_routines && !component.m_gameObject->m_activeInHierarchy) {
+    component.m_routines->StopAll();
+  }
+}
+
+void Scene::RunUpdates() {
+  ++m_walkDepth;
+  const size_t count = m_components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* component = m_components[i];
+    if (component != nullptr && !component->m_started && component->m_awoken && component->m_enabled &&
+        component->m_gameObject->m_activeInHierarchy) {
+      component->m_started = true;
+      Invoke(*component, "Start", [&] { component->Start(); });
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Component* component = m_components[i];
+    if (component != nullptr && component->m_started && component->m_enabled &&
+        component->m_gameObject->m_activeInHierarchy) {
+      Invoke(*component, "Update", [&] { component->Update(); });
+    }
+  }
+  --m_walkDepth;
+}
+
+void Scene::ProcessDestroys() {
+  ++m_walkDepth;
+  // Hooks may destroy more; keep going until the queue stays empty. Entries are checked through their
+  // anchors because destroying a parent takes its children with it.
+  std::vector<std::shared_ptr<detail::ObjectAnchor>> batch;
+  while (!m_destroyQueue.empty()) {
+    batch.clear();
+    for (Object* object : m_destroyQueue) {
+      batch.push_back(object->Anchor());
+    }
+    m_destroyQueue.clear();
+    for (const auto& anchor : batch) {
+      Object* object = anchor->target;
+      if (object == nullptr) {
+        continue;
+      }
+      if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+        DestroyGameObjectNow(*gameObject);
+      } else if (auto* component = dynamic_cast<Component*>(object)) {
+        DestroyComponentNow(*component);
+      }
+    }
+  }
+  --m_walkDepth;
+
+  if (!m_pendingSceneLoad.empty()) {
+    const std::string name = std::move(m_pendingSceneLoad);
+    m_pendingSceneLoad.clear();
+    LoadSceneNow(name);
+  }
+  CompactComponents();
+}
+
+void Scene::DestroyGameObjectNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* node : subtree) {
+    node->MarkDestroyPending();
+    for (size_t i = 0; i < node->m_components.size(); ++i) {
+      Component& component = *node->m_components[i];
+      if (component.m_enabledHookActive) {
+        component.m_enabledHookActive = false;
+        Invoke(component, "OnDisable", [&] { component.OnDisable(); });
+      }
+    }
+  }
+  for (GameObject* node : subtree) {
+    for (size_t i = 0; i < node->m_components.size(); ++i) {
+      Component& component = *node->m_components[i];
+      if (component.m_awoken) {
+        Invoke(component, "OnDestroy", [&] { component.OnDestroy(); });
+      }
+      if (component.m_routines) {
+        component.m_routines->StopAll();
+      }
+      m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
+      m_componentsHaveHoles = true;
+    }
+  }
+  object.transform().DetachFromParent();
+  m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), &object), m_roots.end());
+  std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& candidate) {
+    return std::find(subtree.begin(), subtree.end(), candidate.get()) != subtree.end();
+  });
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+  if (component.m_enabledHookActive) {
+    component.m_enabledHookActive = false;
+    Invoke(component, "OnDisable", [&] { component.OnDisable(); });
+  }
+  if (component.m_awoken) {
+    Invoke(component, "OnDestroy", [&] { component.OnDestroy(); });
+  }
+  if (component.m_routines) {
+    component.m_routines->StopAll();
+  }
+  m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
+  m_componentsHaveHoles = true;
+  component.m_gameObject->RemoveComponent(component);
+}
+
+void Scene::CompactComponents() {
+  if (!m_componentsHaveHoles || IsWalking()) {
+    return;
+  }
+  std::erase(m_components, nullptr);
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    m_components[i]->m_sceneIndex = static_cast<int>(i);
+  }
+  m_componentsHaveHoles = false;
+}
+
+void Scene::SetSceneLoader(SceneLoader loader) { g_sceneLoader = std::move(loader); }
+
+void Scene::LoadScene(std::string name) { m_pendingSceneLoad = std::move(name); }
+
+bool Scene::LoadSceneNow(std::string_view name) {
+  std::vector<GameObject*> doomed;
+  for (GameObject* root : m_roots) {
+    if (!root->m_survivesSceneLoad) {
+      doomed.push_back(root);
+    }
+  }
+  ++m_walkDepth;
+  for (GameObject* root : doomed) {
+    DestroyGameObjectNow(*root);
+  }
+  --m_walkDepth;
+  CompactComponents();
+  if (!g_sceneLoader) {
+    Log::Error("Cannot load the scene '" + std::string(name) + "': no scene loader is installed");
+    return false;
+  }
+  if (!g_sceneLoader(*this, name)) {
+    return false;
+  }
+  m_loadedSceneName = std::string(name);
+  return true;
+}
+
+template <typename Hook>
+void Scene::SendToAwoken(Hook hook) {
+  ++m_walkDepth;
+  const size_t count = m_components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* component = m_components[i];
+    if (component != nullptr && component->m_awoken && component->IsActiveAndEnabled()) {
+      hook(*component);
+    }
+  }
+  --m_walkDepth;
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  SendToAwoken([&](Component& c) { Invoke(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+}
+
+void Scene::SendApplicationFocus(bool focused) {
+  SendToAwoken([&](Component& c) { Invoke(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+}
+
+void Scene::SendApplicationQuit() {
+  SendToAwoken([&](Component& c) { Invoke(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+}
+
+void Scene::Clear() {
+  m_pendingSceneLoad.clear();
+  ++m_walkDepth;
+  while (!m_roots.empty()) {
+    DestroyGameObjectNow(*m_roots.back());
+  }
+  --m_walkDepth;
+  m_destroyQueue.clear();
+  CompactComponents();
+}
+
+} // namespace engine
