@@ -1,1 +1,80 @@
-int main() { return 0; }
+// millstone: the game's one executable. Parses the command line, then either works on a save file
+// (--dump-save, --load-save) or starts the game in the window host or the headless host.
+#include <CLI/CLI.hpp>
+
+#include "app/GameSetup.h"
+#include "app/SaveTool.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/HostOptions.h"
+#include "engine/platform/Runtime.h"
+
+namespace {
+
+int RunGame(const engine::HostOptions& options) {
+  engine::Runtime runtime(options);
+  if (!runtime.Ok()) {
+    return 2;
+  }
+  if (!millstone::SetUpGame(runtime)) {
+    return 1;
+  }
+  if (!options.headless) {
+    return millstone::RunWindowHost(runtime);
+  }
+  return engine::HeadlessHost(runtime).Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Millstone Mine: an idle merge-and-mine game.\n"
+               "A millstone turns on the surface, workers push it for gold, floors under ground mine ore."};
+  app.set_version_flag("--version", "millstone 0.1");
+
+  engine::HostOptions options;
+  std::optional<double> seconds;
+  std::optional<int> language;
+  std::string dumpSave;
+  std::vector<std::string> loadSave;
+
+  app.add_flag("--headless", options.headless, "No window and no GPU; fixed frame time, as fast as possible");
+  app.add_flag("--realtime", options.realtime, "Headless: pace frames to the clock");
+  app.add_option("--seconds", seconds, "Stop after S seconds of game time (through the normal quit; the store is saved)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
+      ->check(CLI::Range(1e-4, 1.0))
+      ->capture_default_str();
+  app.add_option("--seed", options.seed, "Seed of the game's random source")->capture_default_str();
+  app.add_option("--save", options.savePath, "The preference store (default: the per-user data folder)");
+  app.add_option("--data", options.dataDir, "The resources folder")->check(CLI::ExistingDirectory);
+  app.add_option("--lang", language, "Device language code (default: from the system locale)");
+  app.add_option("--script", options.scriptPath, "An input script to play")->check(CLI::ExistingFile);
+  app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
+  app.add_option("--log", options.logPath, "Also write the log to this file");
+  app.add_option("--analytics", options.analyticsPath, "Write the analytics events to this file (JSON lines)");
+  app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
+  app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
+  app.add_option("--autosave", options.autosaveSeconds,
+                 "Save changed progress every S seconds of real time (0: only at focus loss and quit)")
+      ->capture_default_str();
+  auto* dump = app.add_option("--dump-save", dumpSave,
+                              "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value");
+  auto* load = app.add_option("--load-save", loadSave,
+                              "Replace the whole store at PATH with the entries of FILE (the dump format), atomically")
+                   ->expected(2)
+                   ->type_name("PATH FILE");
+  dump->excludes(load);
+
+  CLI11_PARSE(app, argc, argv);
+  options.seconds = seconds;
+  options.language = language;
+
+  if (!dumpSave.empty()) {
+    return millstone::DumpSave(dumpSave);
+  }
+  if (loadSave.size() == 2) {
+    return millstone::LoadSave(loadSave[0], loadSave[1]);
+  }
+  return RunGame(options);
+}

@@ -1,0 +1,24 @@
+#include "engine/platform/HeadlessHost.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/platform/QuitSignals.h"
+
+namespace engine {
+
+int HeadlessHost::Run() {
+  QuitSignals::Install();
+  const float dt = m_runtime.options().fixedDeltaTime;
+  const auto frameTime = std::chrono::duration<double>(dt);
+  auto nextFrame = std::chrono::steady_clock::now();
+  while (m_runtime.Frame(dt)) {
+    if (m_runtime.options().realtime) {
+      nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+      std::this_thread::sleep_until(nextFrame);
+    }
+  }
+  return 0;
+}
+
+} // namespace engine

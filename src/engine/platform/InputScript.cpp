@@ -1,0 +1,125 @@
+#include "engine/platform/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+struct Grammar {
+  std::string_view verb;
+  ScriptCommand::Kind kind;
+  int numbers; // numeric arguments
+  int words;   // word arguments (before the numbers)
+};
+
+constexpr Grammar kGrammar[] = {
+    {"tap", ScriptCommand::Kind::Tap, 0, 2},
+    {"tap-at", ScriptCommand::Kind::TapAt, 2, 0},
+    {"down", ScriptCommand::Kind::Down, 2, 0},
+    {"move", ScriptCommand::Kind::Move, 2, 0},
+    {"up", ScriptCommand::Kind::Up, 2, 0},
+    {"drag", ScriptCommand::Kind::Drag, 5, 0},
+    {"focus-lost", ScriptCommand::Kind::FocusLost, 0, 0},
+    {"focus-gained", ScriptCommand::Kind::FocusGained, 0, 0},
+    {"pause", ScriptCommand::Kind::Pause, 0, 0},
+    {"resume", ScriptCommand::Kind::Resume, 0, 0},
+    {"screenshot", ScriptCommand::Kind::Screenshot, 0, 1},
+    {"quit", ScriptCommand::Kind::Quit, 0, 0},
+};
+
+bool ParseNumber(std::string_view text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+      ++i;
+    }
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+      ++i;
+    }
+    if (i > start) {
+      words.push_back(line.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+} // namespace
+
+ScriptParseResult ParseInputScript(std::string_view text) {
+  ScriptParseResult result;
+  int lineNumber = 0;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    result.errorLine = lineNumber;
+    result.commands.clear();
+    return result;
+  };
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+      line = line.substr(0, hash);
+    }
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) {
+      continue;
+    }
+    ScriptCommand command;
+    command.line = lineNumber;
+    if (!ParseNumber(words[0], command.time) || command.time < 0) {
+      return fail("expected a time in game seconds (a number >= 0), found '" + std::string(words[0]) + "'");
+    }
+    if (words.size() < 2) {
+      return fail("expected a command after the time");
+    }
+    const auto grammar = std::find_if(std::begin(kGrammar), std::end(kGrammar),
+                                      [&](const Grammar& g) { return g.verb == words[1]; });
+    if (grammar == std::end(kGrammar)) {
+      return fail("unknown command '" + std::string(words[1]) + "'");
+    }
+    const size_t expected = 2 + static_cast<size_t>(grammar->words + grammar->numbers);
+    if (words.size() != expected) {
+      std::ostringstream message;
+      message << "'" << grammar->verb << "' takes " << (expected - 2) << " argument(s), found " << (words.size() - 2);
+      return fail(message.str());
+    }
+    command.kind = grammar->kind;
+    for (int w = 0; w < grammar->words; ++w) {
+      command.words.emplace_back(words[2 + static_cast<size_t>(w)]);
+    }
+    for (int n = 0; n < grammar->numbers; ++n) {
+      const std::string_view word = words[2 + static_cast<size_t>(grammar->words + n)];
+      double value = 0;
+      if (!ParseNumber(word, value)) {
+        return fail("expected a number, found '" + std::string(word) + "'");
+      }
+      command.numbers.push_back(static_cast<float>(value));
+    }
+    if (command.kind == ScriptCommand::Kind::Drag && command.numbers[4] < 0) {
+      return fail("a drag cannot take negative time");
+    }
+    result.commands.push_back(std::move(command));
+  }
+  std::stable_sort(result.commands.begin(), result.commands.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+  return result;
+}
+
+} // namespace engine

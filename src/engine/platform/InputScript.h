@@ -1,0 +1,34 @@
+// InputScript: the text form of a scripted session, for tests, tools and reproducing bugs.
+//
+// One command per line: `<game-seconds> <command> [args]`; `#` starts a comment, blank lines are skipped.
+// Commands: tap WINDOW PATH, tap-at X Y, down X Y, move X Y, up X Y, drag X0 Y0 X1 Y1 SECONDS,
+// focus-lost, focus-gained, pause, resume, screenshot PATH, quit. Coordinates are pixels of the 540x960
+// reference screen, origin top left. Parse checks every line up front: a bad script is refused whole,
+// with the line number and what was wrong, before the game starts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct ScriptCommand {
+  enum class Kind { Tap, TapAt, Down, Move, Up, Drag, FocusLost, FocusGained, Pause, Resume, Screenshot, Quit };
+  Kind kind = Kind::Quit;
+  double time = 0;                 // game seconds, >= 0
+  std::vector<float> numbers;      // coordinates and the drag duration
+  std::vector<std::string> words;  // tap: window and path; screenshot: path
+  int line = 0;                    // 1-based line in the script
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands; // sorted by time, stable for equal times
+  std::string error;                   // empty when the script is good
+  int errorLine = 0;
+  [[nodiscard]] bool Ok() const { return error.empty(); }
+};
+
+ScriptParseResult ParseInputScript(std::string_view text);
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/platform/QuitSignals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace engine {
+
+namespace {
+
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) { g_quitSignal = signal; }
+
+} // namespace
+
+void QuitSignals::Install() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+bool QuitSignals::Received() { return g_quitSignal != 0; }
+
+void QuitSignals::Reset() { g_quitSignal = 0; }
+
+} // namespace engine

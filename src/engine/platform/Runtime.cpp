@@ -1,0 +1,206 @@
+#include "engine/platform/Runtime.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Pointer.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DefaultPaths.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/QuitSignals.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+} // namespace
+
+Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_scene) {
+  if (!m_options.logPath.empty()) {
+    m_logFile = std::make_unique<FileLogSink>(m_options.logPath);
+  }
+  Time::Reset();
+  Random::Seed(m_options.seed);
+  DeviceInfo::SetLanguageOverride(m_options.language);
+  PointerInput::Clear();
+
+  const std::string savePath = m_options.savePath.empty() ? DefaultPaths::SaveFile() : m_options.savePath;
+  m_prefs = PrefStore::OpenFile(savePath);
+  PrefStore::SetCurrent(m_prefs.get());
+  Scene::SetActive(&m_scene);
+
+  if (!m_options.scriptPath.empty()) {
+    const std::optional<std::string> text = ReadFile(m_options.scriptPath);
+    if (!text) {
+      Log::Error("Cannot read the input script " + m_options.scriptPath);
+      m_ok = false;
+    } else {
+      ScriptParseResult parsed = ParseInputScript(*text);
+      if (!parsed.Ok()) {
+        Log::Error(m_options.scriptPath + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error);
+        m_ok = false;
+      }
+      m_script = std::move(parsed.commands);
+    }
+  }
+  m_loop.AddSystem(FramePhase::PlatformEvents, [this] { PlatformEvents(); });
+}
+
+Runtime::~Runtime() {
+  m_scene.Clear();
+  Scene::SetActive(nullptr);
+  PrefStore::SetCurrent(nullptr);
+}
+
+bool Runtime::Frame(float unscaledDeltaTime) {
+  if (m_quit) {
+    return false;
+  }
+  m_loop.RunFrame(unscaledDeltaTime);
+  if (!m_pendingScreenshots.empty()) {
+    TakePendingScreenshots(); // the window host takes them while drawing; these are left over
+  }
+  if (m_options.seconds && Time::GameTime() + 1e-9 >= *m_options.seconds) {
+    m_quitRequested = true;
+  }
+  Autosave();
+  if (m_quitRequested) {
+    Quit();
+  }
+  return !m_quit;
+}
+
+void Runtime::PostAppEvent(AppEvent event) { m_appEvents.push_back(event); }
+
+void Runtime::PlatformEvents() {
+  PointerInput::Clear();
+  if (QuitSignals::Received()) {
+    m_quitRequested = true;
+  }
+  for (AppEvent event : m_appEvents) {
+    Deliver(event);
+  }
+  m_appEvents.clear();
+  RunScript();
+}
+
+void Runtime::RunScript() {
+  AdvanceDrag();
+  while (m_nextCommand < m_script.size() && m_script[m_nextCommand].time <= Time::GameTime() + 1e-9) {
+    Execute(m_script[m_nextCommand]);
+    ++m_nextCommand;
+  }
+}
+
+void Runtime::Execute(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  auto point = [&](size_t index) { return glm::vec2(command.numbers[index], command.numbers[index + 1]); };
+  auto push = [](PointerEvent::Kind kind, glm::vec2 position) { PointerInput::Push({kind, position, 0}); };
+  switch (command.kind) {
+  case Kind::Tap: {
+    const std::optional<glm::vec2> centre = PointerInput::Locate(command.words[0], command.words[1]);
+    if (!centre) {
+      Log::Error("Script line " + std::to_string(command.line) + ": no element '" + command.words[1] +
+                 "' in the window '" + command.words[0] + "' to tap");
+      return;
+    }
+    push(PointerEvent::Kind::Down, *centre);
+    push(PointerEvent::Kind::Up, *centre);
+    return;
+  }
+  case Kind::TapAt:
+    push(PointerEvent::Kind::Down, point(0));
+    push(PointerEvent::Kind::Up, point(0));
+    return;
+  case Kind::Down: push(PointerEvent::Kind::Down, point(0)); return;
+  case Kind::Move: push(PointerEvent::Kind::Move, point(0)); return;
+  case Kind::Up: push(PointerEvent::Kind::Up, point(0)); return;
+  case Kind::Drag:
+    m_drag = {point(0), point(2), Time::GameTime(), command.numbers[4], true};
+    push(PointerEvent::Kind::Down, m_drag.from);
+    return;
+  case Kind::FocusLost: Deliver(AppEvent::FocusLost); return;
+  case Kind::FocusGained: Deliver(AppEvent::FocusGained); return;
+  case Kind::Pause: Deliver(AppEvent::Pause); return;
+  case Kind::Resume: Deliver(AppEvent::Resume); return;
+  case Kind::Screenshot: m_pendingScreenshots.push_back(command.words[0]); return;
+  case Kind::Quit: m_quitRequested = true; return;
+  }
+}
+
+void Runtime::AdvanceDrag() {
+  if (!m_drag.active) {
+    return;
+  }
+  const double elapsed = Time::GameTime() - m_drag.start;
+  if (elapsed + 1e-9 >= m_drag.duration) {
+    PointerInput::Push({PointerEvent::Kind::Move, m_drag.to, 0});
+    PointerInput::Push({PointerEvent::Kind::Up, m_drag.to, 0});
+    m_drag.active = false;
+    return;
+  }
+  const float t = static_cast<float>(elapsed / m_drag.duration);
+  PointerInput::Push({PointerEvent::Kind::Move, m_drag.from + (m_drag.to - m_drag.from) * t, 0});
+}
+
+void Runtime::Deliver(AppEvent event) {
+  switch (event) {
+  case AppEvent::FocusLost: m_scene.SendApplicationFocus(false); break;
+  case AppEvent::FocusGained: m_scene.SendApplicationFocus(true); break;
+  case AppEvent::Pause: m_scene.SendApplicationPause(true); break;
+  case AppEvent::Resume: m_scene.SendApplicationPause(false); break;
+  case AppEvent::Quit: m_quitRequested = true; break;
+  }
+}
+
+void Runtime::Autosave() {
+  // A desktop session may never lose focus; without this a crash or a power cut would lose all of it.
+  if (m_options.autosaveSeconds <= 0 || !m_prefs->HasUnsavedChanges() ||
+      Time::RealTime() - m_lastSaveRealTime < m_options.autosaveSeconds) {
+    return;
+  }
+  m_lastSaveRealTime = Time::RealTime();
+  if (!m_prefs->Save()) {
+    Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
+  }
+}
+
+void Runtime::TakePendingScreenshots() {
+  for (const std::string& path : m_pendingScreenshots) {
+    if (!m_screenshotter) {
+      Log::Warning("Cannot take the screenshot " + path +
+                   ": the headless host draws nothing (run the window host; SDL_VIDEODRIVER=offscreen needs no "
+                   "display)");
+    } else if (m_screenshotter(path)) {
+      Log::Info("Screenshot written to " + path);
+    }
+  }
+  m_pendingScreenshots.clear();
+}
+
+void Runtime::Quit() {
+  if (!m_options.screenshotPath.empty()) {
+    m_pendingScreenshots.push_back(m_options.screenshotPath);
+  }
+  TakePendingScreenshots();
+  m_scene.SendApplicationQuit();
+  if (!m_prefs->Save()) {
+    Log::Error("Could not save the preferences at quit: " + m_prefs->Path());
+  }
+  m_quit = true;
+}
+
+} // namespace engine

@@ -1,0 +1,98 @@
+// Runtime: one run of the game, shared by the window host and the headless host.
+//
+// It owns the scene, the frame loop, the preference store and the log file, and turns app events (from
+// the host, the input script or a quit signal) into the scene's pause, focus and quit hooks. A host
+// creates it, plugs engine modules into the frame loop (AddSystem), lets the app build the start
+// scene, and then calls Frame() with its frame time until Frame() returns false.
+//
+// Per frame, in the PlatformEvents phase: quit signals, app events posted by the host, input-script
+// commands that are due (pointer events go to engine::PointerInput), the game-time limit. After the
+// whole frame: the autosave (changed preferences, every autosaveSeconds of real time) and, if a quit
+// was asked for, the quit: OnApplicationQuit on every component, then the store is saved.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Frame.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/HostOptions.h"
+#include "engine/platform/InputScript.h"
+
+namespace engine {
+
+class PrefStore;
+
+enum class AppEvent { FocusLost, FocusGained, Pause, Resume, Quit };
+
+class Runtime {
+public:
+  // Writes a PNG of the last presented frame; false (logged) when it cannot.
+  using Screenshotter = std::function<bool(const std::string& path)>;
+
+  explicit Runtime(HostOptions options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // False when the script could not be read or parsed (logged); the run should not start.
+  [[nodiscard]] bool Ok() const { return m_ok; }
+
+  [[nodiscard]] Scene& scene() { return m_scene; }
+  [[nodiscard]] FrameLoop& loop() { return m_loop; }
+  [[nodiscard]] PrefStore& prefs() { return *m_prefs; }
+  [[nodiscard]] const HostOptions& options() const { return m_options; }
+  void AddSystem(FramePhase phase, FrameLoop::System step) { m_loop.AddSystem(phase, std::move(step)); }
+
+  // Runs one frame; false once the game has quit.
+  bool Frame(float unscaledDeltaTime);
+
+  void PostAppEvent(AppEvent event);
+  void RequestQuit() { m_quitRequested = true; }
+  [[nodiscard]] bool HasQuit() const { return m_quit; }
+
+  // The window host installs this; without it screenshot commands are refused with a log line.
+  void SetScreenshotter(Screenshotter screenshotter) { m_screenshotter = std::move(screenshotter); }
+  // Writes the screenshots asked for this frame. The window host calls it after drawing, before
+  // presenting; whatever is left is taken (or refused with a log line) at the end of Frame().
+  [[nodiscard]] bool HasPendingScreenshots() const { return !m_pendingScreenshots.empty(); }
+  void TakePendingScreenshots();
+
+private:
+  struct Drag {
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    double start = 0;
+    float duration = 0;
+    bool active = false;
+  };
+
+  void PlatformEvents();
+  void RunScript();
+  void Execute(const ScriptCommand& command);
+  void AdvanceDrag();
+  void Deliver(AppEvent event);
+  void Autosave();
+  void Quit();
+
+  HostOptions m_options;
+  std::unique_ptr<FileLogSink> m_logFile;
+  std::unique_ptr<PrefStore> m_prefs;
+  Scene m_scene;
+  FrameLoop m_loop;
+  std::vector<ScriptCommand> m_script;
+  size_t m_nextCommand = 0;
+  Drag m_drag;
+  std::vector<AppEvent> m_appEvents;
+  std::vector<std::string> m_pendingScreenshots;
+  Screenshotter m_screenshotter;
+  double m_lastSaveRealTime = 0;
+  bool m_ok = true;
+  bool m_quitRequested = false;
+  bool m_quit = false;
+};
+
+} // namespace engine
