@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
 
   app.add_flag("--headless", options.headless, "No window and no GPU; fixed frame time, as fast as possible");
   app.add_flag("--realtime", options.realtime, "Headless: pace frames to the clock");
-  app.add_option("--seconds", seconds, "Stop after S seconds of game time (through the normal quit; the store is saved)")
+  app.add_option("--seconds", seconds,
+                 "Stop after S seconds of game time (through the normal quit; the store is saved)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
       ->check(CLI::Range(1e-4, 1.0))
@@ -53,8 +54,12 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
   app.add_option("--log", options.logPath, "Also write the log to this file");
   app.add_option("--analytics", options.analyticsPath, "Write the analytics events to this file (JSON lines)");
-  app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
-  app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192))->capture_default_str();
+  app.add_option("--width", options.width, "Window width in pixels")
+      ->check(CLI::Range(64, 8192))
+      ->capture_default_str();
+  app.add_option("--height", options.height, "Window height in pixels")
+      ->check(CLI::Range(64, 8192))
+      ->capture_default_str();
   app.add_option("--autosave", options.autosaveSeconds,
                  "Save changed progress every S seconds of real time (0: only at focus loss and quit)")
       ->capture_default_str();

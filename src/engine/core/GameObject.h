@@ -42,8 +42,7 @@ public:
   void SetActive(bool active);
 
   // Adds a component; Awake and OnEnable run at once when this object is active in the hierarchy.
-  template <typename T, typename... Args>
-  T& AddComponent(Args&&... args) {
+  template <typename T, typename... Args> T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
@@ -54,8 +53,7 @@ public:
   Component& AttachComponent(std::unique_ptr<Component> component);
 
   // The first component of type T, or null. Components pending destruction still count.
-  template <typename T>
-  [[nodiscard]] T* GetComponent() const {
+  template <typename T> [[nodiscard]] T* GetComponent() const {
     for (const auto& component : m_components) {
       if (auto* typed = dynamic_cast<T*>(component.get())) {
         return typed;
@@ -63,12 +61,9 @@ public:
     }
     return nullptr;
   }
-  template <typename T>
-  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
-  template <typename T>
-  [[nodiscard]] T* GetComponentInParent() const;
-  template <typename T>
-  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <typename T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T> [[nodiscard]] T* GetComponentInParent() const;
+  template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
@@ -95,8 +90,7 @@ private:
   bool m_survivesSceneLoad = false;
 };
 
-template <typename T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !m_activeInHierarchy) {
     return nullptr;
   }
@@ -111,8 +105,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 
-template <typename T>
-T* GameObject::GetComponentInParent() const {
+template <typename T> T* GameObject::GetComponentInParent() const {
   for (Transform* t = m_transform.get(); t != nullptr; t = t->Parent()) {
     if (T* found = t->gameObject().GetComponent<T>()) {
       return found;
@@ -121,8 +114,7 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
-template <typename T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <typename T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !m_activeInHierarchy) {
     return;
   }

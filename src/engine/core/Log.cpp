@@ -95,9 +95,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 int LogCapture::Count(std::string_view text) const {
-  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& line) {
-    return line.message.find(text) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(
+      m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.message.find(text) != std::string::npos; }));
 }
 
 } // namespace engine

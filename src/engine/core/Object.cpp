@@ -7,8 +7,7 @@ std::int64_t g_nextInstanceId = 1;
 }
 
 Object::Object(std::string name)
-    : m_name(std::move(name)), m_instanceId(g_nextInstanceId++),
-      m_anchor(std::make_shared<detail::ObjectAnchor>()) {
+    : m_name(std::move(name)), m_instanceId(g_nextInstanceId++), m_anchor(std::make_shared<detail::ObjectAnchor>()) {
   m_anchor->target = this;
 }
 

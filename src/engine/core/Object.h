@@ -54,8 +54,7 @@ private:
 };
 
 // A reference that reads as empty once its object is destroyed. Cheap to copy.
-template <typename T>
-class WeakRef {
+template <typename T> class WeakRef {
 public:
   WeakRef() = default;
   WeakRef(std::nullptr_t) {}
@@ -65,9 +64,7 @@ public:
     }
   }
 
-  [[nodiscard]] T* Get() const {
-    return m_anchor && m_anchor->target ? static_cast<T*>(m_anchor->target) : nullptr;
-  }
+  [[nodiscard]] T* Get() const { return m_anchor && m_anchor->target ? static_cast<T*>(m_anchor->target) : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

@@ -69,8 +69,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-Routine::Routine(Routine&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)), m_owned(other.m_owned) {}
+Routine::Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)), m_owned(other.m_owned) {}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
   if (this != &other) {

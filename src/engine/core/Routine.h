@@ -41,16 +41,16 @@ public:
   struct Wait {
     enum class Kind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
     Kind kind = Kind::None;
-    double until = 0;          // seconds on the matching clock
-    std::int64_t frame = 0;    // frame in which the wait began
+    double until = 0;       // seconds on the matching clock
+    std::int64_t frame = 0; // frame in which the wait began
     std::function<bool()> predicate;
     [[nodiscard]] bool IsOver() const;
   };
 
   struct promise_type {
     Wait wait;
-    Handle child;                    // the nested routine this one is waiting for
-    Handle parent;                   // resumed when this one ends
+    Handle child;  // the nested routine this one is waiting for
+    Handle parent; // resumed when this one ends
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {

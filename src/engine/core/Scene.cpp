@@ -14,8 +14,7 @@ Scene* g_activeScene = nullptr;
 Scene::SceneLoader g_sceneLoader;
 
 // A failing hook is logged and the frame goes on, so one faulty component cannot stop the game.
-template <typename Call>
-void Invoke(Component& component, const char* hook, Call&& call) {
+template <typename Call> void Invoke(Component& component, const char* hook, Call&& call) {
   try {
     call();
   } catch (const std::exception& error) {
@@ -38,6 +37,8 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 Scene::Scene() {
   m_components.reserve(1024);
+  m_startQueue.reserve(256);
+  m_startBatch.reserve(256);
   m_destroyQueue.reserve(64);
 }
 
@@ -82,9 +83,7 @@ GameObject* Scene::FindRoot(std::string_view name) const {
   return nullptr;
 }
 
-void Scene::DontDestroyOnLoad(GameObject& object) {
-  object.transform().Root().gameObject().m_survivesSceneLoad = true;
-}
+void Scene::DontDestroyOnLoad(GameObject& object) { object.transform().Root().gameObject().m_survivesSceneLoad = true; }
 
 void Scene::Register(Component& component) {
   component.m_sceneIndex = static_cast<int>(m_components.size());
@@ -166,6 +165,9 @@ void Scene::ActivateComponent(Component& component) {
   }
   if (component.m_enabled && !component.m_enabledHookActive && component.m_gameObject->m_activeInHierarchy) {
     component.m_enabledHookActive = true;
+    if (!component.m_started) {
+      m_startQueue.push_back(&component);
+    }
     Invoke(component, "OnEnable", [&] { component.OnEnable(); });
   }
 }
@@ -183,23 +185,46 @@ void Scene::DeactivateComponent(Component& component) {
 
 void Scene::RunUpdates() {
   ++m_walkDepth;
+  RunStarts();
+  // Hot loop: only the component's own flags are read (enabled-hook-active means enabled, awoken and
+  // active in the hierarchy). The try block sits outside the loop so a call costs no more than a plain
+  // virtual call; after a failure the walk goes on with the next component.
   const size_t count = m_components.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* component = m_components[i];
-    if (component != nullptr && !component->m_started && component->m_awoken && component->m_enabled &&
-        component->m_gameObject->m_activeInHierarchy) {
-      component->m_started = true;
-      Invoke(*component, "Start", [&] { component->Start(); });
-    }
-  }
-  for (size_t i = 0; i < count; ++i) {
-    Component* component = m_components[i];
-    if (component != nullptr && component->m_started && component->m_enabled &&
-        component->m_gameObject->m_activeInHierarchy) {
-      Invoke(*component, "Update", [&] { component->Update(); });
+  size_t i = 0;
+  while (i < count) {
+    try {
+      for (; i < count; ++i) {
+        Component* component = m_components[i];
+        if (component != nullptr && component->m_started && component->m_enabledHookActive) {
+          component->Update();
+        }
+      }
+    } catch (...) {
+      Component& failed = *m_components[i];
+      Invoke(failed, "Update", [] { throw; }); // rethrows the exception being handled, to log it
+      ++i;
     }
   }
   --m_walkDepth;
+}
+
+void Scene::RunStarts() {
+  if (m_startQueue.empty()) {
+    return;
+  }
+  // Components enabled during these Starts wait for the next frame.
+  std::swap(m_startQueue, m_startBatch);
+  std::sort(m_startBatch.begin(), m_startBatch.end(),
+            [](const Component* a, const Component* b) { return a->m_sceneIndex < b->m_sceneIndex; });
+  for (size_t i = 0; i < m_startBatch.size(); ++i) {
+    Component* component = m_startBatch[i];
+    if (component == nullptr || component->m_started || !component->m_enabledHookActive) {
+      continue;
+    }
+    component->m_started = true;
+    Invoke(*component, "Start", [&] { component->Start(); });
+  }
+  m_startBatch.clear();
 }
 
 void Scene::ProcessDestroys() {
@@ -257,6 +282,7 @@ void Scene::DestroyGameObjectNow(GameObject& object) {
       if (component.m_routines) {
         component.m_routines->StopAll();
       }
+      ForgetStart(component);
       m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
       m_componentsHaveHoles = true;
     }
@@ -279,9 +305,18 @@ void Scene::DestroyComponentNow(Component& component) {
   if (component.m_routines) {
     component.m_routines->StopAll();
   }
+  ForgetStart(component);
   m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
   m_componentsHaveHoles = true;
   component.m_gameObject->RemoveComponent(component);
+}
+
+void Scene::ForgetStart(Component& component) {
+  if (component.m_started) {
+    return;
+  }
+  std::replace(m_startQueue.begin(), m_startQueue.end(), &component, static_cast<Component*>(nullptr));
+  std::replace(m_startBatch.begin(), m_startBatch.end(), &component, static_cast<Component*>(nullptr));
 }
 
 void Scene::CompactComponents() {
@@ -323,8 +358,7 @@ bool Scene::LoadSceneNow(std::string_view name) {
   return true;
 }
 
-template <typename Hook>
-void Scene::SendToAwoken(Hook hook) {
+template <typename Hook> void Scene::SendToAwoken(Hook hook) {
   ++m_walkDepth;
   const size_t count = m_components.size();
   for (size_t i = 0; i < count; ++i) {

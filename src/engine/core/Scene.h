@@ -51,8 +51,7 @@ public:
   [[nodiscard]] GameObject* FindRoot(std::string_view name) const;
 
   // The first component of type T in creation order; by default only on objects active in the hierarchy.
-  template <typename T>
-  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+  template <typename T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* component : m_components) {
       if (component == nullptr || component->IsDestroyPending()) {
         continue;
@@ -66,8 +65,7 @@ public:
     }
     return nullptr;
   }
-  template <typename T>
-  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+  template <typename T> [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
     for (Component* component : m_components) {
       if (component == nullptr || component->IsDestroyPending() ||
@@ -126,12 +124,15 @@ private:
   void DestroyComponentNow(Component& component);
   void OnParentChanged(GameObject& object);
   void CompactComponents();
-  template <typename Hook>
-  void SendToAwoken(Hook hook);
+  void RunStarts();
+  void ForgetStart(Component& component);
+  template <typename Hook> void SendToAwoken(Hook hook);
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_components; // creation order; null where destroyed until compacted
+  std::vector<Component*> m_startQueue; // enabled but not started yet; may hold nulls
+  std::vector<Component*> m_startBatch; // the queue being started this frame
   std::vector<Object*> m_destroyQueue;
   std::string m_pendingSceneLoad;
   std::string m_loadedSceneName;

@@ -1,8 +1,8 @@
 #include "engine/platform/DeviceInfo.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace engine {
@@ -16,13 +16,12 @@ struct LocaleCode {
 
 // Longest prefixes first where a language has regional variants.
 constexpr LocaleCode kLocales[] = {
-    {"zh_TW", 41}, {"zh_HK", 41}, {"zh_MO", 41}, {"zh_CN", 40}, {"zh_SG", 40}, {"zh", 6},  {"af", 0},
-    {"ar", 1},     {"eu", 2},     {"be", 3},     {"bg", 4},     {"ca", 5},     {"cs", 7},  {"da", 8},
-    {"nl", 9},     {"en", 10},    {"et", 11},    {"fo", 12},    {"fi", 13},    {"fr", 14}, {"de", 15},
-    {"el", 16},    {"he", 17},    {"hu", 18},    {"is", 19},    {"id", 20},    {"it", 21}, {"ja", 22},
-    {"ko", 23},    {"lv", 24},    {"lt", 25},    {"nb", 26},    {"nn", 26},    {"no", 26}, {"pl", 27},
-    {"pt", 28},    {"ro", 29},    {"ru", 30},    {"sh", 31},    {"sk", 32},    {"sl", 33}, {"es", 34},
-    {"sv", 35},    {"th", 36},    {"tr", 37},    {"uk", 38},    {"vi", 39},
+    {"zh_TW", 41}, {"zh_HK", 41}, {"zh_MO", 41}, {"zh_CN", 40}, {"zh_SG", 40}, {"zh", 6},  {"af", 0},  {"ar", 1},
+    {"eu", 2},     {"be", 3},     {"bg", 4},     {"ca", 5},     {"cs", 7},     {"da", 8},  {"nl", 9},  {"en", 10},
+    {"et", 11},    {"fo", 12},    {"fi", 13},    {"fr", 14},    {"de", 15},    {"el", 16}, {"he", 17}, {"hu", 18},
+    {"is", 19},    {"id", 20},    {"it", 21},    {"ja", 22},    {"ko", 23},    {"lv", 24}, {"lt", 25}, {"nb", 26},
+    {"nn", 26},    {"no", 26},    {"pl", 27},    {"pt", 28},    {"ro", 29},    {"ru", 30}, {"sh", 31}, {"sk", 32},
+    {"sl", 33},    {"es", 34},    {"sv", 35},    {"th", 36},    {"tr", 37},    {"uk", 38}, {"vi", 39},
 };
 
 std::string SystemLocale() {

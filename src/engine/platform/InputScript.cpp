@@ -89,8 +89,8 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     if (words.size() < 2) {
       return fail("expected a command after the time");
     }
-    const auto grammar = std::find_if(std::begin(kGrammar), std::end(kGrammar),
-                                      [&](const Grammar& g) { return g.verb == words[1]; });
+    const auto grammar =
+        std::find_if(std::begin(kGrammar), std::end(kGrammar), [&](const Grammar& g) { return g.verb == words[1]; });
     if (grammar == std::end(kGrammar)) {
       return fail("unknown command '" + std::string(words[1]) + "'");
     }

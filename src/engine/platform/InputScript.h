@@ -16,10 +16,10 @@ namespace engine {
 struct ScriptCommand {
   enum class Kind { Tap, TapAt, Down, Move, Up, Drag, FocusLost, FocusGained, Pause, Resume, Screenshot, Quit };
   Kind kind = Kind::Quit;
-  double time = 0;                 // game seconds, >= 0
-  std::vector<float> numbers;      // coordinates and the drag duration
-  std::vector<std::string> words;  // tap: window and path; screenshot: path
-  int line = 0;                    // 1-based line in the script
+  double time = 0;                // game seconds, >= 0
+  std::vector<float> numbers;     // coordinates and the drag duration
+  std::vector<std::string> words; // tap: window and path; screenshot: path
+  int line = 0;                   // 1-based line in the script
 };
 
 struct ScriptParseResult {

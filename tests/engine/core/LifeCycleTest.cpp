@@ -183,8 +183,7 @@ const LifeCycleCase kCases[] = {
        go.SetActive(true);
        loop.RunFrame(0.016f);
      },
-     {"a.Awake", "added.Awake", "added.OnEnable", "a.OnEnable", "a.Start", "added.Start", "a.Update",
-      "added.Update"}},
+     {"a.Awake", "added.Awake", "added.OnEnable", "a.OnEnable", "a.Start", "added.Start", "a.Update", "added.Update"}},
 };
 
 void PrintTo(const LifeCycleCase& c, std::ostream* os) { *os << c.name; }

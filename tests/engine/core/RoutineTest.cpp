@@ -120,7 +120,8 @@ TEST_F(RoutineTest, WaitUntilChecksAtOnceThenEachFrame) {
               ++counter;
               return done;
             }),
-            4) << "the predicate first holds after the third frame's increment and is seen on the fourth";
+            4)
+      << "the predicate first holds after the third frame's increment and is seen on the fourth";
 }
 
 TEST_F(RoutineTest, StopByHandleRoutineAndNameDestroysFramesAndNestedLocals) {

@@ -1,0 +1,56 @@
+// The input script's grammar: good lines become commands in time order, a bad line refuses the script.
+#include <gtest/gtest.h>
+
+#include "engine/platform/InputScript.h"
+
+namespace engine {
+namespace {
+
+TEST(InputScriptTest, ParsesEveryCommandSortedByTime) {
+  const ScriptParseResult result = ParseInputScript("# a session\n"
+                                                    "2.5 tap MainWindow Root/BottomPanel/Add\n"
+                                                    "0 focus-lost   # comment after a command\n"
+                                                    "\n"
+                                                    "1 drag 10 20 30 40 0.5\r\n"
+                                                    "1 screenshot out/a.png\n"
+                                                    "3 quit\n");
+  ASSERT_TRUE(result.Ok()) << result.error;
+  ASSERT_EQ(result.commands.size(), 5u);
+  EXPECT_EQ(result.commands[0].kind, ScriptCommand::Kind::FocusLost);
+  EXPECT_EQ(result.commands[1].kind, ScriptCommand::Kind::Drag) << "equal times keep their order";
+  EXPECT_EQ(result.commands[1].numbers, (std::vector<float>{10, 20, 30, 40, 0.5f}));
+  EXPECT_EQ(result.commands[2].words, (std::vector<std::string>{"out/a.png"}));
+  EXPECT_EQ(result.commands[3].words, (std::vector<std::string>{"MainWindow", "Root/BottomPanel/Add"}));
+  EXPECT_EQ(result.commands[3].line, 2);
+  EXPECT_EQ(result.commands[4].kind, ScriptCommand::Kind::Quit);
+}
+
+struct BadScript {
+  const char* text;
+  int line;
+  const char* error;
+};
+
+class InputScriptErrors : public testing::TestWithParam<BadScript> {};
+
+TEST_P(InputScriptErrors, RefusesTheWholeScriptNamingTheLine) {
+  const ScriptParseResult result = ParseInputScript(GetParam().text);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_TRUE(result.commands.empty());
+  EXPECT_EQ(result.errorLine, GetParam().line);
+  EXPECT_NE(result.error.find(GetParam().error), std::string::npos) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputScriptErrors,
+                         testing::Values(BadScript{"1 quit\nsoon quit\n", 2, "expected a time"},
+                                         BadScript{"-1 quit\n", 1, "expected a time"},
+                                         BadScript{"1\n", 1, "expected a command"},
+                                         BadScript{"1 jump\n", 1, "unknown command 'jump'"},
+                                         BadScript{"1 tap-at 10\n", 1, "takes 2 argument(s), found 1"},
+                                         BadScript{"1 tap MainWindow\n", 1, "takes 2 argument(s)"},
+                                         BadScript{"1 down 10 x\n", 1, "expected a number, found 'x'"},
+                                         BadScript{"1 down 10 nan\n", 1, "expected a number"},
+                                         BadScript{"1 drag 0 0 1 1 -2\n", 1, "negative time"}));
+
+} // namespace
+} // namespace engine
