@@ -1,0 +1,108 @@
+// What the preference store costs the game: a save of 200 changed keys to a real file (one transaction,
+// WAL, synchronous FULL), and the in-memory writes and reads the game makes many times a frame.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace {
+
+using engine::PrefStore;
+
+constexpr std::string_view COINS = "Upgrade_Level_Income_2_Coins_Collected";
+
+// A fresh folder under the system temp folder, removed afterwards.
+class TempFolder {
+public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "millstone-prefs-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      m_path = pattern;
+    }
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  [[nodiscard]] bool Ok() const { return !m_path.empty(); }
+  [[nodiscard]] std::string File(const char* name) const { return (m_path / name).string(); }
+
+private:
+  std::filesystem::path m_path;
+};
+
+void BM_Save200ChangedKeys(benchmark::State& state) {
+  TempFolder folder;
+  if (!folder.Ok()) {
+    state.SkipWithError("cannot create a temp folder");
+    return;
+  }
+  auto store = PrefStore::OpenFile(folder.File("prefs.db"));
+  std::vector<std::string> keys;
+  for (int i = 0; i < 200; ++i) {
+    keys.push_back("Upgrade_Level_Income_" + std::to_string(i));
+  }
+  int generation = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++generation;
+    for (const std::string& key : keys) {
+      store->SetInt(key, generation);
+    }
+    state.ResumeTiming();
+    if (!store->Save()) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+}
+BENCHMARK(BM_Save200ChangedKeys)->Unit(benchmark::kMicrosecond);
+
+void BM_SetIntStoredKey(benchmark::State& state) {
+  auto store = PrefStore::InMemory();
+  store->SetInt(COINS, 0);
+  int value = 0;
+  for (auto _ : state) {
+    store->SetInt(COINS, ++value);
+  }
+  benchmark::DoNotOptimize(store->GetInt(COINS));
+}
+BENCHMARK(BM_SetIntStoredKey);
+
+void BM_SetStringStoredKey(benchmark::State& state) {
+  auto store = PrefStore::InMemory();
+  const std::string texts[2] = {"12345678901234567890.5", "09876543210987654321.5"};
+  store->SetString(COINS, texts[0]);
+  unsigned i = 0;
+  for (auto _ : state) {
+    store->SetString(COINS, texts[++i & 1]);
+  }
+  benchmark::DoNotOptimize(store->HasKey(COINS));
+}
+BENCHMARK(BM_SetStringStoredKey);
+
+void BM_GetIntStoredKey(benchmark::State& state) {
+  auto store = PrefStore::InMemory();
+  for (int i = 0; i < 200; ++i) {
+    store->SetInt("Upgrade_Level_Income_" + std::to_string(i), i);
+  }
+  store->SetInt(COINS, 7);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store->GetInt(COINS));
+  }
+}
+BENCHMARK(BM_GetIntStoredKey);
+
+} // namespace
+
+BENCHMARK_MAIN();

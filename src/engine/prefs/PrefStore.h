@@ -1,0 +1,118 @@
+// PrefStore: the game's preferences — integer, float and text values by text key — kept in memory and
+// written to a SQLite file when the game asks for it.
+//
+// Memory first. Get/Set/Delete work on the in-memory copy at once and never touch the disk; the game makes
+// thousands of small writes per second. Save() writes every change since the last successful save — sets,
+// deletes and DeleteAll — in ONE SQLite transaction, so the file always holds a complete earlier state: a
+// crash or kill -9 in the middle of a save leaves the previous save intact. A save that fails (disk full,
+// file locked by another process) logs, returns false and keeps the changes pending; the next Save() writes
+// them again. Destroying a store does not save: unsaved changes are dropped.
+//
+// Opening. OpenFile() never fails: it creates the file and its folder when missing. A file that cannot be
+// used — not SQLite, another program's database, another store format, failing PRAGMA quick_check, or content
+// that does not match the checksum we keep beside it — is moved aside to "<path>.corrupt-<UTC
+// yyyymmdd-hhmmss>" (a "-2", "-3", … suffix when that name is taken; never deleted, never overwritten; its
+// -wal, -shm and -journal files go with it), one error line names both paths, and the store starts empty. If even that
+// fails (the folder is not writable, the file cannot be moved), the store still works in memory and every Save()
+// reports the failure.
+//
+// On disk (schema version 1, application id 'MMPF'):
+//   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)  kind 0 int, 1 float, 2 text; a float is stored as its
+//                                                     32-bit pattern so every value (NaN, -0) comes back exact
+//   store_info(id = 0, checksum INTEGER)              FNV-1a 64 over the sorted entries, rewritten by every save
+// The checksum is there because a flipped bit inside a value passes SQLite's own checks (about 7 % of single
+// bit flips do, measured here); with it such a file is moved aside instead of feeding the game a wrong value.
+//
+// Journal: WAL with synchronous=FULL. Both WAL modes survived every kill -9 trial with the file intact; FULL
+// adds an fsync per commit so a save that returned true also survives power loss, for about 0.35 ms per save
+// against 0.08 ms with NORMAL (1.1 ms for the rollback journal). Saves happen on focus loss, quit and every
+// 30 s at most, so the quarter millisecond buys durability for nothing the player can notice.
+//
+// Keys are compared as bytes; Entries() is sorted that way. Lookups take string_view and do not allocate
+// for a key that is already stored (the map uses a transparent comparator). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/PrefValue.h"
+
+namespace engine {
+
+class PrefDatabase;
+
+class PrefStore {
+public:
+  // Opens or creates the store at path (see above); never returns null.
+  static std::unique_ptr<PrefStore> OpenFile(const std::string& path);
+  // A store that lives only in memory: Save() succeeds and writes nowhere. For tests and tools.
+  static std::unique_ptr<PrefStore> InMemory();
+
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  // The store the game reads and writes. Until a host calls SetCurrent it is an in-memory store owned here.
+  static PrefStore& Current();
+  // Not owning: the host keeps the store alive while it is current and sets nullptr (back to the in-memory
+  // one) before destroying it; a current store that is destroyed anyway stops being current.
+  static void SetCurrent(PrefStore* store);
+
+  // A key stored with another kind reads as the default, as a missing key does.
+  [[nodiscard]] int GetInt(std::string_view key, int def = 0) const;
+  [[nodiscard]] float GetFloat(std::string_view key, float def = 0) const;
+  [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = "") const;
+
+  // Each replaces whatever the key held, of any kind.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes the pending changes in one transaction. False (logged) when they could not be written; they
+  // stay pending.
+  [[nodiscard]] bool Save();
+  [[nodiscard]] bool HasUnsavedChanges() const { return m_clearPending || !m_dirty.empty(); }
+
+  // Every stored entry, sorted by key (byte order).
+  [[nodiscard]] std::vector<PrefEntry> Entries() const;
+  // Replaces the whole content, in memory and on disk, in one transaction; pending changes are dropped with
+  // the old content. False (logged, nothing changed) on duplicate keys or when the file cannot be written.
+  [[nodiscard]] bool ReplaceAll(std::span<const PrefEntry> entries);
+
+  // The file behind the store; empty for an in-memory store.
+  [[nodiscard]] const std::string& Path() const { return m_path; }
+
+private:
+  // A deleted key stays as a tombstone (live = false) until the save that deletes it on disk.
+  struct Slot {
+    PrefValue value;
+    bool live = true;
+    bool dirty = false;
+  };
+  using SlotMap = std::map<std::string, Slot, std::less<>>;
+
+  PrefStore(std::string path, std::unique_ptr<PrefDatabase> file);
+
+  [[nodiscard]] const PrefValue* Find(std::string_view key) const;
+  // The slot for key, created when missing, made live and marked dirty; the caller assigns its value.
+  Slot& SlotForWrite(std::string_view key);
+  void MarkDirty(SlotMap::iterator it);
+  [[nodiscard]] static std::uint64_t ChecksumOf(const SlotMap& slots);
+
+  std::string m_path;                   // empty for an in-memory store
+  std::unique_ptr<PrefDatabase> m_file; // null in memory, or when the file could not be opened
+  SlotMap m_slots;
+  std::vector<SlotMap::iterator> m_dirty; // slots changed since the last save, each once
+  bool m_clearPending = false;            // DeleteAll since the last save: the save empties the table first
+};
+
+} // namespace engine

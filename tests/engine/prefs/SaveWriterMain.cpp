@@ -1,0 +1,34 @@
+// prefs_save_writer PATH: saves generation after generation of the keys k000..k199 to the store at PATH
+// until it is killed. Every other generation starts with DeleteAll, so a torn save would show as missing
+// keys as well as mixed values. Prints "ready" once the first generation is saved. The crash test runs it.
+#include <cstdio>
+
+#include "engine/prefs/PrefStore.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: prefs_save_writer PATH\n");
+    return 2;
+  }
+  auto store = engine::PrefStore::OpenFile(argv[1]);
+  int generation = store->GetInt("k000");
+  for (bool announced = false;;) {
+    ++generation;
+    if (generation % 2 == 0) {
+      store->DeleteAll();
+    }
+    char key[8];
+    for (int i = 0; i < 200; ++i) {
+      std::snprintf(key, sizeof key, "k%03d", i);
+      store->SetInt(key, generation);
+    }
+    if (!store->Save()) {
+      return 1;
+    }
+    if (!announced) {
+      std::puts("ready");
+      std::fflush(stdout);
+      announced = true;
+    }
+  }
+}
