@@ -1,0 +1,41 @@
+// Send: the game's one message bus, BaseSend over SendType (the rules of registering, unregistering and
+// sending, including what happens when listeners change the list during a send, are in BaseSend.h).
+//
+// A model that changes writes its new value to the store and then sends, building the values on its stack:
+//   Send::SendMsg(SendType::GoldChange, {change, m_gold});
+//   Send::SendMsg(SendType::MapChange, MsgArgs::Empty());
+// A manager registers its handlers in InitMsg() and removes them in ClearMsg(); a window does so while open;
+// each time the listener is built afresh from the receiver and the handler:
+//   Send::RegisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
+//   void MapViewMgr::OnGoldChange(const MsgArgs& _objs) { const double gold = _objs.Get<double>(1); ... }
+// Listeners of a type are called in the order they registered. The bus is created on first use and lives
+// until the process ends; it is never cleared. Main thread only.
+#pragma once
+
+#include <string_view>
+
+#include "game/frame/BaseSend.h"
+#include "game/frame/BroadcastCallBack.h"
+#include "game/frame/MsgArgs.h"
+#include "game/frame/SendType.h"
+
+namespace game {
+
+class Send : public BaseSend<SendType, Send> {
+public:
+  static void RegisterMsg(SendType _type, const BroadcastCallBack& _callback) {
+    Instance().BaseRegisterMsg(_type, _callback);
+  }
+  static void UnregisterMsg(SendType _type, const BroadcastCallBack& _callback) {
+    Instance().BaseUnregisterMsg(_type, _callback);
+  }
+  static void SendMsg(SendType _type, const MsgArgs& _objs) { Instance().BaseSendMsg(_type, _objs); }
+
+  static std::string_view MsgTypeName(SendType _type) { return SendTypeName(_type); }
+
+private:
+  friend class Singleton<Send>;
+  Send() = default;
+};
+
+} // namespace game
