@@ -255,7 +255,11 @@ void Scene::ProcessDestroys() {
   if (!m_pendingSceneLoad.empty()) {
     const std::string name = std::move(m_pendingSceneLoad);
     m_pendingSceneLoad.clear();
-    LoadSceneNow(name);
+    const bool loaded = LoadSceneNow(name);
+    if (auto operation = std::move(m_pendingLoadOperation)) {
+      operation->succeeded = loaded;
+      operation->progress = 1.0f;
+    }
   }
   CompactComponents();
 }
@@ -332,7 +336,19 @@ void Scene::CompactComponents() {
 
 void Scene::SetSceneLoader(SceneLoader loader) { g_sceneLoader = std::move(loader); }
 
-void Scene::LoadScene(std::string name) { m_pendingSceneLoad = std::move(name); }
+void Scene::LoadScene(std::string name) {
+  m_pendingSceneLoad = std::move(name);
+  if (m_pendingLoadOperation) {
+    m_pendingLoadOperation->progress = 1.0f; // superseded by this load
+    m_pendingLoadOperation.reset();
+  }
+}
+
+std::shared_ptr<const Scene::LoadOperation> Scene::LoadSceneAsync(std::string name) {
+  LoadScene(std::move(name));
+  m_pendingLoadOperation = std::make_shared<LoadOperation>();
+  return m_pendingLoadOperation;
+}
 
 bool Scene::LoadSceneNow(std::string_view name) {
   std::vector<GameObject*> doomed;

@@ -82,6 +82,13 @@ public:
   // Scene loading
   static void SetSceneLoader(SceneLoader loader);
   void LoadScene(std::string name); // applied at the end of the frame
+  // The same, with a progress the caller can watch: 0 until the load is applied, then 1.
+  struct LoadOperation {
+    float progress = 0; // 0..1
+    bool succeeded = false;
+    [[nodiscard]] bool IsDone() const { return progress >= 1.0f; }
+  };
+  std::shared_ptr<const LoadOperation> LoadSceneAsync(std::string name);
   bool LoadSceneNow(std::string_view name);
   [[nodiscard]] bool IsSceneLoadPending() const { return !m_pendingSceneLoad.empty(); }
   [[nodiscard]] const std::string& LoadedSceneName() const { return m_loadedSceneName; }
@@ -135,6 +142,7 @@ private:
   std::vector<Component*> m_startBatch; // the queue being started this frame
   std::vector<Object*> m_destroyQueue;
   std::string m_pendingSceneLoad;
+  std::shared_ptr<LoadOperation> m_pendingLoadOperation;
   std::string m_loadedSceneName;
   int m_walkDepth = 0;
   bool m_componentsHaveHoles = false;

@@ -1,0 +1,19 @@
+// ShortTypeName<T>(): the class name of T without namespaces or template arguments ("CoDelegator" for
+// game::CoDelegator), for log lines and for naming objects after the class that made them.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+// From a type_info; the demangled name with namespaces and template arguments stripped.
+std::string ShortTypeName(const std::type_info& type);
+
+template <typename T>
+const std::string& ShortTypeName() {
+  static const std::string name = ShortTypeName(typeid(T));
+  return name;
+}
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "game/frame/CoDelegator.h"
+
+namespace game {
+
+engine::RoutineHandle CoDelegator::StartRoutine(engine::Routine&& routine, std::string name) {
+  return Instance().Routines().Start(std::move(routine), std::move(name));
+}
+
+engine::RoutineHandle CoDelegator::StartRoutine(engine::Routine& routine, std::string name) {
+  return Instance().Routines().Start(routine, std::move(name));
+}
+
+void CoDelegator::StopRoutine(const engine::Routine& routine) { Instance().Routines().Stop(routine); }
+void CoDelegator::StopRoutine(engine::RoutineHandle handle) { Instance().Routines().Stop(handle); }
+void CoDelegator::StopRoutine(std::string_view name) { Instance().Routines().Stop(name); }
+
+} // namespace game

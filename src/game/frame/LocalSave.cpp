@@ -1,0 +1,29 @@
+#include "game/frame/LocalSave.h"
+
+#include "engine/core/Log.h"
+#include "game/frame/NumberText.h"
+
+namespace game {
+
+bool LocalSave::GetBool(std::string_view key, bool defaultValue) {
+  if (!Store().HasKey(key)) {
+    return defaultValue;
+  }
+  return Store().GetInt(key, 0) == 1;
+}
+
+double LocalSave::GetDouble(std::string_view key, std::string_view defaultText) {
+  return ParseStoredAmount(GetString(key, defaultText));
+}
+
+void LocalSave::SetDouble(std::string_view key, double value) { SetString(key, DoubleToText(value)); }
+
+bool LocalSave::SaveAll() {
+  if (Store().Save()) {
+    return true;
+  }
+  engine::Log::Error("LocalSave.SaveAll: the preference store could not be written; the changes stay in memory");
+  return false;
+}
+
+} // namespace game

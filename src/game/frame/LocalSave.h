@@ -1,0 +1,77 @@
+// LocalSave: the game's only door to its stored progress, over the engine's preference store.
+//
+// Every model writes its key the moment its value changes; values reach the disk only when the store is
+// saved: on focus loss and quit (Launch), when a crash is reported, on an explicit SaveAll, and — so a
+// desktop session that never loses focus cannot lose everything to a crash or power cut — every 30 s of
+// real time while something changed (the runtime's autosave setting, --autosave).
+//
+// Encodings: booleans are integers (true only when exactly 1); amounts (gold, diamonds) are text in the
+// "en-US" general format (DoubleToText, read back with ParseStoredAmount: unparsable text is 0); lists
+// and dictionaries are the JSON of their Serialization wrapper. Keys given as an enumeration value are
+// the value's name (TableEnumName). No state of its own; main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/PrefStore.h"
+#include "game/data/TableEnum.h"
+#include "game/frame/Serialization.h"
+
+namespace game {
+
+class LocalSave {
+public:
+  static int GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+  static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+  template <TableEnumType E>
+  static int GetInt(E key, int defaultValue) {
+    return GetInt(TableEnumName(key), defaultValue);
+  }
+  template <TableEnumType E>
+  static void SetInt(E key, int value) {
+    SetInt(TableEnumName(key), value);
+  }
+
+  static float GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+
+  static std::string GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+  }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+
+  static bool GetBool(std::string_view key, bool defaultValue);
+  static void SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+
+  // An amount stored as text; defaultText is used when the key is absent ("180" for gold).
+  static double GetDouble(std::string_view key, std::string_view defaultText);
+  static void SetDouble(std::string_view key, double value);
+
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+
+  template <engine::JsonElement T>
+  static void SetList(std::string_view key, std::vector<T> list) {
+    SetString(key, Serialization<T>(std::move(list)).ToJson());
+  }
+  // Empty when absent or empty; a malformed text logs the reader's error and gives an empty list.
+  template <engine::JsonElement T>
+  static std::vector<T> GetList(std::string_view key) {
+    const std::string text = GetString(key, "");
+    if (text.empty()) {
+      return {};
+    }
+    auto wrapper = Serialization<T>::FromJson(text);
+    return wrapper ? std::move(wrapper->target) : std::vector<T>{};
+  }
+
+  // Writes the store to disk; false (logged) when the store refused.
+  static bool SaveAll();
+  static void DeleteAll() { Store().DeleteAll(); }
+
+private:
+  static engine::PrefStore& Store() { return engine::PrefStore::Current(); }
+};
+
+} // namespace game
