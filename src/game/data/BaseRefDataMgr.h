@@ -1,0 +1,65 @@
+// BaseRefDataMgr: the table registry's base, which loads one design table into its row class's map.
+//
+// LoadGeneric<TKey, TValue>(TValue::cacheMap) asks the table loader for the text of TValue's table (its name
+// without "Ref", lower case: "refdata/" + "shop"), parses it (field line 2, rows from line 3) and stores one
+// row object per row. It logs "LoadTable:<shop> start ..." before and "LoadTable:<shop> end !!! cnt:N" after,
+// N being the entries now in the map. A table that cannot be loaded leaves the map as it was and still gets
+// its end line; start-up goes on.
+//
+// The table loader is a seam for the resource store: it takes a table name and returns the text, or nothing
+// when there is none (after logging why). Until the store is wired in, the default loader finds nothing and
+// logs "Failed Load_RefData from refdata/<name>", which is also what the store logs for a missing table.
+// Loads are synchronous; `pendings` counts loads started and not yet finished, so it is 0 between loads.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "game/data/D2TableMgr.h"
+#include "game/frame/Singleton.h"
+
+namespace game {
+
+template <class T> class BaseRefDataMgr : public Singleton<T> {
+public:
+  // Table name -> table text, or nothing.
+  using TableLoader = std::function<std::optional<std::string>(std::string_view name)>;
+
+  // Replaces the table loader; an empty function restores the default one.
+  void SetTableLoader(TableLoader loader) { m_tableLoader = loader ? std::move(loader) : TableLoader(LoadNothing); }
+
+  template <class TKey, class TValue> void LoadGeneric(RefMap<TKey, TValue>& _table);
+
+  // Loads started and not yet finished.
+  static inline int pendings = 0;
+
+protected:
+  BaseRefDataMgr() = default;
+
+private:
+  static std::optional<std::string> LoadNothing(std::string_view name) {
+    engine::Log::Error("Failed Load_RefData from refdata/" + std::string(name));
+    return std::nullopt;
+  }
+
+  TableLoader m_tableLoader = LoadNothing;
+};
+
+template <class T>
+template <class TKey, class TValue>
+void BaseRefDataMgr<T>::LoadGeneric(RefMap<TKey, TValue>& _table) {
+  ++pendings;
+  const std::string tableName = D2TableMgr::TableNameOf(TValue::TypeName);
+  engine::Log::Info("LoadTable:<" + tableName + "> start ...");
+  const std::optional<std::string> text = m_tableLoader(tableName);
+  const ParsedTable parsed = D2TableMgr::LoadTable(tableName, text, 2, 3);
+  if (D2TableMgr::LoadByTable(_table, parsed)) {
+    --pendings;
+  }
+}
+
+} // namespace game

@@ -1,0 +1,58 @@
+#include "game/data/RefBase.h"
+
+namespace game {
+
+void RefBase::LoadByLine(const TableRow& _value, int _line) {
+  lineValue = &_value;
+  line = _line;
+}
+
+const std::string* RefBase::FindCell(std::string_view key) const {
+  const std::string* cell = lineValue == nullptr ? nullptr : lineValue->Find(key);
+  if (cell == nullptr) {
+    ReportCell(key, "");
+  }
+  return cell;
+}
+
+void RefBase::ReportCell(std::string_view key, std::string_view text) const {
+  engine::Log::Error("表\"" + std::string(GetTypeFullName()) + "\"：第" + std::to_string(line) + "行第" +
+                     std::string(key) + "列数据填写错误: " + std::string(text));
+}
+
+std::int32_t RefBase::GetInt(std::string_view key) const {
+  const std::string* cell = FindCell(key);
+  if (cell == nullptr || cell->empty()) {
+    return 0;
+  }
+  return TryParseInt32(*cell).value_or(0);
+}
+
+float RefBase::GetFloat(std::string_view key) const {
+  const std::string* cell = FindCell(key);
+  if (cell == nullptr || cell->empty()) {
+    return 0.0F;
+  }
+  return TryParseSingle(*cell).value_or(0.0F);
+}
+
+bool RefBase::GetBool(std::string_view key) const {
+  const std::string* cell = FindCell(key);
+  if (cell == nullptr || cell->empty()) {
+    return false;
+  }
+  if (detail::EqualsIgnoreCase(*cell, "true")) {
+    return true;
+  }
+  if (!detail::EqualsIgnoreCase(*cell, "false")) {
+    ReportCell(key, *cell);
+  }
+  return false;
+}
+
+std::string RefBase::GetString(std::string_view key) const {
+  const std::string* cell = FindCell(key);
+  return cell == nullptr ? std::string() : *cell;
+}
+
+} // namespace game

@@ -1,0 +1,19 @@
+// RefDataMgr: the game's table registry (a Singleton).
+//
+// InitBasic() is the start-up load that Launch runs before any manager's Init: the shop table into
+// RefShop::cacheMap, then the units table into RefUnits::cacheMap. The sign, task and language tables are not
+// loaded at start-up; their maps stay empty. Tables are loaded once and never reloaded.
+#pragma once
+
+#include "game/data/BaseRefDataMgr.h"
+
+namespace game {
+
+class RefDataMgr : public BaseRefDataMgr<RefDataMgr> {
+public:
+  RefDataMgr() = default;
+
+  void InitBasic();
+};
+
+} // namespace game

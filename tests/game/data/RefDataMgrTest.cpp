@@ -1,0 +1,153 @@
+// The start-up table load, through the table loader seam, and the game's own table files.
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/data/RefDataMgr.h"
+#include "game/data/RefLanguage.h"
+#include "game/data/RefShop.h"
+#include "game/data/RefSign.h"
+#include "game/data/RefTask.h"
+#include "game/data/RefUnits.h"
+#include "game/frame/ToolMgr.h"
+
+namespace game {
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+// Reads resources/refdata/<name>.txt of this source tree.
+std::optional<std::string> ReadRefData(std::string_view name) {
+  const char* root = std::getenv("MILLSTONE_SOURCE_DIR");
+  std::ifstream file(std::string(root == nullptr ? "." : root) + "/resources/refdata/" + std::string(name) + ".txt",
+                     std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class RefDataMgrTest : public testing::Test {
+protected:
+  static void ClearMaps() {
+    RefShop::cacheMap.Clear();
+    RefUnits::cacheMap.Clear();
+    RefSign::cacheMap.Clear();
+    RefTask::cacheMap.Clear();
+    RefLanguage::cacheMap.Clear();
+  }
+  void SetUp() override { ClearMaps(); }
+  void TearDown() override {
+    RefDataMgr::Instance().SetTableLoader(nullptr);
+    ClearMaps();
+  }
+};
+
+TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
+  LogCapture log;
+  RefDataMgr::Instance().InitBasic();
+  std::vector<std::string> messages;
+  for (const auto& line : log.Lines()) {
+    messages.push_back(line.message);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "LoadTable:<shop> start ...",
+                          "Failed Load_RefData from refdata/shop",
+                          "LoadTable:<shop> end !!! cnt:0",
+                          "LoadTable:<units> start ...",
+                          "Failed Load_RefData from refdata/units",
+                          "LoadTable:<units> end !!! cnt:0",
+                      }));
+  EXPECT_EQ(log.Lines()[1].level, LogLevel::Error);
+  EXPECT_EQ(log.Lines()[2].level, LogLevel::Info);
+  EXPECT_EQ(RefDataMgr::pendings, 0);
+  EXPECT_EQ(RefShop::GetRef(0), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefShop key:0"));
+}
+
+TEST_F(RefDataMgrTest, StartUpLoadsShopAndUnitsOnly) {
+  std::vector<std::string> asked;
+  RefDataMgr::Instance().SetTableLoader([&asked](std::string_view name) {
+    asked.emplace_back(name);
+    return ReadRefData(name);
+  });
+  LogCapture log;
+  RefDataMgr::Instance().InitBasic();
+  EXPECT_EQ(asked, (std::vector<std::string>{"shop", "units"}));
+  EXPECT_EQ(log.Count("error"), 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<units> end !!! cnt:108"));
+  EXPECT_TRUE(RefSign::cacheMap.Empty());
+  EXPECT_TRUE(RefTask::cacheMap.Empty());
+  EXPECT_TRUE(RefLanguage::cacheMap.Empty());
+
+  const RefShop* first = RefShop::GetRef(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->UnLockType, UnLockType::None);
+  EXPECT_EQ(RefShop::GetRef(1)->UnLockType, UnLockType::Gold);
+  EXPECT_EQ(RefShop::cacheMap.begin()->first, 0);
+}
+
+TEST_F(RefDataMgrTest, TheUnitsTableCoversEveryFiniteAmount) {
+  RefDataMgr::Instance().SetTableLoader(ReadRefData);
+  RefDataMgr::Instance().InitBasic();
+  ToolMgr& tool = ToolMgr::Instance();
+  EXPECT_EQ(tool.ACNum(1234, false, 3), "1.23K");
+  EXPECT_EQ(tool.ACNum(2.5e12, false, 3), "2.5T");
+  EXPECT_EQ(tool.ACNum(1.5e20, false, 3), "150ab");
+  // The largest double still gets a suffix (1000^102), and every suffix is distinct.
+  EXPECT_EQ(tool.ACNum(1.7976931348623157e308, false, 3), "179.8dt");
+  std::set<std::string> suffixes;
+  for (const auto& [key, row] : RefUnits::cacheMap) {
+    EXPECT_EQ(row->UnitsID, key);
+    EXPECT_TRUE(suffixes.insert(row->Part).second) << row->Part;
+  }
+}
+
+TEST_F(RefDataMgrTest, EveryTableFileOfTheGameReadsWithoutAnError) {
+  RefDataMgr& mgr = RefDataMgr::Instance();
+  mgr.SetTableLoader(ReadRefData);
+  LogCapture log;
+  mgr.LoadGeneric<std::int32_t, RefShop>(RefShop::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefUnits>(RefUnits::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefSign>(RefSign::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefTask>(RefTask::cacheMap);
+  mgr.LoadGeneric<std::string, RefLanguage>(RefLanguage::cacheMap);
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.level, LogLevel::Info) << line.message;
+  }
+  EXPECT_EQ(RefSign::cacheMap.Count(), 7U);
+  // Every task a shop item waits for exists.
+  for (const auto& [id, item] : RefShop::cacheMap) {
+    if (item->UnLockType == UnLockType::Task) {
+      EXPECT_NE(RefTask::cacheMap.Find(item->Param), nullptr) << "shop item " << id;
+    }
+  }
+  // Every text has all fourteen translations.
+  for (const auto& [key, row] : RefLanguage::cacheMap) {
+    for (const std::int32_t lang : {40, 41, 15, 34, 14, 20, 21, 22, 23, 28, 30, 36, 37, 39}) {
+      EXPECT_FALSE(row->TextOf(lang).empty()) << key << " in " << RefLanguage::ColumnOf(lang);
+    }
+  }
+}
+
+TEST_F(RefDataMgrTest, LookupsOfMissingRowsLogTheirKey) {
+  LogCapture log;
+  EXPECT_EQ(RefUnits::GetRef(0), nullptr);
+  EXPECT_EQ(RefSign::GetRef(3), nullptr);
+  EXPECT_EQ(RefTask::GetRef(-2), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefUnits key:0"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefSign key:3"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefTask key:-2"));
+}
+
+} // namespace
+} // namespace game
