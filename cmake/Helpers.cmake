@@ -17,7 +17,7 @@ function(millstone_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} millstone_test_support GTest::gtest GTest::gmock millstone_warnings)
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "MILLSTONE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MILLSTONE_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    ENVIRONMENT "MILLSTONE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -197,7 +197,9 @@ void Runtime::Quit() {
   }
   TakePendingScreenshots();
   m_scene.SendApplicationQuit();
-  if (!m_prefs->Save()) {
+  if (m_prefs->Save()) {
+    Log::Info("Quit after " + std::to_string(Time::FrameCount()) + " frames; progress saved to " + m_prefs->Path());
+  } else {
     Log::Error("Could not save the preferences at quit: " + m_prefs->Path());
   }
   m_quit = true;

@@ -1,0 +1,87 @@
+// The executable's command line as tools and players use it: a headless run, quitting on a signal, and
+// the store's export and import.
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/GameProcess.h"
+
+namespace {
+
+using testsupport::DumpStore;
+using testsupport::LoadStore;
+using testsupport::RunMillstone;
+using testsupport::StoredValue;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(CommandLineTest, HelpListsTheOptions) {
+  const auto result = RunMillstone({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* option : {"--headless", "--seconds", "--dump-save", "--load-save", "--script", "--lang"}) {
+    EXPECT_NE(result.output.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLineTest, HeadlessRunStopsAfterItsGameSecondsAndSaves) {
+  testsupport::TempDir dir;
+  const auto result = RunMillstone({"--headless", "--seconds", "2", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(ReadFile(dir.Path("log")).find("Quit after 120 frames; progress saved to"), std::string::npos);
+}
+
+TEST(CommandLineTest, TerminationSignalQuitsThroughTheNormalPath) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    testsupport::TempDir dir;
+    const int pid = testsupport::StartMillstone(
+        {"--headless", "--realtime", "--save", dir.Path("s.db"), "--log", dir.Path("log")}, dir.Path("out"));
+    // Wait until the game runs (its store exists), then ask it to stop.
+    for (int i = 0; i < 200 && !std::ifstream(dir.Path("s.db")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, signal);
+    EXPECT_EQ(testsupport::WaitForExit(pid), 0) << "signal " << signal;
+    EXPECT_NE(ReadFile(dir.Path("log")).find("progress saved to"), std::string::npos) << "signal " << signal;
+  }
+}
+
+TEST(CommandLineTest, DumpAndLoadRoundTripEscapedText) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  const std::string dump = "Gold\ttext\t159.939998626709\n"
+                           "Note\ttext\tline one\\nline\\ttwo \\\\ done\n"
+                           "Ratio\tfloat\t0.1\n"
+                           "TutorialID\tint\t1\n";
+  ASSERT_EQ(LoadStore(save, dump), 0);
+  const auto stored = DumpStore(save);
+  EXPECT_EQ(stored.at("Note"), (StoredValue{"text", "line one\\nline\\ttwo \\\\ done"}));
+  EXPECT_EQ(stored.at("Gold"), (StoredValue{"text", "159.939998626709"}));
+  EXPECT_EQ(stored.at("Ratio"), (StoredValue{"float", "0.1"}));
+  EXPECT_EQ(stored.at("TutorialID"), (StoredValue{"int", "1"}));
+  EXPECT_EQ(stored.size(), 4u);
+}
+
+TEST(CommandLineTest, BadLoadNamesTheLineAndWritesNothing) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  ASSERT_EQ(LoadStore(save, "Gold\ttext\t180\n"), 0);
+  std::ofstream(dir.Path("bad.txt")) << "A\tint\t1\nB\tint\tmany\n";
+  const auto result = RunMillstone({"--load-save", save, dir.Path("bad.txt")});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("bad.txt:2:"), std::string::npos) << result.output;
+  const auto stored = DumpStore(save);
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.at("Gold").value, "180");
+}
+
+} // namespace

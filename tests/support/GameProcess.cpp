@@ -1,0 +1,105 @@
+#include "support/GameProcess.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string MillstoneBinary() { return std::string(MILLSTONE_BINARY_DIR) + "/src/app/millstone"; }
+
+int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath) {
+  const std::string binary = MillstoneBinary();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      close(out);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitForExit(int pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+} // namespace
+
+ProcessResult RunMillstone(const std::vector<std::string>& arguments) {
+  const std::string outputPath =
+      (std::filesystem::temp_directory_path() / ("millstone-out-" + std::to_string(getpid()) + ".txt")).string();
+  ProcessResult result;
+  result.exitCode = WaitForExit(StartMillstone(arguments, outputPath));
+  result.output = ReadAll(outputPath);
+  std::filesystem::remove(outputPath);
+  return result;
+}
+
+std::map<std::string, StoredValue> DumpStore(const std::string& savePath) {
+  const std::string outputPath = savePath + ".dump";
+  const int pid = StartMillstone({"--dump-save", savePath}, outputPath);
+  WaitForExit(pid);
+  std::map<std::string, StoredValue> entries;
+  std::istringstream lines(ReadAll(outputPath));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t tab1 = line.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) {
+      continue; // a log line
+    }
+    entries[line.substr(0, tab1)] = {line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
+  }
+  std::filesystem::remove(outputPath);
+  return entries;
+}
+
+int LoadStore(const std::string& savePath, const std::string& dumpText) {
+  const std::string dumpPath = savePath + ".load";
+  std::ofstream(dumpPath, std::ios::binary) << dumpText;
+  const ProcessResult result = RunMillstone({"--load-save", savePath, dumpPath});
+  std::filesystem::remove(dumpPath);
+  return result.exitCode;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "millstone-test-XXXXXX").string();
+  m_path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  std::filesystem::remove_all(m_path, error);
+}
+
+std::string TempDir::Path(const std::string& name) const { return m_path + "/" + name; }
+
+} // namespace testsupport

@@ -1,0 +1,50 @@
+// GameProcess: runs the real `millstone` executable from a test, the way a player or a tool would, and
+// reads back what it left: its exit code, its log, its store (through --dump-save).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+  int exitCode = -1;       // the process's exit status; -1 when it did not exit normally
+  std::string output;      // stdout and stderr together
+};
+
+// The executable of the build tree these tests belong to.
+std::string MillstoneBinary();
+
+// Runs millstone with the arguments; waits for it to end.
+ProcessResult RunMillstone(const std::vector<std::string>& arguments);
+
+// Starts millstone without waiting; returns its pid (output goes to outputPath).
+int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath);
+// Waits for a started process; returns its exit status (-1 when killed by a signal).
+int WaitForExit(int pid);
+
+struct StoredValue {
+  std::string kind; // int, float, text
+  std::string value; // as the dump writes it
+  bool operator==(const StoredValue&) const = default;
+};
+// The store at savePath as `millstone --dump-save` prints it.
+std::map<std::string, StoredValue> DumpStore(const std::string& savePath);
+// Replaces the store with the dump text through `millstone --load-save`; the exit code.
+int LoadStore(const std::string& savePath, const std::string& dumpText);
+
+// A fresh folder under the system temp folder, removed when the object dies.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] std::string Path(const std::string& name) const;
+
+private:
+  std::string m_path;
+};
+
+} // namespace testsupport
