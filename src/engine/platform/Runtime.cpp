@@ -11,6 +11,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/services/Analytics.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   Random::Seed(m_options.seed);
   DeviceInfo::SetLanguageOverride(m_options.language);
   PointerInput::Clear();
+  Analytics::Open(m_options.analyticsPath);
 
   const std::string savePath = m_options.savePath.empty() ? DefaultPaths::SaveFile() : m_options.savePath;
   m_prefs = PrefStore::OpenFile(savePath);
@@ -63,6 +65,7 @@ Runtime::~Runtime() {
   m_scene.Clear();
   Scene::SetActive(nullptr);
   PrefStore::SetCurrent(nullptr);
+  Analytics::Close();
 }
 
 bool Runtime::Frame(float unscaledDeltaTime) {
