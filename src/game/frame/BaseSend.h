@@ -17,9 +17,9 @@
 //     removing itself: A and C are called, B is not); a listener removed from after the current position is
 //     simply not called. When the list becomes shorter than the next position, the send ends there;
 //   - a send of any message (the same or another) runs completely before this one goes on.
-// Nothing is copied and nothing is deferred: the list is walked in place, and before each call the listener is
-// copied onto the stack (a few words), since the call may append to the list (moving its storage) or remove
-// the entry being called.
+// The list is never copied and no change is deferred: it is walked in place, and only the listener about to be
+// called is copied onto the stack (a few words), since the call may append to the list (moving its storage) or
+// remove the entry being called.
 //
 // A listener that throws (a value read with the wrong type, MsgArgs.h) ends the send: the error is logged with
 // the message type and the listener's position and thrown on to the sender; the remaining listeners are not
@@ -83,7 +83,7 @@ public:
       if (listener.IsReceiverDestroyed()) {
         LogFailure(_type, position, list.size(), "its receiver has been destroyed");
         throw MsgError("the receiver of the listener at position " + std::to_string(position) + " of " +
-                       std::string(K::MsgTypeName(_type)) + " has been destroyed");
+                       TypeText(_type) + " has been destroyed");
       }
       const BroadcastCallBack::Target target = listener.GetTarget();
       try {
@@ -113,13 +113,14 @@ protected:
 private:
   static constexpr std::size_t kReservedListeners = 16;
 
+  // The type's name, or its number when it has none.
+  static std::string TypeText(T _type) {
+    const std::string_view name = K::MsgTypeName(_type);
+    return name.empty() ? std::to_string(static_cast<long long>(_type)) : std::string(name);
+  }
+
   static void LogFailure(T _type, std::size_t position, std::size_t count, std::string_view error) {
-    std::string_view name = K::MsgTypeName(_type);
-    const std::string number = std::to_string(static_cast<long long>(_type));
-    if (name.empty()) {
-      name = number;
-    }
-    engine::Log::Error("SendMsg " + std::string(name) + ": the listener at position " + std::to_string(position) +
+    engine::Log::Error("SendMsg " + TypeText(_type) + ": the listener at position " + std::to_string(position) +
                        " (of " + std::to_string(count) + ") failed: " + std::string(error) +
                        "; the send stops here and the error goes back to the sender");
   }

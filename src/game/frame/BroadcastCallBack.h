@@ -80,7 +80,6 @@ public:
   [[nodiscard]] bool IsReceiverDestroyed() const { return m_anchor != nullptr && m_anchor->target == nullptr; }
 
   [[nodiscard]] const Target& GetTarget() const { return m_target; }
-  void Invoke(const MsgArgs& _objs) const { m_target.Invoke(_objs); }
 
 private:
   template <class Handler>

@@ -29,10 +29,6 @@ std::string MsgValue::Describe() const {
   return "?";
 }
 
-std::string MsgArgs::Describe(std::size_t index) const {
-  return index < m_count ? m_values[index].Describe() : std::string("nothing");
-}
-
 void MsgArgs::ThrowMissing(std::size_t index) const {
   throw MsgError("message value " + std::to_string(index) + " read, but the message holds only " +
                  std::to_string(m_count) + (m_count == 1 ? " value" : " values"));

@@ -112,7 +112,6 @@ public:
     return v;
   }
 
-  [[nodiscard]] constexpr Kind GetKind() const { return m_kind; }
   // "double 2.5", "UpgradeType 1", "ProductInfo*": the stored type and value, for error texts.
   [[nodiscard]] std::string Describe() const;
 
@@ -161,9 +160,6 @@ public:
   // T: std::int32_t, float, double, bool, std::string_view, an enumeration, or a pointer to a class.
   template <class T>
   [[nodiscard]] T Get(std::size_t index) const;
-
-  // The stored type and value at `index` ("double 2.5"), or "nothing" past the end.
-  [[nodiscard]] std::string Describe(std::size_t index) const;
 
 private:
   [[noreturn]] void ThrowMissing(std::size_t index) const;
