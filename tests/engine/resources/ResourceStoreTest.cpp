@@ -1,0 +1,57 @@
+// The store's file side: text assets by path without extension, and paths that must not leave the root.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/resources/Probe.h"
+
+namespace engine::test {
+namespace {
+
+class ResourceStoreTest : public testing::Test {
+protected:
+  ComponentRegistry registry;
+  ResourceStore store{TestData(), registry};
+  LogCapture log;
+};
+
+TEST_F(ResourceStoreTest, TextAssetsPreferTxtThenJson) {
+  EXPECT_EQ(store.LoadText("refdata/units"), "id\tvalue\n1\tK\n");
+  EXPECT_EQ(store.LoadText("refdata/settings"), "{ \"only\": \"json\" }\n");
+  EXPECT_TRUE(log.Lines().empty());
+
+  EXPECT_EQ(store.LoadText("refdata/nothing"), std::nullopt);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "No text asset 'refdata/nothing': found no refdata/nothing.txt or "
+                                              "refdata/nothing.json in folder "));
+}
+
+TEST_F(ResourceStoreTest, PathsThatLeaveTheRootAreRefused) {
+  // Each of these names a real file when joined to the data folder naively.
+  const std::string outside = (TestData() / "../CMakeLists.txt").lexically_normal().string();
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"../CMakeLists", "'..' segments may not leave the resource folder"},
+      {"refdata/../../CMakeLists", "'..' segments may not leave the resource folder"},
+      {outside.substr(0, outside.size() - 4), "absolute paths are not allowed"},
+      {"refdata\\units", "use '/' to separate folders"},
+      {"refdata/./units", "empty or '.' segments are not allowed"},
+      {"refdata//units", "empty or '.' segments are not allowed"},
+      {"", "the path is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.Clear();
+    EXPECT_EQ(store.LoadText(c.path), std::nullopt);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Refused to load the text asset '" + c.path + "': " + c.why));
+  }
+  // The file system itself refuses unchecked paths too.
+  FolderFileSystem folder(TestData());
+  EXPECT_EQ(folder.ReadFile("../CMakeLists.txt"), std::nullopt);
+  EXPECT_NE(folder.ReadFile("refdata/units.txt"), std::nullopt);
+}
+
+} // namespace
+} // namespace engine::test
