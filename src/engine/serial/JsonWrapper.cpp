@@ -39,6 +39,10 @@ template <class F> void AppendFloating(std::string& out, F value) {
     out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     return;
   }
+  if (value == 0 && std::signbit(value)) {
+    out += "-0.0"; // "-0" would read back as the integer 0 and lose its sign
+    return;
+  }
   std::array<char, 64> buf{};
   const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr;
   out.append(buf.data(), end);

@@ -213,7 +213,13 @@ std::size_t SkipLeadingWhiteAndSign(std::string_view text, bool& negative) {
   return i;
 }
 
-NumberParseStatus ParseFloatNumber(std::string_view text, double& result) {
+// The largest amount as DoubleToText writes it: 1.79769313486232E+308, which is above the largest double.
+constexpr std::string_view LARGEST_WRITTEN_DIGITS = "179769313486232";
+constexpr long long LARGEST_WRITTEN_POINT = 309; // 0.179769313486232 x 10^309
+
+// `clampWrittenMax`: read a text that overflows only because the largest double was rounded up to 15 digits
+// (up to 1.79769313486232E+308) as the largest double instead of failing.
+NumberParseStatus ParseFloatNumber(std::string_view text, double& result, bool clampWrittenMax) {
   bool negative = false;
   std::size_t i = SkipLeadingWhiteAndSign(text, negative);
 
@@ -269,12 +275,16 @@ NumberParseStatus ParseFloatNumber(std::string_view text, double& result) {
     result = negative && seenPoint ? -0.0 : 0.0;
     return NumberParseStatus::Ok;
   }
-  const long long digitCount = static_cast<long long>(digits.size());
+  // The value is 0.<digits> x 10^pointPosition.
+  const long long pointPosition = exponent10 + static_cast<long long>(digits.size());
   // Trailing zeros carry no information; dropping them keeps the exponent text short.
   while (digits.size() > 1 && digits.back() == '0') {
     digits.pop_back();
     ++exponent10;
   }
+  const bool atMostWrittenMax =
+      pointPosition < LARGEST_WRITTEN_POINT ||
+      (pointPosition == LARGEST_WRITTEN_POINT && std::string_view(digits) <= LARGEST_WRITTEN_DIGITS);
   digits += 'e';
   digits += std::to_string(exponent10);
   double value = 0.0;
@@ -282,10 +292,13 @@ NumberParseStatus ParseFloatNumber(std::string_view text, double& result) {
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
     // Out of range either way: too large is an overflow, too small is zero.
-    if (exponent10 + digitCount > 0) {
+    if (pointPosition <= 0) {
+      value = 0.0;
+    } else if (clampWrittenMax && atMostWrittenMax) {
+      value = std::numeric_limits<double>::max();
+    } else {
       return NumberParseStatus::Overflow;
     }
-    value = 0.0;
   } else if (ec != std::errc()) {
     return NumberParseStatus::BadFormat;
   }
@@ -395,9 +408,11 @@ std::string DoubleToText(double value) {
   return out;
 }
 
-NumberParseStatus ParseDouble(std::string_view text, double& result) {
+namespace {
+
+NumberParseStatus ParseDoubleOrSymbol(std::string_view text, double& result, bool clampWrittenMax) {
   double value = 0.0;
-  const NumberParseStatus status = ParseFloatNumber(text, value);
+  const NumberParseStatus status = ParseFloatNumber(text, value, clampWrittenMax);
   if (status == NumberParseStatus::Ok) {
     result = value;
     return status;
@@ -407,6 +422,12 @@ NumberParseStatus ParseDouble(std::string_view text, double& result) {
     return NumberParseStatus::Ok;
   }
   return status;
+}
+
+} // namespace
+
+NumberParseStatus ParseDouble(std::string_view text, double& result) {
+  return ParseDoubleOrSymbol(text, result, false);
 }
 
 NumberParseStatus ParseSingle(std::string_view text, float& result) {
@@ -457,7 +478,10 @@ std::optional<std::int32_t> TryParseInt32(std::string_view text) {
 
 std::string_view TrimText(std::string_view text) { return TrimUnicode(text); }
 
-double ParseStoredAmount(std::string_view text) { return TryParseDouble(text).value_or(0.0); }
+double ParseStoredAmount(std::string_view text) {
+  double value = 0.0;
+  return ParseDoubleOrSymbol(text, value, true) == NumberParseStatus::Ok ? value : 0.0;
+}
 
 std::string FormatFixed(double value, int decimals) {
   if (std::isnan(value)) {

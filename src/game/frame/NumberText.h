@@ -7,7 +7,10 @@
 //   ParseDouble    double.Parse with NumberStyles.Float | AllowThousands: white space around, one leading sign,
 //                  ',' group separators before the point, one '.', an exponent; the exact texts "NaN",
 //                  "Infinity" and "-Infinity"; a finite text out of range is an overflow, a tiny one reads 0.
-//   ParseStoredAmount   the save's reading of an amount: 0 for any text that does not parse.
+//   ParseStoredAmount   the save's reading of an amount: 0 for any text that does not parse. It differs from
+//                  double.Parse in one place: the text of the largest amounts, 1.79769313486232E+308 (the largest
+//                  double rounded up to 15 digits, which double.Parse refuses as an overflow), reads as the
+//                  largest double, so every amount the game writes reads back instead of becoming 0.
 // Labels use the custom formats "0"/"#0", "#0.0" and "#0.00" (FormatFixed): the value is first taken to 15
 // significant digits, then rounded half away from zero at the last shown decimal, and a result of zero never
 // shows a minus sign.

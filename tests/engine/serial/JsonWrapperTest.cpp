@@ -33,6 +33,7 @@ TEST(JsonWrapperTest, WrittenListsReadBackEqual) {
   const auto readDoubles = JsonWrapper::ReadList<double>(JsonWrapper::WriteList(doubles));
   ASSERT_TRUE(readDoubles.Ok()) << readDoubles.Error();
   EXPECT_EQ(readDoubles.Value(), doubles);
+  EXPECT_TRUE(std::signbit(readDoubles.Value().at(1)));
 
   const auto nan = JsonWrapper::ReadList<float>(JsonWrapper::WriteList<float>({std::nanf("")}));
   ASSERT_TRUE(nan.Ok()) << nan.Error();

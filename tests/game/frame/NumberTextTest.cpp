@@ -63,6 +63,13 @@ TEST(NumberTextTest, StoredAmountsReadBackAsWritten) {
   }
   EXPECT_EQ(ParseStoredAmount(DoubleToText(1234567890123456789.0)), 1.23456789012346e18);
   EXPECT_EQ(ParseStoredAmount(DoubleToText(INF)), INF);
+  // The largest amounts are written rounded up beyond the largest double; double.Parse calls that an overflow,
+  // but the save reads them back as the largest double instead of wiping the balance to 0.
+  double parsed = 0;
+  EXPECT_EQ(ParseDouble(DoubleToText(DBL_MAX), parsed), NumberParseStatus::Overflow);
+  EXPECT_EQ(ParseStoredAmount(DoubleToText(DBL_MAX)), DBL_MAX);
+  EXPECT_EQ(ParseStoredAmount(DoubleToText(-DBL_MAX)), -DBL_MAX);
+  EXPECT_EQ(ParseStoredAmount("1.79769313486233E+308"), 0);
   EXPECT_TRUE(std::isnan(ParseStoredAmount(DoubleToText(std::nan("")))));
 }
 
