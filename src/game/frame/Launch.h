@@ -1,0 +1,34 @@
+// Launch: the game's start-up component, on the "Main" object of the start scene.
+//
+//   Awake    the banner and framework version, the device settings (screen never sleeps, vsync 1),
+//            the routine host and the sound manager on the same object, which survives scene loads.
+//   Start    InitClient: the Loading state and the reference tables; InitLogic: every manager's Init()
+//            in its fixed order; InitView: the map views and the camera; then the Main state.
+//   Update   the per-frame steps, in order: flying bonus (BoostMgr), maps (MapMgr), views (MapViewMgr),
+//            camera (CameraCtrl).
+//   Quit, focus lost   the store is written to disk (LocalSave.SaveAll); focus gained does nothing.
+// Numbers in the game are formatted with our own culture-free code (NumberText), so there is no process
+// culture to set.
+#pragma once
+
+#include "game/frame/SingletonComponent.h"
+
+namespace game {
+
+class Launch : public SingletonComponent<Launch> {
+public:
+  static constexpr const char* FRAMEWORK_VERSION = " VornFrameWork Version:0.2.7";
+
+  void InitClient();
+  void InitLogic();
+  void InitView();
+
+protected:
+  void Awake() override; // no duplicate check: Launch is placed once, in the start scene
+  void Start() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+  void OnApplicationFocus(bool focus) override;
+};
+
+} // namespace game
