@@ -1,0 +1,66 @@
+#include "game/frame/ObjectPool.h"
+
+#include "engine/resources/Template.h"
+#include "game/frame/LocalAssetMgr.h"
+
+namespace game {
+
+void ObjectPool::Init() { poolTrans = &engine::GameObject::Create("Pool"); }
+
+engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName,
+                                      engine::Transform* parentTrans, bool isResetPos) {
+  const std::string name(prefabName);
+  const std::string key = name + "(Clone)";
+
+  engine::GameObject* instance = nullptr;
+  if (auto waiting = poolDic.find(key); waiting != poolDic.end()) {
+    auto& list = waiting->second;
+    while (instance == nullptr && !list.empty()) {
+      instance = list.front().Get(); // null when it was destroyed while waiting
+      list.pop_front();
+    }
+    if (instance != nullptr) {
+      instance->transform().SetParent(parentTrans, true);
+    }
+  }
+  if (instance == nullptr) {
+    auto cached = GODic.find(name);
+    if (cached == GODic.end()) {
+      auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? name : std::string(path) + "/" + name);
+      if (!loaded) {
+        return nullptr;
+      }
+      cached = GODic.emplace(name, std::move(loaded)).first;
+    }
+    instance = engine::Instantiate(cached->second, parentTrans, engine::Placement::KeepTemplate);
+    if (instance == nullptr) {
+      return nullptr;
+    }
+  }
+  instance->SetName(key);
+  if (isResetPos) {
+    instance->transform().SetLocalPosition(glm::vec3(0.0f));
+    instance->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
+  instance->SetActive(true);
+  return instance;
+}
+
+engine::GameObject* ObjectPool::Recycle(engine::GameObject* o, bool isResetParent) {
+  if (o == nullptr) {
+    return nullptr;
+  }
+  poolDic[o->Name()].emplace_back(o);
+  if (isResetParent) {
+    o->transform().SetParent(PoolTrans(), true);
+  }
+  o->SetActive(false);
+  return o;
+}
+
+int ObjectPool::WaitingCount(std::string_view instanceName) const {
+  const auto waiting = poolDic.find(instanceName);
+  return waiting == poolDic.end() ? 0 : static_cast<int>(waiting->second.size());
+}
+
+} // namespace game

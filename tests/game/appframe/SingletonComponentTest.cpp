@@ -1,0 +1,62 @@
+// Component singletons: found in the scene, made on demand, and a second one removed with a warning.
+#include <gtest/gtest.h>
+
+#include "engine/core/Frame.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Log.h"
+#include "game/frame/CoDelegator.h"
+#include "game/frame/SingletonComponent.h"
+
+namespace game {
+namespace {
+
+class Speaker : public SingletonComponent<Speaker> {};
+
+class SingletonComponentTest : public testing::Test {
+protected:
+  SingletonComponentTest() : loop(scene) { engine::Scene::SetActive(&scene); }
+  ~SingletonComponentTest() override {
+    scene.Clear();
+    engine::Scene::SetActive(nullptr);
+  }
+  engine::Scene scene;
+  engine::FrameLoop loop;
+};
+
+TEST_F(SingletonComponentTest, SecondInstanceIsDestroyedWithItsObjectAndAWarning) {
+  engine::LogCapture log;
+  engine::GameObject& first = scene.CreateGameObject("first");
+  first.AddComponent<Speaker>();
+  engine::GameObject& second = scene.CreateGameObject("second");
+  second.AddComponent<Speaker>();
+  engine::WeakRef<engine::GameObject> secondRef(&second);
+  loop.RunFrame(0.016f);
+  EXPECT_FALSE(secondRef);
+  EXPECT_EQ(&Speaker::Instance().gameObject(), &first);
+  EXPECT_EQ(log.Count("has instance destory Speaker"), 1);
+}
+
+TEST_F(SingletonComponentTest, MissingInstanceIsMadeOnAnObjectNamedAfterTheClass) {
+  CoDelegator& delegator = CoDelegator::Instance();
+  EXPECT_EQ(delegator.gameObject().Name(), "CoDelegator");
+  EXPECT_EQ(&CoDelegator::Instance(), &delegator);
+}
+
+TEST_F(SingletonComponentTest, RoutinesOutliveTheirCaller) {
+  int ticks = 0;
+  auto count = [&]() -> engine::Routine {
+    for (;;) {
+      ++ticks;
+      co_await engine::NextFrame();
+    }
+  };
+  CoDelegator::StartRoutine(count(), "count");
+  loop.RunFrame(0.016f);
+  loop.RunFrame(0.016f);
+  CoDelegator::StopRoutine("count");
+  loop.RunFrame(0.016f);
+  EXPECT_EQ(ticks, 3);
+}
+
+} // namespace
+} // namespace game
