@@ -2,7 +2,7 @@
 // (--dump-save, --load-save) or starts the game in the window host or the headless host.
 #include <CLI/CLI.hpp>
 
-#include "app/GameSetup.h"
+#include "app/GameSession.h"
 #include "app/SaveTool.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"
@@ -16,11 +16,12 @@ int RunGame(const engine::HostOptions& options) {
   if (!runtime.Ok()) {
     return 2;
   }
-  if (!millstone::SetUpGame(runtime)) {
+  millstone::GameSession session(runtime);
+  if (!session.Start()) {
     return 1;
   }
   if (!options.headless) {
-    return millstone::RunWindowHost(runtime);
+    return session.RunWindowHost();
   }
   return engine::HeadlessHost(runtime).Run();
 }

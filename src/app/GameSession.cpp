@@ -1,0 +1,38 @@
+#include "app/GameSession.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Runtime.h"
+#include "engine/resources/ResourceStore.h"
+#include "game/GameComponents.h"
+
+namespace millstone {
+
+GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
+  const auto& dataDir = runtime.options().dataDir;
+  m_resources = std::make_unique<engine::ResourceStore>(dataDir.empty() ? engine::ResourceStore::DefaultRoot()
+                                                                        : std::filesystem::path(dataDir));
+  engine::ResourceStore::SetActive(m_resources.get());
+  m_resources->InstallSceneLoader();
+  game::RegisterGameComponents(engine::ComponentRegistry::Global());
+}
+
+GameSession::~GameSession() {
+  m_runtime.scene().Clear();
+  engine::ResourceStore::SetActive(nullptr);
+}
+
+bool GameSession::Start() {
+  const std::string& scene = m_runtime.options().startScene;
+  if (!m_runtime.scene().LoadSceneNow(scene)) {
+    engine::Log::Error("The start scene '" + scene + "' could not be built; the game cannot start");
+    return false;
+  }
+  return true;
+}
+
+int GameSession::RunWindowHost() {
+  engine::Log::Error("This build has no window host yet; run with --headless");
+  return 1;
+}
+
+} // namespace millstone

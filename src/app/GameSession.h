@@ -1,0 +1,37 @@
+// GameSession: what the executable sets up between parsing the command line and running a host.
+//
+//   1. the resource store on the data folder (--data, or the resources beside the executable), with the
+//      scene loader installed;
+//   2. the engine's and the game's components registered, so templates can carry them;
+//   3. the engine modules plugged into the frame loop (UI events, tweens, animators, particles);
+//   4. the start scene built.
+// It owns what it sets up and must outlive the host's run.
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class ResourceStore;
+class Runtime;
+} // namespace engine
+
+namespace millstone {
+
+class GameSession {
+public:
+  explicit GameSession(engine::Runtime& runtime);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Builds the start scene; false (logged) when the game cannot start.
+  [[nodiscard]] bool Start();
+  // Runs the window host; returns the exit code.
+  int RunWindowHost();
+
+private:
+  engine::Runtime& m_runtime;
+  std::unique_ptr<engine::ResourceStore> m_resources;
+};
+
+} // namespace millstone
