@@ -172,11 +172,27 @@ void Scene::ActivateComponent(Component& component) {
   }
 }
 
-void Scene::DeactivateComponent(Component& component) {
+void Scene::SendDisable(Component& component) {
   if (component.m_enabledHookActive) {
     component.m_enabledHookActive = false;
     Invoke(component, "OnDisable", [&] { component.OnDisable(); });
   }
+}
+
+void Scene::Retire(Component& component) {
+  if (component.m_awoken) {
+    Invoke(component, "OnDestroy", [&] { component.OnDestroy(); });
+  }
+  if (component.m_routines) {
+    component.m_routines->StopAll();
+  }
+  ForgetStart(component);
+  m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
+  m_componentsHaveHoles = true;
+}
+
+void Scene::DeactivateComponent(Component& component) {
+  SendDisable(component);
   // Routines end with their object's activity, not with the component's enabled flag.
   if (component.m_routines && !component.m_gameObject->m_activeInHierarchy) {
     component.m_routines->StopAll();
@@ -270,25 +286,12 @@ void Scene::DestroyGameObjectNow(GameObject& object) {
   for (GameObject* node : subtree) {
     node->MarkDestroyPending();
     for (size_t i = 0; i < node->m_components.size(); ++i) {
-      Component& component = *node->m_components[i];
-      if (component.m_enabledHookActive) {
-        component.m_enabledHookActive = false;
-        Invoke(component, "OnDisable", [&] { component.OnDisable(); });
-      }
+      SendDisable(*node->m_components[i]);
     }
   }
   for (GameObject* node : subtree) {
     for (size_t i = 0; i < node->m_components.size(); ++i) {
-      Component& component = *node->m_components[i];
-      if (component.m_awoken) {
-        Invoke(component, "OnDestroy", [&] { component.OnDestroy(); });
-      }
-      if (component.m_routines) {
-        component.m_routines->StopAll();
-      }
-      ForgetStart(component);
-      m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
-      m_componentsHaveHoles = true;
+      Retire(*node->m_components[i]);
     }
   }
   object.transform().DetachFromParent();
@@ -299,19 +302,8 @@ void Scene::DestroyGameObjectNow(GameObject& object) {
 }
 
 void Scene::DestroyComponentNow(Component& component) {
-  if (component.m_enabledHookActive) {
-    component.m_enabledHookActive = false;
-    Invoke(component, "OnDisable", [&] { component.OnDisable(); });
-  }
-  if (component.m_awoken) {
-    Invoke(component, "OnDestroy", [&] { component.OnDestroy(); });
-  }
-  if (component.m_routines) {
-    component.m_routines->StopAll();
-  }
-  ForgetStart(component);
-  m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
-  m_componentsHaveHoles = true;
+  SendDisable(component);
+  Retire(component);
   component.m_gameObject->RemoveComponent(component);
 }
 

@@ -127,6 +127,9 @@ private:
   void RefreshActivation(GameObject& object);
   void ActivateComponent(Component& component);
   void DeactivateComponent(Component& component);
+  void SendDisable(Component& component);
+  // OnDestroy, routines stopped, slot in the update list cleared.
+  void Retire(Component& component);
   void DestroyGameObjectNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void OnParentChanged(GameObject& object);
