@@ -90,9 +90,9 @@ struct EnumValue {
 // the field's kind and list flag).
 using FieldValue =
     std::variant<int, float, double, bool, std::string, EnumValue, glm::vec2, glm::vec3, glm::vec4, Color, ObjectLink,
-                 std::vector<int>, std::vector<float>, std::vector<double>, std::vector<bool>,
-                 std::vector<std::string>, std::vector<EnumValue>, std::vector<glm::vec2>, std::vector<glm::vec3>,
-                 std::vector<glm::vec4>, std::vector<Color>, std::vector<ObjectLink>>;
+                 std::vector<int>, std::vector<float>, std::vector<double>, std::vector<bool>, std::vector<std::string>,
+                 std::vector<EnumValue>, std::vector<glm::vec2>, std::vector<glm::vec3>, std::vector<glm::vec4>,
+                 std::vector<Color>, std::vector<ObjectLink>>;
 
 // One declared field of a component type.
 struct FieldInfo {
@@ -137,8 +137,7 @@ private:
 
 namespace detail {
 
-template <typename M>
-struct PlainFieldKind;
+template <typename M> struct PlainFieldKind;
 template <> struct PlainFieldKind<int> { static constexpr FieldKind kind = FieldKind::Int; };
 template <> struct PlainFieldKind<float> { static constexpr FieldKind kind = FieldKind::Float; };
 template <> struct PlainFieldKind<double> { static constexpr FieldKind kind = FieldKind::Double; };
@@ -150,10 +149,11 @@ template <> struct PlainFieldKind<glm::vec4> { static constexpr FieldKind kind =
 template <> struct PlainFieldKind<Color> { static constexpr FieldKind kind = FieldKind::Color; };
 
 template <typename M>
-concept PlainField = requires { PlainFieldKind<M>::kind; };
+concept PlainField = requires {
+  PlainFieldKind<M>::kind;
+};
 
-template <typename C>
-std::string ComponentLabel() {
+template <typename C> std::string ComponentLabel() {
   if constexpr (requires { C::kTypeName; }) {
     return std::string(C::kTypeName);
   } else {
@@ -161,17 +161,14 @@ std::string ComponentLabel() {
   }
 }
 
-template <typename E>
-using EnumNames = std::span<const std::pair<std::string_view, std::type_identity_t<E>>>;
-template <typename E>
-using EnumNameList = std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>>;
+template <typename E> using EnumNames = std::span<const std::pair<std::string_view, std::type_identity_t<E>>>;
+template <typename E> using EnumNameList = std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>>;
 
 } // namespace detail
 
 // The field table of one component type T, filled by T::DescribeFields or the Register(name) caller.
 // Each call declares one field; Range applies to the field declared just before it.
-template <typename T>
-class FieldTable {
+template <typename T> class FieldTable {
 public:
   explicit FieldTable(ComponentType& type) : m_type(type) {}
 
@@ -179,20 +176,17 @@ public:
 
   // int, float, double, bool, text, vectors, Color, and lists of them.
   template <typename M>
-    requires detail::PlainField<M>
-  FieldTable& Field(std::string name, M T::*member) {
+  requires detail::PlainField<M> FieldTable& Field(std::string name, M T::*member) {
     return AddPlain<M>(std::move(name), detail::PlainFieldKind<M>::kind, false, member);
   }
   template <typename M>
-    requires detail::PlainField<M>
-  FieldTable& Field(std::string name, std::vector<M> T::*member) {
+  requires detail::PlainField<M> FieldTable& Field(std::string name, std::vector<M> T::*member) {
     return AddPlain<std::vector<M>>(std::move(name), detail::PlainFieldKind<M>::kind, true, member);
   }
 
   // Enumerations, written by name; names holds every member a template may name.
   template <typename E>
-    requires std::is_enum_v<E>
-  FieldTable& Field(std::string name, E T::*member, detail::EnumNames<E> names) {
+  requires std::is_enum_v<E> FieldTable& Field(std::string name, E T::*member, detail::EnumNames<E> names) {
     FieldInfo info = EnumInfo<E>(std::move(name), false, names);
     info.assign = [member](Component& c, const FieldValue& v) {
       if (auto* value = std::get_if<EnumValue>(&v)) {
@@ -202,13 +196,12 @@ public:
     return Add(std::move(info));
   }
   template <typename E>
-    requires std::is_enum_v<E>
-  FieldTable& Field(std::string name, E T::*member, detail::EnumNameList<E> names) {
+  requires std::is_enum_v<E> FieldTable& Field(std::string name, E T::*member, detail::EnumNameList<E> names) {
     return Field(std::move(name), member, detail::EnumNames<E>(names.begin(), names.size()));
   }
   template <typename E>
-    requires std::is_enum_v<E>
-  FieldTable& Field(std::string name, std::vector<E> T::*member, detail::EnumNames<E> names) {
+  requires std::is_enum_v<E> FieldTable& Field(std::string name, std::vector<E> T::*member,
+                                               detail::EnumNames<E> names) {
     FieldInfo info = EnumInfo<E>(std::move(name), true, names);
     info.assign = [member](Component& c, const FieldValue& v) {
       if (auto* values = std::get_if<std::vector<EnumValue>>(&v)) {
@@ -222,15 +215,15 @@ public:
     return Add(std::move(info));
   }
   template <typename E>
-    requires std::is_enum_v<E>
-  FieldTable& Field(std::string name, std::vector<E> T::*member, detail::EnumNameList<E> names) {
+  requires std::is_enum_v<E> FieldTable& Field(std::string name, std::vector<E> T::*member,
+                                               detail::EnumNameList<E> names) {
     return Field(std::move(name), member, detail::EnumNames<E>(names.begin(), names.size()));
   }
 
   // References to objects of the same template, and to components on them.
   template <typename C>
-    requires(std::is_same_v<C, GameObject> || std::is_base_of_v<Component, C>)
-  FieldTable& Field(std::string name, WeakRef<C> T::*member) {
+  requires(std::is_same_v<C, GameObject> || std::is_base_of_v<Component, C>) FieldTable& Field(std::string name,
+                                                                                               WeakRef<C> T::*member) {
     FieldInfo info = RefInfo<C>(std::move(name), false);
     info.bind = [member](Component& c, std::span<GameObject* const> targets) {
       WeakRef<C> bound;
@@ -241,8 +234,8 @@ public:
     return Add(std::move(info));
   }
   template <typename C>
-    requires(std::is_same_v<C, GameObject> || std::is_base_of_v<Component, C>)
-  FieldTable& Field(std::string name, std::vector<WeakRef<C>> T::*member) {
+  requires(std::is_same_v<C, GameObject> ||
+           std::is_base_of_v<Component, C>) FieldTable& Field(std::string name, std::vector<WeakRef<C>> T::*member) {
     FieldInfo info = RefInfo<C>(std::move(name), true);
     info.bind = [member](Component& c, std::span<GameObject* const> targets) {
       auto& out = static_cast<T&>(c).*member;
@@ -284,8 +277,7 @@ private:
     return Add(std::move(info));
   }
 
-  template <typename E>
-  static FieldInfo EnumInfo(std::string name, bool list, detail::EnumNames<E> names) {
+  template <typename E> static FieldInfo EnumInfo(std::string name, bool list, detail::EnumNames<E> names) {
     FieldInfo info;
     info.name = std::move(name);
     info.kind = FieldKind::Enum;
@@ -296,8 +288,7 @@ private:
     return info;
   }
 
-  template <typename C>
-  static FieldInfo RefInfo(std::string name, bool list) {
+  template <typename C> static FieldInfo RefInfo(std::string name, bool list) {
     FieldInfo info;
     info.name = std::move(name);
     info.list = list;
@@ -311,8 +302,7 @@ private:
   }
 
   // False when the target exists but lacks the component C.
-  template <typename C>
-  static bool Resolve(GameObject* target, WeakRef<C>& out) {
+  template <typename C> static bool Resolve(GameObject* target, WeakRef<C>& out) {
     if (target == nullptr) {
       out = nullptr;
       return true;
@@ -346,10 +336,9 @@ public:
   static ComponentRegistry& Global();
 
   // Registers T under T::kTypeName with the fields T::DescribeFields(FieldTable<T>&) declares (if any).
-  template <typename T>
-  const ComponentType& Register() {
+  template <typename T> const ComponentType& Register() {
     FieldTable<T> table = Register<T>(std::string(T::kTypeName));
-    if constexpr (requires(FieldTable<T>& fields) { T::DescribeFields(fields); }) {
+    if constexpr (requires(FieldTable<T> & fields) { T::DescribeFields(fields); }) {
       T::DescribeFields(table);
     }
     return table.Type();
@@ -357,8 +346,7 @@ public:
 
   // Registers T under name; declare its fields on the returned table. A name registered twice keeps its
   // first registration (the second is logged and its fields go nowhere).
-  template <typename T>
-  FieldTable<T> Register(std::string name) {
+  template <typename T> FieldTable<T> Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
     static_assert(std::is_default_constructible_v<T>, "templates create components with their default constructor");
     return FieldTable<T>(Add(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }));
@@ -377,8 +365,7 @@ private:
 
 // Base for components that report their registered name: Component::TypeName() returns T::kTypeName.
 // Base may be a component class between Component and T (a window base, say).
-template <typename T, typename Base = Component>
-class RegisteredComponent : public Base {
+template <typename T, typename Base = Component> class RegisteredComponent : public Base {
 public:
   using Base::Base;
   [[nodiscard]] std::string_view TypeName() const override { return T::kTypeName; }

@@ -78,8 +78,8 @@ void BindReferences(const TemplateNode& node, GameObject& object, const GameObje
       }
       const int missing = field.bind(*components[c], targets);
       if (missing >= 0) {
-        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + spec.type->Name() +
-                   ", field '" + field.name + "': the object '" + PathBelow(root, *targets[static_cast<size_t>(missing)]) +
+        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + spec.type->Name() + ", field '" +
+                   field.name + "': the object '" + PathBelow(root, *targets[static_cast<size_t>(missing)]) +
                    "' has no " + field.refTypeName + "; the reference stays empty");
       }
     }

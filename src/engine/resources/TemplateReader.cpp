@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -60,6 +61,10 @@ bool InRange(const FieldInfo& field, double value) {
 }
 
 std::optional<int> HexByte(std::string_view text) {
+  // from_chars would take a sign; a colour digit pair is two hex digits and nothing else.
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
   if (error != std::errc{} || end != text.data() + text.size()) {
@@ -84,12 +89,14 @@ const FieldInfo kLayerKey = MakeInfo("layer", FieldKind::Int, 0, 31);
 const FieldInfo kVec3Key = MakeInfo("vector", FieldKind::Vec3);
 const FieldInfo kNumberKey = MakeInfo("number", FieldKind::Float);
 
+// Deeper trees are refused rather than read with unbounded recursion.
+constexpr size_t kMaxDepth = 64;
+
 constexpr std::array<std::string_view, 9> kObjectKeys = {"name",       "active",   "tag",     "layer",    "transform",
                                                          "components", "children", "include", "overrides"};
 constexpr std::array<std::string_view, 6> kOverrideKeys = {"name", "active", "tag", "layer", "transform", "components"};
 
-template <size_t N>
-bool IsOneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
+template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -212,11 +219,15 @@ private:
     node.name = defaultName;
     std::string placeholderPath = parentPath.empty() ? defaultName : parentPath + "/" + defaultName;
     if (value.is_object() && value.contains("name") && value["name"].is_string()) {
-      placeholderPath = parentPath.empty() ? value["name"].get<std::string>()
-                                           : parentPath + "/" + value["name"].get<std::string>();
+      placeholderPath =
+          parentPath.empty() ? value["name"].get<std::string>() : parentPath + "/" + value["name"].get<std::string>();
     }
     if (!value.is_object()) {
       Error({placeholderPath, {}, {}}, "expected an object ({ \"name\": ... }), found " + Found(value));
+      return node;
+    }
+    if (indexPath.size() > kMaxDepth) {
+      Error({placeholderPath, {}, {}}, "objects are nested more than " + std::to_string(kMaxDepth) + " levels deep");
       return node;
     }
 
@@ -311,8 +322,8 @@ private:
 
   void ReadTransform(const Json& value, TemplateNode& node, const Where& where) {
     if (!value.is_object()) {
-      Error({where.object, {}, "transform"}, "expected { \"position\": ..., \"rotation\": ..., \"scale\": ... }, found " +
-                                                 Found(value));
+      Error({where.object, {}, "transform"},
+            "expected { \"position\": ..., \"rotation\": ..., \"scale\": ... }, found " + Found(value));
       return;
     }
     for (const auto& [key, item] : value.items()) {
@@ -447,7 +458,8 @@ private:
         start = slash + 1;
       }
       if (!found) {
-        Error({path, {}, "overrides"}, "there is no object '" + key + "' in the included template '" + includePath + "'");
+        Error({path, {}, "overrides"},
+              "there is no object '" + key + "' in the included template '" + includePath + "'");
         continue;
       }
       targets.push_back({std::move(relative), &changes, key.empty() ? path : path + "/" + key});
@@ -630,8 +642,7 @@ private:
     return wrong();
   }
 
-  template <size_t N>
-  static std::optional<std::array<float, N>> ReadFloats(const Json& value) {
+  template <size_t N> static std::optional<std::array<float, N>> ReadFloats(const Json& value) {
     if (!value.is_array() || value.size() != N) {
       return std::nullopt;
     }
@@ -730,8 +741,7 @@ private:
             continue;
           }
           size_t common = 0;
-          while (common < pending.node.size() && common < target->size() &&
-                 pending.node[common] == (*target)[common]) {
+          while (common < pending.node.size() && common < target->size() && pending.node[common] == (*target)[common]) {
             ++common;
           }
           link.set = true;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceStore.h"
 #include "engine/resources/Probe.h"
+#include "engine/resources/ResourceStore.h"
 
 namespace engine::test {
 namespace {

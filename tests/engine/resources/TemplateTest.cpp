@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/resources/ResourceStore.h"
 #include "engine/resources/Probe.h"
+#include "engine/resources/ResourceStore.h"
 
 namespace engine::test {
 namespace {
@@ -92,6 +92,9 @@ TEST_F(TemplateTest, ReferencesBindInsideEachCopy) {
   EXPECT_EQ(ProbeAt(slot1, "").target.Get(), &At(slot1, "Base"));
   EXPECT_EQ(ProbeAt(slot2, "").target.Get(), &At(slot2, "Plinth"));
   EXPECT_EQ(ProbeAt(slot2, "").peer.Get(), &ProbeAt(slot2, "Marker/Label"));
+  // Set by an override in Pole.json: from the label, across the slot to the renamed base.
+  EXPECT_EQ(ProbeAt(slot2, "Marker/Label").target.Get(), &At(slot2, "Plinth"));
+  EXPECT_FALSE(ProbeAt(slot1, "Marker/Label").target);
   // ".." from Label.json, two includes down.
   EXPECT_EQ(ProbeAt(slot2, "Marker/Label/Glyph").owner.Get(), &At(slot2, "Marker/Label"));
 
