@@ -109,8 +109,9 @@ enum class Placement {
 // name + "(Clone)". Order: the root is made inactive, every object of the tree is created with its
 // components and their fields set, references are bound, the root is placed, and only then does the root
 // take the template's active flag, so Awake and OnEnable run once, top-down, with every field in place.
-// A component's Awake may instantiate further templates. Returns the copy's root, or null (logged) when
-// there is no template.
+// A component's Awake may instantiate further templates. A WeakRef<C> field whose object carries no C
+// is logged and left empty (the one check that needs the live copy). Returns the copy's root, or null
+// (logged) when there is no template.
 GameObject* Instantiate(const Template* source, Transform* parent, Placement placement = Placement::KeepTemplate);
 inline GameObject* Instantiate(const std::shared_ptr<const Template>& source, Transform* parent,
                                Placement placement = Placement::KeepTemplate) {
