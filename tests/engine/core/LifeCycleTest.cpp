@@ -117,7 +117,10 @@ const LifeCycleCase kCases[] = {
        b.AddComponent<Probe>("b");
        loop.RunFrame(0.016f);
        g_calls.clear();
-       probeA.onUpdate = [&] { Object::Destroy(&b); };
+       probeA.onUpdate = [&] {
+         probeA.onUpdate = nullptr; // b is gone after this frame
+         Object::Destroy(&b);
+       };
        loop.RunFrame(0.016f); // b still updates this frame, then goes
        loop.RunFrame(0.016f);
      },
