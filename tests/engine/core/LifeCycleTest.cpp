@@ -33,7 +33,8 @@ protected:
   void Update() override {
     Record("Update");
     if (onUpdate) {
-      onUpdate();
+      auto call = onUpdate; // a handler may replace itself
+      call();
     }
   }
   void OnDisable() override { Record("OnDisable"); }
