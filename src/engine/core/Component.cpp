@@ -3,12 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
 Component::Component() = default;
 
 Component::~Component() = default;
+
+std::string_view Component::TypeName() const { return ShortTypeName(typeid(*this)); }
 
 Transform& Component::transform() const { return m_gameObject->transform(); }
 

@@ -41,8 +41,8 @@ public:
   // Enabled and on an object that is active in the hierarchy.
   [[nodiscard]] bool IsActiveAndEnabled() const;
 
-  // Type name used in logs and templates (the registered name where there is one).
-  [[nodiscard]] virtual std::string_view TypeName() const { return "Component"; }
+  // Type name used in logs and templates: the registered name where there is one, else the class name.
+  [[nodiscard]] virtual std::string_view TypeName() const;
 
   // Routines this component runs (created when the first routine starts; see Routine.h).
   RoutineHost& Routines();

@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace engine {
 
-std::string ShortTypeName(const std::type_info& type) {
+namespace {
+
+std::string Demangle(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
@@ -18,6 +22,17 @@ std::string ShortTypeName(const std::type_info& type) {
     name.erase(0, colon + 2);
   }
   return name;
+}
+
+} // namespace
+
+const std::string& ShortTypeName(const std::type_info& type) {
+  static std::unordered_map<std::type_index, std::string> names;
+  auto it = names.find(type);
+  if (it == names.end()) {
+    it = names.emplace(type, Demangle(type)).first;
+  }
+  return it->second;
 }
 
 } // namespace engine

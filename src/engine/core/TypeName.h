@@ -7,13 +7,13 @@
 
 namespace engine {
 
-// From a type_info; the demangled name with namespaces and template arguments stripped.
-std::string ShortTypeName(const std::type_info& type);
+// From a type_info; the demangled name with namespaces and template arguments stripped. The text lives
+// for the process (one per type, made on first use).
+const std::string& ShortTypeName(const std::type_info& type);
 
 template <typename T>
 const std::string& ShortTypeName() {
-  static const std::string name = ShortTypeName(typeid(T));
-  return name;
+  return ShortTypeName(typeid(T));
 }
 
 } // namespace engine

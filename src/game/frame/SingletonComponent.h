@@ -31,8 +31,6 @@ public:
   // Whether a live instance exists, without creating one.
   static bool HasInstance() { return static_cast<bool>(_Instance) || engine::Scene::Active().FindObjectOfType<T>(); }
 
-  std::string_view TypeName() const override { return engine::ShortTypeName<T>(); }
-
 protected:
   void Awake() override {
     if (!_Instance) {

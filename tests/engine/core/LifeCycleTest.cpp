@@ -251,7 +251,7 @@ TEST_F(LifeCycleTest, FailingUpdateIsLoggedAndFrameGoesOn) {
   scene.CreateGameObject("good").AddComponent<Probe>("good");
   bad.onUpdate = [] { throw std::runtime_error("boom"); };
   Frame();
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Update of Component on 'bad' failed: boom"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Update of Probe on 'bad' failed: boom"));
   EXPECT_EQ(g_calls.back(), "good.Update");
 }
 
