@@ -6,9 +6,8 @@
 // N being the entries now in the map. A table that cannot be loaded leaves the map as it was and still gets
 // its end line; start-up goes on.
 //
-// The table loader is a seam for the resource store: it takes a table name and returns the text, or nothing
-// when there is none (after logging why). Until the store is wired in, the default loader finds nothing and
-// logs "Failed Load_RefData from refdata/<name>", which is also what the store logs for a missing table.
+// The table loader takes a table name and returns the text, or nothing when there is none (after logging
+// why). The default one reads "refdata/<name>" through LocalAssetMgr; tests may set their own.
 // Loads are synchronous; `pendings` counts loads started and not yet finished, so it is 0 between loads.
 #pragma once
 
@@ -20,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/D2TableMgr.h"
+#include "game/frame/LocalAssetMgr.h"
 #include "game/frame/Singleton.h"
 
 namespace game {
@@ -30,7 +30,7 @@ public:
   using TableLoader = std::function<std::optional<std::string>(std::string_view name)>;
 
   // Replaces the table loader; an empty function restores the default one.
-  void SetTableLoader(TableLoader loader) { m_tableLoader = loader ? std::move(loader) : TableLoader(LoadNothing); }
+  void SetTableLoader(TableLoader loader) { m_tableLoader = loader ? std::move(loader) : TableLoader(LoadFromAssets); }
 
   template <class TKey, class TValue> void LoadGeneric(RefMap<TKey, TValue>& _table);
 
@@ -41,12 +41,13 @@ protected:
   BaseRefDataMgr() = default;
 
 private:
-  static std::optional<std::string> LoadNothing(std::string_view name) {
-    engine::Log::Error("Failed Load_RefData from refdata/" + std::string(name));
-    return std::nullopt;
+  static std::optional<std::string> LoadFromAssets(std::string_view name) {
+    std::optional<std::string> text;
+    LocalAssetMgr::Instance().Load_RefData(name, [&](std::optional<std::string> loaded) { text = std::move(loaded); });
+    return text;
   }
 
-  TableLoader m_tableLoader = LoadNothing;
+  TableLoader m_tableLoader = LoadFromAssets;
 };
 
 template <class T>

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/ResourceFileSystem.h"
+#include "engine/resources/ResourceStore.h"
+
 #include "engine/core/Log.h"
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefLanguage.h"
@@ -53,11 +56,18 @@ protected:
 };
 
 TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
+  engine::ResourceStore noTables(std::make_unique<engine::MemoryFileSystem>());
+  engine::ResourceStore::SetActive(&noTables);
   LogCapture log;
   RefDataMgr::Instance().InitBasic();
+  engine::ResourceStore::SetActive(nullptr);
   std::vector<std::string> messages;
+  std::vector<LogLevel> levels;
   for (const auto& line : log.Lines()) {
-    messages.push_back(line.message);
+    if (line.level != LogLevel::Warning) { // the store's own note on what it looked for
+      messages.push_back(line.message);
+      levels.push_back(line.level);
+    }
   }
   EXPECT_EQ(messages, (std::vector<std::string>{
                           "LoadTable:<shop> start ...",
@@ -67,8 +77,8 @@ TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
                           "Failed Load_RefData from refdata/units",
                           "LoadTable:<units> end !!! cnt:0",
                       }));
-  EXPECT_EQ(log.Lines()[1].level, LogLevel::Error);
-  EXPECT_EQ(log.Lines()[2].level, LogLevel::Info);
+  EXPECT_EQ(levels[1], LogLevel::Error);
+  EXPECT_EQ(levels[2], LogLevel::Info);
   EXPECT_EQ(RefDataMgr::pendings, 0);
   EXPECT_EQ(RefShop::GetRef(0), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefShop key:0"));

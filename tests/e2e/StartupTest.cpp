@@ -1,0 +1,92 @@
+// The game's start-up as a player's first runs see it: the language choice written to the store, the
+// managers started in their order, and a data folder with a missing table still starting.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/GameProcess.h"
+
+namespace {
+
+using testsupport::DumpStore;
+using testsupport::RunMillstone;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string SourceResources() { return std::string(std::getenv("MILLSTONE_SOURCE_DIR")) + "/resources"; }
+
+struct LanguageCase {
+  const char* name;
+  const char* firstLang;
+  const char* secondLang;
+  const char* stored;
+};
+
+class StartupLanguage : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(StartupLanguage, ChoiceIsWrittenAtFirstStartAndKept) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  ASSERT_EQ(RunMillstone({"--headless", "--seconds", "3", "--lang", GetParam().firstLang, "--save", save}).exitCode, 0);
+  EXPECT_EQ(DumpStore(save).at("CurLanguage").value, GetParam().stored);
+  ASSERT_EQ(RunMillstone({"--headless", "--seconds", "1", "--lang", GetParam().secondLang, "--save", save}).exitCode,
+            0);
+  EXPECT_EQ(DumpStore(save).at("CurLanguage").value, GetParam().stored) << "the first choice stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupLanguage,
+                         testing::Values(LanguageCase{"GenericChineseIsSimplified", "6", "10", "40"},
+                                         LanguageCase{"PolishFallsBackToEnglish", "27", "6", "10"},
+                                         LanguageCase{"FrenchStaysFrench", "14", "10", "14"}),
+                         [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+TEST(StartupTest, ManagersStartInOrderAfterTheBanner) {
+  testsupport::TempDir dir;
+  const auto result =
+      RunMillstone({"--headless", "--seconds", "1", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::string log = ReadFile(dir.Path("log"));
+  const char* expected[] = {" VornFrameWork Version:0.2.7",
+                            "LoadTable:<shop> end !!! cnt:7",
+                            "LoadTable:<units> end !!! cnt:108",
+                            "Init LanguageMgr",
+                            "Init ObjectPool",
+                            "Init BattleMgr",
+                            "Init GradeMgr",
+                            "Init CurrencyMgr",
+                            "Init ScoreMgr",
+                            "Init ShopMgr",
+                            "Init TaskMgr",
+                            "Init SignMgr",
+                            "Init SettingsMgr",
+                            "Init BoostMgr",
+                            "Init MapMgr",
+                            "Init TutorialMgr",
+                            "Init MapViewMgr",
+                            "Init CameraCtrl"};
+  size_t at = 0;
+  for (const char* line : expected) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    at = found;
+  }
+}
+
+TEST(StartupTest, MissingUnitsTableIsLoggedAndTheGameStillRuns) {
+  testsupport::TempDir dir;
+  std::filesystem::copy(SourceResources(), dir.Path("data"), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir.Path("data/refdata/units.txt"));
+  const auto result = RunMillstone({"--headless", "--seconds", "2", "--data", dir.Path("data"), "--save",
+                                    dir.Path("s.db"), "--log", dir.Path("log")});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(ReadFile(dir.Path("log")).find("Failed Load_RefData from refdata/units"), std::string::npos);
+}
+
+} // namespace
