@@ -1,0 +1,37 @@
+// AudioDevice: the one sound output of the process, opened by the window host through SDL_mixer.
+//
+// Nothing needs it to be open: when it was never opened, or no device could be opened (a machine with
+// no sound card, the headless host, a test), every AudioSource stays silent and keeps its logical state
+// (IsPlaying follows the clip length on the engine's unscaled clock), and nothing fails. Open logs one
+// warning naming the reason when it cannot open. Tests that want a real mixer set SDL_AUDIODRIVER=dummy
+// before Open.
+//
+// Order: Open once before sounds play (clips loaded before Open cannot play: load them after it), Close
+// at the end of the run (clips may outlive it; they turn silent). Main thread only.
+#pragma once
+
+namespace engine {
+
+struct AudioDeviceSettings {
+  int frequency = 44100;  // samples per second, 8000..96000
+  int outputChannels = 2; // 1 mono, 2 stereo
+  int bufferFrames = 1024; // sample frames per mix buffer (latency), power of two, 256..8192
+  int mixChannels = 16;   // sounds that can play at once, 1..64
+};
+
+class AudioDevice {
+public:
+  // True when a device is open (at once if it already was); false: the game runs silent (logged).
+  static bool Open(const AudioDeviceSettings& settings = {});
+  static void Close();
+  [[nodiscard]] static bool IsOpen();
+
+  // Format of the open device (0 when closed), for clip lengths.
+  [[nodiscard]] static int Frequency();
+  [[nodiscard]] static int BytesPerSecond();
+  [[nodiscard]] static int MixChannels();
+  // Bumped by every Open and Close; a clip decoded under another generation does not play.
+  [[nodiscard]] static unsigned Generation();
+};
+
+} // namespace engine

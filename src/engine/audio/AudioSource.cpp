@@ -1,0 +1,154 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <SDL_mixer.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+// Which source started what on each mixer channel. A serial tells a channel's current sound from an
+// earlier one of the same source; entries are never dereferenced, only compared.
+struct ChannelUse {
+  const AudioSource* source = nullptr;
+  bool main = false; // the source's main clip (volume follows SetVolume); false: a one-shot
+  float volumeScale = 1;
+  unsigned generation = 0; // device generation when started
+};
+
+std::vector<ChannelUse>& Channels() {
+  static std::vector<ChannelUse> channels;
+  return channels;
+}
+
+bool Owns(const AudioSource* source, int channel) {
+  const auto& channels = Channels();
+  return channel >= 0 && static_cast<size_t>(channel) < channels.size() && channels[channel].source == source &&
+         channels[channel].generation == AudioDevice::Generation();
+}
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+AudioSource::~AudioSource() { Stop(); }
+
+void AudioSource::OnEnable() {
+  if (playOnEnable) {
+    Play();
+  }
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::SetVolume(float volume) {
+  m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  ApplyVolume();
+}
+
+void AudioSource::SetMute(bool mute) {
+  m_mute = mute;
+  ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
+  if (!AudioDevice::IsOpen()) {
+    return;
+  }
+  const auto& channels = Channels();
+  for (size_t i = 0; i < channels.size(); ++i) {
+    if (Owns(this, static_cast<int>(i))) {
+      Mix_Volume(static_cast<int>(i), m_mute ? 0 : MixerVolume(m_volume * channels[i].volumeScale));
+    }
+  }
+}
+
+int AudioSource::Start(const AudioClip& sound, bool looping, float volumeScale) {
+  Mix_Chunk* chunk = sound.Chunk();
+  if (chunk == nullptr) {
+    return -1; // no device, or decoded for another one: silent
+  }
+  const int channel = Mix_PlayChannel(-1, chunk, looping ? -1 : 0);
+  if (channel < 0) {
+    Log::Debug("Audio: no free mixer channel for '" + sound.Name() + "' (" + Mix_GetError() + ")");
+    return -1;
+  }
+  auto& channels = Channels();
+  if (channels.size() <= static_cast<size_t>(channel)) {
+    channels.resize(static_cast<size_t>(std::max(channel + 1, AudioDevice::MixChannels())));
+  }
+  channels[static_cast<size_t>(channel)] = {this, false, volumeScale, AudioDevice::Generation()};
+  Mix_Volume(channel, m_mute ? 0 : MixerVolume(m_volume * volumeScale));
+  return channel;
+}
+
+void AudioSource::Play() {
+  if (!clip) {
+    return;
+  }
+  // The main clip restarts; one-shots go on.
+  auto& channels = Channels();
+  for (size_t i = 0; i < channels.size(); ++i) {
+    if (Owns(this, static_cast<int>(i)) && channels[i].main) {
+      Mix_HaltChannel(static_cast<int>(i));
+      channels[i] = {};
+    }
+  }
+  const int channel = Start(*clip, loop, 1);
+  if (channel >= 0) {
+    Channels()[static_cast<size_t>(channel)].main = true;
+  }
+  m_mainUntil = loop ? kForever : Time::UnscaledTime() + clip->Length();
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot) {
+    return;
+  }
+  const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
+  Start(*oneShot, false, scale);
+  m_oneShotUntil = std::max(m_oneShotUntil, Time::UnscaledTime() + oneShot->Length());
+}
+
+void AudioSource::Stop() {
+  m_mainUntil = -1;
+  m_oneShotUntil = -1;
+  auto& channels = Channels();
+  for (size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i].source == this) {
+      if (Owns(this, static_cast<int>(i))) {
+        Mix_HaltChannel(static_cast<int>(i));
+      }
+      channels[i] = {};
+    }
+  }
+}
+
+bool AudioSource::IsPlaying() const {
+  if (AudioDevice::IsOpen()) {
+    const auto& channels = Channels();
+    for (size_t i = 0; i < channels.size(); ++i) {
+      if (Owns(this, static_cast<int>(i)) && Mix_Playing(static_cast<int>(i)) != 0) {
+        return true;
+      }
+    }
+    // A clip that could not be decoded for this device falls through to the logical state.
+    if ((clip == nullptr || clip->IsPlayable())) {
+      return false;
+    }
+  }
+  const double now = Time::UnscaledTime();
+  return now < m_mainUntil || now < m_oneShotUntil;
+}
+
+} // namespace engine

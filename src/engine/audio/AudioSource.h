@@ -1,0 +1,64 @@
+// AudioSource: a component that plays AudioClips (the game's music player and sound-effect player).
+//
+// Play starts `clip` from the beginning (looping when `loop` is set); PlayOneShot plays another clip
+// over it once, at volume * volumeScale; Stop ends everything this source plays. IsPlaying is true while
+// the main clip or a one-shot is sounding. With the audio device open, this asks the mixer; without one
+// (headless, no sound card) the source is silent and IsPlaying follows the clip lengths on the engine's
+// unscaled clock, so game logic sees the same states either way.
+//
+// Ownership: the source shares its clips (std::shared_ptr); the mixer channels it plays on are the
+// device's, and the source only ever halts or changes the ones it started. Disabling or destroying the
+// source stops its sounds. Settings are plain fields and setters (for the component registry): clip and
+// loop take effect on the next Play, volume and mute at once. Play with no clip does nothing (the load
+// already logged why the clip is missing). Main thread only; nothing happens during a walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AudioSource final : public Component {
+public:
+  AudioSource() = default;
+  ~AudioSource() override;
+
+  [[nodiscard]] std::string_view TypeName() const override { return "AudioSource"; }
+
+  std::shared_ptr<AudioClip> clip;
+  bool loop = false;
+  bool playOnEnable = false;
+
+  [[nodiscard]] float Volume() const { return m_volume; }
+  void SetVolume(float volume); // 0..1 (clamped)
+  [[nodiscard]] bool Mute() const { return m_mute; }
+  void SetMute(bool mute);
+
+  void Play();
+  void Stop();
+  void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1); // volumeScale 0..1
+  [[nodiscard]] bool IsPlaying() const;
+  // Seconds; 0 without a clip.
+  [[nodiscard]] float ClipLength() const { return clip ? clip->Length() : 0.0f; }
+
+protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+private:
+  // Starts a clip on a free mixer channel (when the device is open); returns the channel or -1.
+  int Start(const AudioClip& sound, bool looping, float volumeScale);
+  void ApplyVolume();
+
+  float m_volume = 1;
+  bool m_mute = false;
+  // Logical state, on the unscaled clock (seconds of Time::UnscaledTime()).
+  double m_mainUntil = -1;    // the main clip sounds until then (infinity while looping)
+  double m_oneShotUntil = -1; // the last one-shot ends then
+};
+
+} // namespace engine
