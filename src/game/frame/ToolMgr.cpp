@@ -3,7 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/services/NativeBridge.h"
+#include "game/frame/CoDelegator.h"
 #include "game/data/RefUnits.h"
 #include "game/frame/NumberText.h"
 
@@ -166,6 +170,26 @@ glm::vec3 ToolMgr::GetRotPos(glm::vec3 pos1, glm::vec3 centerPos, float angle, b
     result.y = dx * sinA + dy * cosA + centerPos.y;
   }
   return result;
+}
+
+namespace {
+
+engine::Routine CallAfter(std::function<void()> callBack, float delayTime) {
+  co_await engine::WaitForSeconds(delayTime);
+  if (callBack) {
+    callBack();
+  }
+}
+
+} // namespace
+
+void ToolMgr::DelayCallBack(std::function<void()> callBack, float delayTime) const {
+  CoDelegator::StartRoutine(CallAfter(std::move(callBack), delayTime));
+}
+
+void ToolMgr::ShowRate() const {
+  engine::NativeBridge::CallStatic("com.aar.rate.RateUtils", "ShowRate");
+  engine::Log::Info("Show Rate");
 }
 
 } // namespace game

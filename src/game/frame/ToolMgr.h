@@ -15,6 +15,7 @@
 // Later (they need the routine host and the native bridge): DelayCallBack and ShowRate.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -44,6 +45,12 @@ public:
   // pos1 turned by `angle` degrees about centerPos, in the x-z plane (yAxis) or the x-y plane; the third
   // coordinate is the centre's.
   [[nodiscard]] glm::vec3 GetRotPos(glm::vec3 pos1, glm::vec3 centerPos, float angle, bool yAxis) const;
+
+  // Calls callBack once, delayTime seconds of scaled game time from now (a routine on CoDelegator; it
+  // cannot be cancelled).
+  void DelayCallBack(std::function<void()> callBack, float delayTime) const;
+  // Asks the phone's store review screen to open, then logs "Show Rate".
+  void ShowRate() const;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/SingletonComponent.h"
+#include "game/frame/ToolMgr.h"
 
 namespace game {
 namespace {
@@ -56,6 +57,21 @@ TEST_F(SingletonComponentTest, RoutinesOutliveTheirCaller) {
   CoDelegator::StopRoutine("count");
   loop.RunFrame(0.016f);
   EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(SingletonComponentTest, DelayedCallRunsOnceAfterItsGameTime) {
+  int calls = 0;
+  ToolMgr::Instance().DelayCallBack([&] { ++calls; }, 0.5f);
+  for (int frame = 0; frame < 29; ++frame) {
+    loop.RunFrame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(calls, 0);
+  loop.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(calls, 1) << "0.5 s at 60 frames per second is the 30th frame";
+  for (int frame = 0; frame < 60; ++frame) {
+    loop.RunFrame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(calls, 1);
 }
 
 } // namespace
