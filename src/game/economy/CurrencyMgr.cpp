@@ -1,0 +1,46 @@
+#include "game/economy/CurrencyMgr.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/frame/LocalSave.h"
+#include "game/frame/NumberText.h"
+#include "game/frame/Send.h"
+
+namespace game {
+
+void CurrencyMgr::Init() {
+  m_gold = LoadAmount(GOLD, "180");
+  m_diamond = LoadAmount(DIAMOND, "0");
+}
+
+double CurrencyMgr::LoadAmount(std::string_view key, std::string_view defaultText) {
+  const std::string text = LocalSave::GetString(key, defaultText);
+  const double value = ParseStoredAmount(text);
+  if (value == 0.0 && !TryParseDouble(text).has_value()) {
+    engine::Log::Warning("CurrencyMgr.Init: the stored \"" + std::string(key) + "\" is \"" + text +
+                         "\", which is not a number; the balance starts at 0 and is stored anew at its next change");
+  }
+  return value;
+}
+
+void CurrencyMgr::SetGold(double value) {
+  const double old = m_gold;
+  m_gold = value;
+  LocalSave::SetDouble(GOLD, value);
+  Send::SendMsg(SendType::GoldChange, {value - old, value});
+}
+
+void CurrencyMgr::SetDiamond(double value) {
+  const double old = m_diamond;
+  m_diamond = value;
+  LocalSave::SetDouble(DIAMOND, value);
+  Send::SendMsg(SendType::DiamondChange, {value - old, value});
+}
+
+void CurrencyMgr::ResetForTests() {
+  m_gold = 0;
+  m_diamond = 0;
+}
+
+} // namespace game

@@ -1,0 +1,48 @@
+// CurrencyMgr: the wallet, the one owner of the player's gold and diamonds (a Singleton).
+//
+// Both balances are doubles with no bounds and no rounding: prices are fractional single-precision results
+// widened to double (UpgradeInfo, FloorInfo, MapInfo) and balances outgrow 32 bits. Every assignment, also one
+// that leaves the value as it was, writes the balance's text under its key and then sends its change message:
+//   SetGold(v)     "Gold"    = DoubleToText(v), then GoldChange    {double v - old, double v}
+//   SetDiamond(v)  "Diamond" = DoubleToText(v), then DiamondChange {double v - old, double v}
+// Listeners run inside the setter, so a caller sees the views refreshed when it returns. The wallet has no
+// rules: callers test affordability and compute the new balance (SetGold(Gold() - price)).
+//
+// Order: Init() once at start-up (Launch: after GradeMgr, before MapMgr) reads both balances: "Gold" with
+// "180" when absent, "Diamond" with "0"; a stored text that is no number reads 0 (with a warning naming the
+// key and the text). Init sends nothing. Main thread only.
+#pragma once
+
+#include <string_view>
+
+#include "game/frame/Singleton.h"
+
+namespace game {
+
+class CurrencyMgr : public Singleton<CurrencyMgr> {
+public:
+  static constexpr std::string_view GOLD = "Gold";
+  static constexpr std::string_view DIAMOND = "Diamond";
+
+  void Init();
+  void Clear() {}
+
+  [[nodiscard]] double Gold() const { return m_gold; }
+  void SetGold(double value);
+  [[nodiscard]] double Diamond() const { return m_diamond; }
+  void SetDiamond(double value);
+
+  // Tests only: back to the state of a new instance (both balances 0, nothing read).
+  void ResetForTests();
+
+private:
+  friend class Singleton<CurrencyMgr>;
+  CurrencyMgr() = default;
+
+  static double LoadAmount(std::string_view key, std::string_view defaultText);
+
+  double m_gold = 0;
+  double m_diamond = 0;
+};
+
+} // namespace game

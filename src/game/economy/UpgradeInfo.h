@@ -1,0 +1,66 @@
+// UpgradeInfo: one of a map's three upgrade counters: Add (buy a level-1 worker), Merge (merge three workers of
+// one level into one of the next) and Income (activate more income lines). Each counts how often it was bought.
+//
+// Owned by its MapInfo (which creates them in the order Add, Merge, Income); the map pointer is not owned. The
+// level is stored as an int under "Upgrade_Level_{0}_{1}" (type name, map id: Upgrade_Level_Income_2), 0 when
+// absent, written on every Upgrade and SetLevel. A negative stored level is logged and used as 0 (it would
+// make prices negative); the key keeps its text until the next purchase.
+//
+// Price at level L, every step in single precision, widened to double, then times mapMul:
+//   Add      1.003^L * (20 * L)        0, 20.06, 40.24, 60.54 ... (the first worker is free)
+//   Merge    50 + 1.01^L * (70 * L)    50, 120.70, 192.81 ...
+//   Income   20 + 1.11^L * (50 * L)    20, 75.50, 143.21 ...
+// CanUpgrade: Add -> the map has a free usable slot; Merge -> three workers of one level below 9 exist;
+// Income -> L < 21 (21 lights every income line). Upgrade(isFree) checks nothing: the buttons test
+// CanUpgrade() and, when paying, CostEnough(). It takes the price unless free, raises the level and sends
+// UpgradeInfoChange {UpgradeType}; the scene then adds or merges workers and MapMgr recomputes the income.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "game/data/TableEnum.h"
+
+namespace game {
+
+class MapInfo;
+
+enum class UpgradeType : std::int32_t { Add = 0, Merge = 1, Income = 2 };
+
+template <> struct TableEnum<UpgradeType> {
+  static constexpr std::string_view TypeName = "UpgradeType";
+  static constexpr std::array<std::pair<std::string_view, UpgradeType>, 3> Members = {
+      {{"Add", UpgradeType::Add}, {"Merge", UpgradeType::Merge}, {"Income", UpgradeType::Income}}};
+};
+
+class UpgradeInfo {
+public:
+  static constexpr std::string_view UPGRADE_LEVEL_KEY = "Upgrade_Level_{0}_{1}";
+  static constexpr int MaxIncomeLevel = 21;
+
+  UpgradeInfo(UpgradeType _type, MapInfo* _info);
+  UpgradeInfo(const UpgradeInfo&) = delete;
+  UpgradeInfo& operator=(const UpgradeInfo&) = delete;
+
+  [[nodiscard]] bool CanUpgrade() const;
+  [[nodiscard]] bool CostEnough() const; // gold >= GetCost()
+  void Upgrade(bool isFree);
+  [[nodiscard]] double GetCost() const;
+
+  [[nodiscard]] const std::string& GetSaveKey() const { return saveKey; }
+  [[nodiscard]] int Level() const { return m_level; }
+  void SetLevel(int value); // stores and writes; no message
+  [[nodiscard]] UpgradeType Type() const { return type; }
+
+private:
+  UpgradeType type;
+  MapInfo* mapInfo;
+  std::string saveKey;
+  int m_level = 0;
+};
+
+} // namespace game
