@@ -1,0 +1,90 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void Button::Awake() {
+  if (!m_targetGraphic) {
+    m_targetGraphic = gameObject().GetComponent<Graphic>();
+  }
+  ApplyTint();
+}
+
+void Button::OnEnable() { ApplyTint(); }
+
+void Button::OnDisable() {
+  m_pointerInside = false;
+  m_pointerDown = false;
+  ApplyTint();
+}
+
+void Button::SetInteractable(bool interactable) {
+  m_interactable = interactable;
+  ApplyTint();
+}
+
+void Button::SetGroupsAllowInteraction(bool allow) {
+  if (m_groupsAllow != allow) {
+    m_groupsAllow = allow;
+    ApplyTint();
+  }
+}
+
+bool Button::IsInteractable() const { return m_interactable && m_groupsAllow && IsActiveAndEnabled(); }
+
+Button::State Button::CurrentState() const {
+  if (!m_interactable || !m_groupsAllow) {
+    return State::Disabled;
+  }
+  if (m_pointerDown && m_pointerInside) {
+    return State::Pressed;
+  }
+  return m_pointerInside ? State::Highlighted : State::Normal;
+}
+
+void Button::SetTargetGraphic(Graphic* graphic) {
+  if (Graphic* old = m_targetGraphic.Get()) {
+    old->SetTint(Color::White());
+  }
+  m_targetGraphic = graphic;
+  ApplyTint();
+}
+
+void Button::ApplyTint() {
+  Graphic* target = m_targetGraphic.Get();
+  if (target == nullptr) {
+    return;
+  }
+  switch (CurrentState()) {
+  case State::Normal: target->SetTint(normalColor); break;
+  case State::Highlighted: target->SetTint(highlightedColor); break;
+  case State::Pressed: target->SetTint(pressedColor); break;
+  case State::Disabled: target->SetTint(disabledColor); break;
+  }
+}
+
+void Button::Click() {
+  if (IsInteractable()) {
+    m_onClick.Invoke();
+  }
+}
+
+PointerEventMask Button::HandledPointerEvents() const {
+  return MaskOf(PointerEventKind::Enter) | MaskOf(PointerEventKind::Exit) | MaskOf(PointerEventKind::Down) |
+         MaskOf(PointerEventKind::Up) | MaskOf(PointerEventKind::Click);
+}
+
+void Button::OnPointerEvent(PointerEventKind kind, const PointerEventData& /*data*/) {
+  switch (kind) {
+  case PointerEventKind::Enter: m_pointerInside = true; break;
+  case PointerEventKind::Exit: m_pointerInside = false; break;
+  case PointerEventKind::Down: m_pointerDown = IsInteractable(); break;
+  case PointerEventKind::Up: m_pointerDown = false; break;
+  case PointerEventKind::Click: Click(); break;
+  default: break;
+  }
+  ApplyTint();
+}
+
+} // namespace engine

@@ -1,0 +1,286 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Pointer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+struct CanvasRegistry {
+  std::vector<Canvas*> enabled;   // in the order they were enabled
+  std::vector<Canvas*> drawOrder; // as of the last UpdateAll
+  long long nextSequence = 1;
+  glm::vec2 screenSize = Canvas::DefaultReferenceResolution;
+  CanvasRegistry() {
+    enabled.reserve(16);
+    drawOrder.reserve(16);
+  }
+};
+
+CanvasRegistry& Registry() {
+  static CanvasRegistry registry;
+  return registry;
+}
+
+// Sort keys of one UpdateAll, kept beside the canvases so the comparison does not climb the hierarchy.
+struct DrawKey {
+  Canvas* canvas;
+  bool screenSpace;
+  int sortOrder;
+  int nesting;
+  long long sequence;
+};
+
+bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance) {
+  return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+}
+
+} // namespace
+
+Canvas::~Canvas() {
+  if (m_registered) {
+    std::erase(Registry().enabled, this);
+    std::erase(Registry().drawOrder, this);
+  }
+}
+
+void Canvas::OnEnable() {
+  if (!m_registered) {
+    Registry().enabled.push_back(this);
+    m_registered = true;
+  }
+  m_enableSequence = Registry().nextSequence++;
+}
+
+void Canvas::OnDisable() {
+  if (m_registered) {
+    std::erase(Registry().enabled, this);
+    std::erase(Registry().drawOrder, this);
+    m_registered = false;
+  }
+  m_graphics.clear();
+}
+
+glm::vec2 Canvas::ScreenSize() { return Registry().screenSize; }
+
+void Canvas::SetScreenSize(glm::vec2 pixels) {
+  Registry().screenSize = glm::max(pixels, glm::vec2(1.0f));
+}
+
+glm::vec2 Canvas::ReferenceToScreen(glm::vec2 reference) {
+  const glm::vec2 screen = ScreenSize();
+  const glm::vec2 scaled = reference * screen / PointerInput::ReferenceSize;
+  return {scaled.x, screen.y - scaled.y};
+}
+
+glm::vec2 Canvas::ScreenToReference(glm::vec2 screenPoint) {
+  const glm::vec2 screen = ScreenSize();
+  return glm::vec2(screenPoint.x, screen.y - screenPoint.y) * PointerInput::ReferenceSize / screen;
+}
+
+Canvas* Canvas::ParentCanvas() const {
+  for (const Transform* t = transform().Parent(); t != nullptr; t = t->Parent()) {
+    Canvas* canvas = t->gameObject().GetComponent<Canvas>();
+    if (canvas != nullptr && canvas->Enabled()) {
+      return canvas;
+    }
+  }
+  return nullptr;
+}
+
+Canvas& Canvas::RootCanvas() {
+  Canvas* root = this;
+  while (Canvas* parent = root->ParentCanvas()) {
+    root = parent;
+  }
+  return *root;
+}
+
+const Canvas& Canvas::RootCanvas() const { return const_cast<Canvas*>(this)->RootCanvas(); }
+
+int Canvas::EffectiveSortOrder() const {
+  const Canvas* parent = ParentCanvas();
+  return parent == nullptr || m_overrideSorting ? m_sortOrder : parent->EffectiveSortOrder();
+}
+
+int Canvas::NestingDepth() const {
+  int depth = 0;
+  for (const Canvas* c = ParentCanvas(); c != nullptr; c = c->ParentCanvas()) {
+    ++depth;
+  }
+  return depth;
+}
+
+float Canvas::ScaleFactor() const {
+  const Canvas& root = RootCanvas();
+  if (root.m_renderMode == CanvasRenderMode::WorldSpace) {
+    return 1.0f;
+  }
+  if (root.m_scaleMode == CanvasScaleMode::ConstantPixelSize) {
+    return root.m_constantScaleFactor > 0 ? root.m_constantScaleFactor : 1.0f;
+  }
+  const glm::vec2 reference = glm::max(root.m_referenceResolution, glm::vec2(1.0f));
+  const glm::vec2 screen = ScreenSize();
+  const float match = std::clamp(root.m_matchWidthOrHeight, 0.0f, 1.0f);
+  const float logWidth = std::log2(screen.x / reference.x);
+  const float logHeight = std::log2(screen.y / reference.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+glm::vec2 Canvas::ScreenCanvasSize() const { return ScreenSize() / ScaleFactor(); }
+
+EventCamera* Canvas::EventCameraOrMain() const {
+  if (EventCamera* camera = m_worldCamera.Get()) {
+    return camera;
+  }
+  return gameObject().scene().FindObjectOfType<EventCamera>();
+}
+
+void Canvas::DriveRootRect(RectTransform& rect) const {
+  Transform& t = rect.transform();
+  const float scale = ScaleFactor();
+  const glm::vec3 position(rect.Pivot() * ScreenSize(), 0.0f);
+  // Tolerances keep a steady screen from touching the transform (and its version) every frame.
+  if (!Near(t.Position(), position, 1e-3f)) {
+    t.SetPosition(position);
+  }
+  if (std::abs(std::abs(glm::dot(t.Rotation(), glm::quat(1, 0, 0, 0))) - 1.0f) > 1e-6f) {
+    t.SetRotation(glm::quat(1, 0, 0, 0));
+  }
+  const glm::vec3 parentScale = t.Parent() != nullptr ? t.Parent()->LossyScale() : glm::vec3(1.0f);
+  auto divide = [](float a, float b) { return b == 0.0f ? a : a / b; };
+  const glm::vec3 local{divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z)};
+  if (!Near(t.LocalScale(), local, 1e-6f * std::max(1.0f, scale))) {
+    t.SetLocalScale(local);
+  }
+}
+
+Canvas::GroupState Canvas::GroupStateAbove() const {
+  GroupState state;
+  for (const Transform* t = transform().Parent(); t != nullptr; t = t->Parent()) {
+    const CanvasGroup* group = t->gameObject().GetComponent<CanvasGroup>();
+    if (group != nullptr && group->Enabled() && t->gameObject().ActiveInHierarchy()) {
+      state.alpha *= group->Alpha();
+      state.interactable = state.interactable && group->Interactable();
+      state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
+    }
+  }
+  return state;
+}
+
+void Canvas::Rebuild() {
+  m_graphics.clear();
+  RectTransform* rect = gameObject().GetComponent<RectTransform>();
+  if (rect == nullptr) {
+    return; // a canvas without a RectTransform has nothing to lay out against
+  }
+  const RectTransform* parentRect = rect->ParentRect();
+  Walk(transform(), parentRect, parentRect != nullptr ? parentRect->Size() : glm::vec2(0.0f), GroupStateAbove(), true);
+}
+
+void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 parentSize, GroupState state,
+                  bool isOwnRoot) {
+  GameObject& object = node.gameObject();
+  if (!object.ActiveInHierarchy()) {
+    return;
+  }
+  // One pass over the components for what the layout needs.
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  for (const auto& owned : object.Components()) {
+    Component* component = owned.get();
+    if (rect == nullptr) {
+      if (auto* r = dynamic_cast<RectTransform*>(component)) {
+        rect = r;
+        continue;
+      }
+    }
+    if (auto* g = dynamic_cast<CanvasGroup*>(component)) {
+      if (group == nullptr && g->Enabled()) {
+        group = g;
+      }
+    } else if (!isOwnRoot && dynamic_cast<Canvas*>(component) != nullptr && component->Enabled()) {
+      return; // a nested canvas lays out and lists its own subtree
+    }
+  }
+  if (group != nullptr) {
+    state.alpha *= group->Alpha();
+    state.interactable = state.interactable && group->Interactable();
+    state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
+  }
+
+  glm::vec2 size{0.0f};
+  if (rect != nullptr) {
+    const Canvas* driver =
+        isOwnRoot && m_renderMode == CanvasRenderMode::ScreenSpaceOverlay && ParentCanvas() == nullptr ? this : nullptr;
+    rect->LayOut(parentRect, parentSize, driver);
+    size = driver != nullptr ? ScreenCanvasSize() : rect->SizeIn(parentSize);
+    const glm::vec2 min = -rect->Pivot() * size;
+    const UiRect localRect{min, min + size};
+    for (const auto& owned : object.Components()) {
+      Component* component = owned.get();
+      if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+        if (graphic->Enabled()) {
+          m_graphics.push_back(
+              {graphic, rect, localRect, state.alpha, state.interactable, state.blocksRaycasts, static_cast<int>(m_graphics.size())});
+        }
+      } else if (auto* button = dynamic_cast<Button*>(component)) {
+        button->SetGroupsAllowInteraction(state.interactable);
+      }
+    }
+  }
+  for (Transform* child : node.Children()) {
+    Walk(*child, rect, size, state, false);
+  }
+}
+
+void Canvas::UpdateAll() {
+  CanvasRegistry& registry = Registry();
+  // Sort keys first (they climb the hierarchy), then the order, then each canvas's layout and list.
+  static std::vector<DrawKey> keys;
+  keys.clear();
+  for (Canvas* canvas : registry.enabled) {
+    if (canvas->IsActiveAndEnabled()) {
+      keys.push_back({canvas, canvas->IsScreenSpace(), canvas->EffectiveSortOrder(), canvas->NestingDepth(),
+                      canvas->m_enableSequence});
+    } else {
+      canvas->m_graphics.clear();
+    }
+  }
+  std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) {
+    if (a.screenSpace != b.screenSpace) {
+      return !a.screenSpace;
+    }
+    if (a.sortOrder != b.sortOrder) {
+      return a.sortOrder < b.sortOrder;
+    }
+    if (a.nesting != b.nesting) {
+      return a.nesting < b.nesting;
+    }
+    return a.sequence < b.sequence;
+  });
+  registry.drawOrder.clear();
+  for (const DrawKey& key : keys) {
+    key.canvas->m_drawRank = static_cast<int>(registry.drawOrder.size());
+    registry.drawOrder.push_back(key.canvas);
+  }
+  for (Canvas* canvas : registry.drawOrder) {
+    canvas->Rebuild();
+  }
+}
+
+std::span<Canvas* const> Canvas::DrawOrder() { return Registry().drawOrder; }
+
+} // namespace engine

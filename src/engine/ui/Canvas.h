@@ -1,0 +1,149 @@
+// Canvas: the root of a piece of UI — where its elements are laid out, in which order they draw and which
+// of them the pointer can reach.
+//
+// Two render modes:
+//   ScreenSpaceOverlay  drawn over the 3D scene. A root canvas of this mode fills the screen: its rect
+//                       is sized to ScreenSize / ScaleFactor canvas units and placed so that world
+//                       coordinates are screen pixels (origin bottom left, z = 0). Scale with screen
+//                       size: ScaleFactor = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), match),
+//                       so at the reference resolution (540x960) one canvas unit is one pixel.
+//   WorldSpace          a rect placed in the 3D world by its Transform (panels in the mine, floating
+//                       texts); its size is its RectTransform's sizeDelta, its units are scaled by the
+//                       Transform (a scale of 0.01 makes 100 units one world unit).
+// A canvas under another canvas is nested: laid out by its RectTransform like any element, with the root's
+// render mode and scale, and drawn as its own layer (its own sortOrder when overrideSorting, otherwise its
+// parent's). Each graphic belongs to its nearest enabled canvas.
+//
+// Ownership and order: Canvas::UpdateAll (the event system calls it at the start of its tick and after
+// handlers ran; the renderer calls it before drawing) lays out every enabled canvas, sorts them into
+// DrawOrder — world-space canvases first, then screen-space ones; within each, lowest sort order first,
+// then parents before nested canvases, then the order they were enabled — and rebuilds each canvas's
+// Graphics list in hierarchy draw order (parents before children, later siblings on top), skipping
+// inactive objects and disabled graphics, with the canvas-group state each graphic inherits. The raw
+// pointers in DrawOrder and Graphics stay valid until the next destroy phase; call UpdateAll again
+// before using them in a later phase. UpdateAll allocates only when the UI has grown. Main thread only;
+// nothing here changes the hierarchy.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+class ComponentRegistry;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+
+// One graphic of a canvas as of the last UpdateAll.
+struct CanvasGraphic {
+  Graphic* graphic = nullptr;
+  RectTransform* rect = nullptr;
+  UiRect localRect;           // the rect in the element's local space
+  float alpha = 1;            // product of the canvas groups on the object and above it
+  bool interactable = true;   // no canvas group above forbids interaction
+  bool blocksRaycasts = true; // no canvas group above lets the pointer through
+  int depth = 0;              // draw index in its canvas; a larger depth draws on top
+};
+
+class Canvas final : public Component {
+public:
+  static constexpr glm::vec2 DefaultReferenceResolution{540.0f, 960.0f};
+
+  ~Canvas() override;
+  [[nodiscard]] std::string_view TypeName() const override { return "Canvas"; }
+
+  // Settings (template fields).
+  [[nodiscard]] CanvasRenderMode RenderMode() const { return m_renderMode; }
+  void SetRenderMode(CanvasRenderMode mode) { m_renderMode = mode; }
+  [[nodiscard]] int SortOrder() const { return m_sortOrder; }
+  void SetSortOrder(int order) { m_sortOrder = order; }
+  [[nodiscard]] bool OverrideSorting() const { return m_overrideSorting; }
+  void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+  [[nodiscard]] CanvasScaleMode ScaleMode() const { return m_scaleMode; }
+  void SetScaleMode(CanvasScaleMode mode) { m_scaleMode = mode; }
+  [[nodiscard]] glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
+  void SetReferenceResolution(glm::vec2 resolution) { m_referenceResolution = resolution; }
+  [[nodiscard]] float MatchWidthOrHeight() const { return m_matchWidthOrHeight; }
+  void SetMatchWidthOrHeight(float match) { m_matchWidthOrHeight = match; }
+  [[nodiscard]] float ConstantScaleFactor() const { return m_constantScaleFactor; }
+  void SetConstantScaleFactor(float factor) { m_constantScaleFactor = factor; }
+  [[nodiscard]] EventCamera* WorldCamera() const { return m_worldCamera.Get(); }
+  void SetWorldCamera(EventCamera* camera) { m_worldCamera = camera; }
+
+  // Derived from the hierarchy as it is now.
+  [[nodiscard]] Canvas* ParentCanvas() const;
+  [[nodiscard]] bool IsRootCanvas() const { return ParentCanvas() == nullptr; }
+  [[nodiscard]] Canvas& RootCanvas();
+  [[nodiscard]] const Canvas& RootCanvas() const;
+  [[nodiscard]] CanvasRenderMode EffectiveRenderMode() const { return RootCanvas().m_renderMode; }
+  [[nodiscard]] bool IsScreenSpace() const { return EffectiveRenderMode() == CanvasRenderMode::ScreenSpaceOverlay; }
+  [[nodiscard]] int EffectiveSortOrder() const;
+  // Screen pixels per canvas unit for screen-space canvases; 1 in world space.
+  [[nodiscard]] float ScaleFactor() const;
+  // A root screen-space canvas's size in canvas units.
+  [[nodiscard]] glm::vec2 ScreenCanvasSize() const;
+  // The camera for world-space raycasts and projections: worldCamera, else the scene's first active one.
+  [[nodiscard]] EventCamera* EventCameraOrMain() const;
+
+  // As of the last UpdateAll.
+  [[nodiscard]] std::span<const CanvasGraphic> Graphics() const { return m_graphics; }
+  [[nodiscard]] int DrawRank() const { return m_drawRank; }
+
+  // The render target's size in pixels (540x960 until a host sets it). Changing it relays out every
+  // screen-space canvas at the next UpdateAll.
+  static glm::vec2 ScreenSize();
+  static void SetScreenSize(glm::vec2 pixels);
+  // Reference pixels (origin top left) to screen pixels (origin bottom left), and back.
+  static glm::vec2 ReferenceToScreen(glm::vec2 reference);
+  static glm::vec2 ScreenToReference(glm::vec2 screen);
+
+  static void UpdateAll();
+  // Canvases that are enabled and active, in drawing order, as of the last UpdateAll.
+  static std::span<Canvas* const> DrawOrder();
+
+private:
+  friend class RectTransform;
+  friend void RegisterUiComponents(ComponentRegistry& registry);
+
+  struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+  };
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Places and sizes the root rect of a screen-space root canvas.
+  void DriveRootRect(RectTransform& rect) const;
+  void Rebuild();
+  void Walk(Transform& node, const RectTransform* parentRect, glm::vec2 parentSize, GroupState state, bool isOwnRoot);
+  [[nodiscard]] GroupState GroupStateAbove() const;
+  [[nodiscard]] int NestingDepth() const;
+
+  CanvasRenderMode m_renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+  int m_sortOrder = 0;
+  bool m_overrideSorting = false;
+  CanvasScaleMode m_scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  glm::vec2 m_referenceResolution = DefaultReferenceResolution; // canvas units, > 0
+  float m_matchWidthOrHeight = 0;                               // 0 matches width, 1 height
+  float m_constantScaleFactor = 1;                              // ConstantPixelSize only, > 0
+  WeakRef<EventCamera> m_worldCamera;
+
+  std::vector<CanvasGraphic> m_graphics;
+  int m_drawRank = 0;
+  long long m_enableSequence = 0;
+  bool m_registered = false;
+};
+
+} // namespace engine

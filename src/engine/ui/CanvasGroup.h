@@ -1,0 +1,40 @@
+// CanvasGroup: fades a whole subtree of UI and decides whether the pointer reaches it.
+//
+//   alpha           multiplies the draw alpha of every graphic at and below this object (0..1)
+//   interactable    false: nothing at or below reacts to the pointer (buttons show their disabled tint),
+//                   but the graphics still catch it, so nothing beneath them reacts either
+//   blocksRaycasts  false: the graphics at and below are not raycast targets; the pointer passes
+//                   through to whatever lies beneath
+// Nested groups multiply alpha and AND the two flags. A disabled group has no effect. The effect is
+// read by Canvas::UpdateAll, so a change applies from the next update. Plain data; main thread only.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class ComponentRegistry;
+
+class CanvasGroup final : public Component {
+public:
+  [[nodiscard]] std::string_view TypeName() const override { return "CanvasGroup"; }
+
+  [[nodiscard]] float Alpha() const { return m_alpha; }
+  void SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+  [[nodiscard]] bool Interactable() const { return m_interactable; }
+  void SetInteractable(bool interactable) { m_interactable = interactable; }
+  [[nodiscard]] bool BlocksRaycasts() const { return m_blocksRaycasts; }
+  void SetBlocksRaycasts(bool blocks) { m_blocksRaycasts = blocks; }
+
+private:
+  friend void RegisterUiComponents(ComponentRegistry& registry);
+
+  float m_alpha = 1; // 0..1
+  bool m_interactable = true;
+  bool m_blocksRaycasts = true;
+};
+
+} // namespace engine
