@@ -30,8 +30,8 @@ glm::vec3 Sample(const std::vector<AnimKey>& keys, float t) {
   if (t >= keys.back().time) {
     return keys.back().value;
   }
-  const auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                     [](float time, const AnimKey& key) { return time < key.time; });
+  const auto next =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float time, const AnimKey& key) { return time < key.time; });
   const AnimKey& b = *next;
   const AnimKey& a = *(next - 1);
   const float span = b.time - a.time;
@@ -185,8 +185,8 @@ void Animator::Bind() {
     Transform* found = paths[i].empty() ? &transform() : transform().Find(paths[i]);
     if (found == nullptr) {
       m_bindings[i] = nullptr;
-      Log::Warning("Animator on '" + gameObject().Name() + "': child '" + paths[i] + "' of " +
-                   m_controller->Source() + " not found; its tracks are skipped");
+      Log::Warning("Animator on '" + gameObject().Name() + "': child '" + paths[i] + "' of " + m_controller->Source() +
+                   " not found; its tracks are skipped");
       continue;
     }
     m_bindings[i] = &found->gameObject();

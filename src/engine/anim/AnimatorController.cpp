@@ -23,8 +23,8 @@ AnimatorControllerDesc& AnimatorControllerDesc::AddState(std::string name, AnimC
 }
 
 AnimatorControllerDesc& AnimatorControllerDesc::AddTransition(std::string from, std::string to,
-                                                              std::vector<AnimCondition> conditions,
-                                                              bool hasExitTime, float exitTime) {
+                                                              std::vector<AnimCondition> conditions, bool hasExitTime,
+                                                              float exitTime) {
   transitions.push_back({std::move(from), std::move(to), std::move(conditions), hasExitTime, exitTime});
   return *this;
 }
@@ -73,7 +73,7 @@ bool ResolveConditions(const AnimatorController& controller, const AnimTransitio
 } // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorControllerDesc desc,
-                                                                    std::string_view source) {
+                                                                     std::string_view source) {
   auto controller = std::make_shared<AnimatorController>();
   AnimatorController& c = *controller;
   c.m_source = std::string(source);

@@ -30,14 +30,14 @@ namespace engine {
 enum class AnimProperty { LocalPosition, LocalRotation, LocalScale };
 
 struct AnimKey {
-  float time = 0;       // seconds from the clip start, >= 0
-  glm::vec3 value{0};   // position, Euler degrees or scale, as the track's property says
+  float time = 0;     // seconds from the clip start, >= 0
+  glm::vec3 value{0}; // position, Euler degrees or scale, as the track's property says
 };
 
 struct AnimTrack {
-  std::string path;                       // child path from the animated object ("a/b"); "" is the object
+  std::string path; // child path from the animated object ("a/b"); "" is the object
   AnimProperty property = AnimProperty::LocalPosition;
-  std::vector<AnimKey> keys;              // at least one; sorted by time when the controller is created
+  std::vector<AnimKey> keys; // at least one; sorted by time when the controller is created
 };
 
 struct AnimClip {
@@ -62,8 +62,8 @@ struct AnimCondition {
 };
 
 struct AnimTransition {
-  std::string from;  // state name; "" = from any state
-  std::string to;    // state name
+  std::string from; // state name; "" = from any state
+  std::string to;   // state name
   std::vector<AnimCondition> conditions;
   bool hasExitTime = false;
   float exitTime = 1; // in clip lengths (normalized time), >= 0; only with hasExitTime

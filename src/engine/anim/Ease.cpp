@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;           // overshoot of In/Out Back
+constexpr float kBack = 1.70158f;            // overshoot of In/Out Back
 constexpr float kBackInOut = kBack * 1.525f; // overshoot of InOutBack
 constexpr float kElastic = 2 * kPi / 3;
 constexpr float kElasticInOut = 2 * kPi / 4.5f;
@@ -42,11 +42,10 @@ float InOutPow(float t, int power) {
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(Ease::Count)> kNames = {
-    "Linear",    "InQuad",    "OutQuad",    "InOutQuad",    "InCubic",  "OutCubic",  "InOutCubic",
-    "InQuart",   "OutQuart",  "InOutQuart", "InQuint",      "OutQuint", "InOutQuint", "InSine",
-    "OutSine",   "InOutSine", "InExpo",     "OutExpo",      "InOutExpo", "InCirc",   "OutCirc",
-    "InOutCirc", "InBack",    "OutBack",    "InOutBack",    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce",  "OutBounce", "InOutBounce"};
+    "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic", "InQuart",
+    "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",    "InOutSine",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
 
 } // namespace
 

@@ -15,11 +15,9 @@
 
 namespace engine {
 
-template <typename Signature, std::size_t Capacity = 48>
-class InlineFunction;
+template <typename Signature, std::size_t Capacity = 48> class InlineFunction;
 
-template <typename R, typename... Args, std::size_t Capacity>
-class InlineFunction<R(Args...), Capacity> {
+template <typename R, typename... Args, std::size_t Capacity> class InlineFunction<R(Args...), Capacity> {
 public:
   InlineFunction() = default;
   InlineFunction(std::nullptr_t) {}
@@ -67,10 +65,8 @@ public:
   }
 
   // True when a callable of type F is stored without a heap allocation.
-  template <typename F>
-  static constexpr bool FitsInline() {
-    return sizeof(F) <= Capacity && alignof(F) <= alignof(std::max_align_t) &&
-           std::is_nothrow_move_constructible_v<F>;
+  template <typename F> static constexpr bool FitsInline() {
+    return sizeof(F) <= Capacity && alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
   }
 
 private:
@@ -80,8 +76,7 @@ private:
     void (*destroy)(void* storage) noexcept;
   };
 
-  template <typename D>
-  struct InlineOps {
+  template <typename D> struct InlineOps {
     static R Invoke(void* s, Args&&... args) { return (*static_cast<D*>(s))(std::forward<Args>(args)...); }
     static void Move(void* from, void* to) noexcept {
       ::new (to) D(std::move(*static_cast<D*>(from)));
@@ -91,8 +86,7 @@ private:
     static constexpr Ops table{&Invoke, &Move, &Destroy};
   };
 
-  template <typename D>
-  struct HeapOps {
+  template <typename D> struct HeapOps {
     static R Invoke(void* s, Args&&... args) { return (**static_cast<D**>(s))(std::forward<Args>(args)...); }
     static void Move(void* from, void* to) noexcept { *static_cast<D**>(to) = *static_cast<D**>(from); }
     static void Destroy(void* s) noexcept { delete *static_cast<D**>(s); }

@@ -41,8 +41,8 @@ public:
   // callback (before Kill returns). Killing an inactive tween does nothing.
   void Kill(bool complete = false);
 
-  [[nodiscard]] float Duration() const;         // seconds; 0 for an inactive handle
-  [[nodiscard]] float Elapsed() const;          // seconds on the tween's clock, delay included
+  [[nodiscard]] float Duration() const; // seconds; 0 for an inactive handle
+  [[nodiscard]] float Elapsed() const;  // seconds on the tween's clock, delay included
   [[nodiscard]] TweenManager* Manager() const { return m_manager; }
 
   bool operator==(const Tween& other) const = default;

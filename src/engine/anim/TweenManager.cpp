@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 constexpr std::uint32_t kChunkSize = 128;
 constexpr float kSamePoint = 1e-4f; // a first path point this close to the start is the start
+constexpr size_t kPathRoom = 8;     // waypoints a pooled record has room for before it grows
 } // namespace
 
 struct TweenManager::Record {
@@ -81,14 +82,41 @@ void TweenManager::Reserve(int tweenCount) {
     m_capacity += kChunkSize;
   }
   m_active.reserve(m_capacity);
+  m_freeWithPath.reserve(m_capacity);
+}
+
+// Room for a typical path up front, so records do not grow step by step as path lengths vary.
+void TweenManager::ReservePathRoom(Record& record, size_t points, int samplesPerSegment) {
+  const size_t routeRoom = std::max(kPathRoom, points + 1);
+  record.waypoints.reserve(routeRoom);
+  record.route.reserve(routeRoom);
+  record.polyline.reserve((routeRoom - 1) * static_cast<size_t>(std::max(1, samplesPerSegment)) + 1);
+  record.cumulative.reserve(record.polyline.capacity());
+}
+
+void TweenManager::ReservePaths(int pathCount, int samplesPerSegment) {
+  Reserve(static_cast<int>(m_active.size() + m_freeWithPath.size()) + std::max(0, pathCount));
+  while (static_cast<int>(m_freeWithPath.size()) < pathCount && !m_free.empty()) {
+    const std::uint32_t index = m_free.back();
+    m_free.pop_back();
+    ReservePathRoom(At(index), kPathRoom - 1, samplesPerSegment);
+    m_freeWithPath.push_back(index);
+  }
 }
 
 Tween TweenManager::Create(Kind kind, Object* target, float duration) {
-  if (m_free.empty()) {
-    Reserve(static_cast<int>(m_capacity + kChunkSize));
+  // Path tweens take records that already hold path storage, the others leave those alone, so a
+  // steady mix of tweens reuses storage instead of growing fresh vectors.
+  std::vector<std::uint32_t>* source = kind == Kind::Path ? &m_freeWithPath : &m_free;
+  if (source->empty()) {
+    source = kind == Kind::Path ? &m_free : &m_freeWithPath;
   }
-  const std::uint32_t index = m_free.back();
-  m_free.pop_back();
+  if (source->empty()) {
+    Reserve(static_cast<int>(m_capacity + kChunkSize));
+    source = &m_free;
+  }
+  const std::uint32_t index = source->back();
+  source->pop_back();
   Record& record = At(index);
   record.state = State::Running;
   record.kind = kind;
@@ -131,9 +159,7 @@ Tween TweenManager::RotateBy(Transform& t, const glm::vec3& delta, float d) {
 Tween TweenManager::LocalRotateBy(Transform& t, const glm::vec3& delta, float d) {
   return TransformTween(Kind::LocalRotateBy, t, delta, d);
 }
-Tween TweenManager::Scale(Transform& t, const glm::vec3& to, float d) {
-  return TransformTween(Kind::Scale, t, to, d);
-}
+Tween TweenManager::Scale(Transform& t, const glm::vec3& to, float d) { return TransformTween(Kind::Scale, t, to, d); }
 
 Tween TweenManager::Path(Transform& target, std::span<const glm::vec3> points, float duration,
                          const PathOptions& options) {
@@ -141,6 +167,7 @@ Tween TweenManager::Path(Transform& target, std::span<const glm::vec3> points, f
   Record& record = At(handle.m_index);
   record.path = options;
   record.path.samplesPerSegment = std::max(1, options.samplesPerSegment);
+  ReservePathRoom(record, points.size(), record.path.samplesPerSegment);
   record.waypoints.assign(points.begin(), points.end());
   if (points.empty()) {
     Log::Warning("Tween: path move of '" + target.gameObject().Name() +
@@ -335,7 +362,7 @@ void TweenManager::ReleaseFinished() {
     record.getter.Reset();
     record.setter.Reset();
     record.onComplete.Reset();
-    m_free.push_back(index);
+    (record.polyline.capacity() > 0 ? m_freeWithPath : m_free).push_back(index);
   }
   m_active.resize(kept);
 }

@@ -94,10 +94,10 @@ public:
   // object the tween belongs to: KillAll(owner) finds it and it is dropped when the owner is destroyed.
   Tween Float(Object* owner, FloatGetter getter, FloatSetter setter, float to, float duration);
   // A fade of anything with float Alpha() and SetAlpha(float) (a CanvasGroup, an Image) that is an Object.
-  template <typename T>
-  Tween Fade(T& target, float alpha, float duration) {
+  template <typename T> Tween Fade(T& target, float alpha, float duration) {
     T* p = &target;
-    return Float(p, [p] { return p->Alpha(); }, [p](float a) { p->SetAlpha(a); }, alpha, duration);
+    return Float(
+        p, [p] { return p->Alpha(); }, [p](float a) { p->SetAlpha(a); }, alpha, duration);
   }
 
   // Kills every active tween of the target (for a Transform: of its game object). Returns how many.
@@ -109,6 +109,9 @@ public:
   [[nodiscard]] int ActiveCount() const;
   // Sizes the pool up front so the first frames do not allocate either.
   void Reserve(int tweenCount);
+  // Also gives pathCount free records room for a path of up to 7 points, so that many path moves can
+  // run at once without allocating (samplesPerSegment as in PathOptions).
+  void ReservePaths(int pathCount, int samplesPerSegment = 10);
 
 private:
   friend class Tween;
@@ -126,9 +129,11 @@ private:
   void Finish(Record& record, bool runCallback);
   void KillRecord(Record& record, bool complete);
   void ReleaseFinished();
+  static void ReservePathRoom(Record& record, size_t points, int samplesPerSegment);
 
   std::vector<std::unique_ptr<Record[]>> m_chunks; // stable addresses: callbacks may grow the pool
   std::vector<std::uint32_t> m_free;               // free record indices
+  std::vector<std::uint32_t> m_freeWithPath;       // free records that keep path storage from earlier use
   std::vector<std::uint32_t> m_active;             // records in creation order
   std::uint32_t m_capacity = 0;
   int m_walkDepth = 0;
@@ -159,8 +164,7 @@ inline Tween Path(Transform& t, std::span<const glm::vec3> points, float d, cons
 inline Tween Float(Object* owner, FloatGetter getter, FloatSetter setter, float to, float d) {
   return TweenManager::Default().Float(owner, std::move(getter), std::move(setter), to, d);
 }
-template <typename T>
-Tween Fade(T& target, float alpha, float d) {
+template <typename T> Tween Fade(T& target, float alpha, float d) {
   return TweenManager::Default().Fade(target, alpha, d);
 }
 inline int KillAll(const Object& target, bool complete = false) {

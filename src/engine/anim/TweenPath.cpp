@@ -6,8 +6,7 @@
 
 namespace engine {
 
-glm::vec3 CatmullRomPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
-                          float t) {
+glm::vec3 CatmullRomPoint(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
   const float t2 = t * t;
   const float t3 = t2 * t;
   return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
@@ -64,8 +63,8 @@ glm::vec3 PointAtDistance(std::span<const glm::vec3> polyline, std::span<const f
   }
   distance = std::clamp(distance, 0.0f, cumulative.back());
   // The first vertex at or beyond the distance ends the segment we are on (skipping zero-length ones).
-  size_t end = static_cast<size_t>(std::lower_bound(cumulative.begin() + 1, cumulative.end(), distance) -
-                                   cumulative.begin());
+  size_t end =
+      static_cast<size_t>(std::lower_bound(cumulative.begin() + 1, cumulative.end(), distance) - cumulative.begin());
   end = std::min(end, polyline.size() - 1);
   while (end + 1 < polyline.size() && cumulative[end] <= cumulative[end - 1]) {
     ++end;

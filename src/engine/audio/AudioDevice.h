@@ -13,10 +13,10 @@
 namespace engine {
 
 struct AudioDeviceSettings {
-  int frequency = 44100;  // samples per second, 8000..96000
-  int outputChannels = 2; // 1 mono, 2 stereo
+  int frequency = 44100;   // samples per second, 8000..96000
+  int outputChannels = 2;  // 1 mono, 2 stereo
   int bufferFrames = 1024; // sample frames per mix buffer (latency), power of two, 256..8192
-  int mixChannels = 16;   // sounds that can play at once, 1..64
+  int mixChannels = 16;    // sounds that can play at once, 1..64
 };
 
 class AudioDevice {

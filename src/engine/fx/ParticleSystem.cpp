@@ -28,9 +28,7 @@ void Forget(ParticleSystem* system) {
   list.erase(std::remove(list.begin(), list.end(), system), list.end());
 }
 
-float Draw(const FloatRange& range) {
-  return range.max > range.min ? Random::Range(range.min, range.max) : range.min;
-}
+float Draw(const FloatRange& range) { return range.max > range.min ? Random::Range(range.min, range.max) : range.min; }
 
 glm::vec3 RandomDirection() {
   const float z = Random::Range(-1.0f, 1.0f);
@@ -90,8 +88,7 @@ void ParticleSystem::AdvanceAll() {
   }
 }
 
-template <typename Fn>
-void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
+template <typename Fn> void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
   fn(*this);
   if (!withChildren) {
     return;

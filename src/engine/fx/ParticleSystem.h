@@ -46,23 +46,23 @@ struct FloatRange {
 };
 
 struct ParticleSettings {
-  float duration = 1;      // seconds of one cycle, > 0
+  float duration = 1; // seconds of one cycle, > 0
   bool looping = false;
   bool playOnEnable = true; // Play (this emitter only) whenever the component becomes enabled
   bool unscaledTime = false;
-  float startLifetime = 1; // seconds, > 0; one value so the game can wait duration + lifetime
+  float startLifetime = 1;     // seconds, > 0; one value so the game can wait duration + lifetime
   FloatRange startSpeed{5, 5}; // units per second along the shape's direction, >= 0
   FloatRange startSize{1, 1};  // units, >= 0
   Color startColor = Color::White();
-  float gravity = 0;           // units per second squared, downward (-Y in simulation space)
-  float rate = 10;             // particles per second while emitting, >= 0
+  float gravity = 0; // units per second squared, downward (-Y in simulation space)
+  float rate = 10;   // particles per second while emitting, >= 0
   std::vector<ParticleBurst> bursts;
-  int maxParticles = 200;      // live particles at most, >= 0; emission beyond it is dropped
+  int maxParticles = 200; // live particles at most, >= 0; emission beyond it is dropped
   EmitterShape shape = EmitterShape::Cone;
-  float radius = 1;            // sphere and cone base radius, units, >= 0
-  float coneAngle = 25;        // degrees between the cone axis (+Z of the object) and its side, 0..90
+  float radius = 1;     // sphere and cone base radius, units, >= 0
+  float coneAngle = 25; // degrees between the cone axis (+Z of the object) and its side, 0..90
   SimulationSpace space = SimulationSpace::World;
-  float sizeOverLifeEnd = 1;   // size multiplier at the end of life (1 at birth), >= 0
+  float sizeOverLifeEnd = 1;               // size multiplier at the end of life (1 at birth), >= 0
   Color colorOverLifeEnd = Color::White(); // colour multiplier at the end of life (white at birth)
 };
 
@@ -72,8 +72,8 @@ struct Particle {
   float age = 0;         // seconds
   float lifetime = 1;    // seconds
   float startSize = 1;
-  float size = 1;        // current size, for drawing
-  Color color;           // current colour, for drawing
+  float size = 1; // current size, for drawing
+  Color color;    // current colour, for drawing
 };
 
 class ParticleSystem final : public Component {
@@ -112,14 +112,13 @@ protected:
   void OnDisable() override;
 
 private:
-  template <typename Fn>
-  void ForSelfAndChildren(bool withChildren, Fn&& fn);
+  template <typename Fn> void ForSelfAndChildren(bool withChildren, Fn&& fn);
   void EmitOne(float age);
   void EmitStep(float dt);
 
   std::vector<Particle> m_particles;
-  float m_time = 0;          // seconds into the current cycle
-  float m_rateCarry = 0;     // fraction of a particle owed by the rate
+  float m_time = 0;      // seconds into the current cycle
+  float m_rateCarry = 0; // fraction of a particle owed by the rate
   bool m_emitting = false;
 };
 

@@ -45,7 +45,7 @@ public:
   float endWidth = 0;             // units at the tail, >= 0
   Color startColor = Color::White();
   Color endColor = Color::White().WithAlpha(0);
-  bool emitting = true;           // false: no new points; the existing ones run out
+  bool emitting = true; // false: no new points; the existing ones run out
 
   [[nodiscard]] int PointCount() const { return m_count; }
   // Index 0 is the newest point.

@@ -24,8 +24,7 @@ std::shared_ptr<const AnimatorController> UnitController() {
   AnimatorControllerDesc desc;
   desc.AddTrigger("Idle").AddTrigger("Push").AddTrigger("Victory").AddBool("IsCarry");
   desc.AddState("Idle", {1.0f, true, {Track("Body", AnimProperty::LocalPosition, {{0, {0, 0, 0}}, {1, {0, 1, 0}}})}});
-  desc.AddState("Push",
-                {1.0f, true, {Track("Body", AnimProperty::LocalRotation, {{0, {0, 0, 0}}, {1, {0, 360, 0}}})}});
+  desc.AddState("Push", {1.0f, true, {Track("Body", AnimProperty::LocalRotation, {{0, {0, 0, 0}}, {1, {0, 360, 0}}})}});
   desc.AddState("Victory",
                 {0.5f, false, {Track("Body", AnimProperty::LocalPosition, {{0, {0, 0, 0}}, {0.5f, {0, 2, 0}}})}});
   desc.AddState("Carry", {1.0f, true, {Track("Body/Arm", AnimProperty::LocalScale, {{0, {1, 2, 1}}})}});

@@ -20,8 +20,8 @@ TEST(TweenPathTest, CatmullRomSamplesMatchHandComputedPoints) {
   // 0.5 * (2 p1 + (p2 - p0) t + (2 p0 - 5 p1 + 4 p2 - p3) t^2 + (3 p1 - p0 - 3 p2 + p3) t^3) at t = 0.5:
   //   y of segment 0: 0.5 * (-0.25 + 0.125) = -0.0625; segment 2: 0.5 * (2 + 0.5 - 0.5 + 0.125) = 1.0625.
   const std::vector<glm::vec3> waypoints = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}};
-  const std::vector<glm::vec3> expected = {{0, 0, 0},   {0.5f, -0.0625f, 0}, {1, 0, 0},          {1.5f, 0.5f, 0},
-                                           {2, 1, 0},   {2.5f, 1.0625f, 0},  {3, 1, 0}};
+  const std::vector<glm::vec3> expected = {{0, 0, 0}, {0.5f, -0.0625f, 0}, {1, 0, 0}, {1.5f, 0.5f, 0},
+                                           {2, 1, 0}, {2.5f, 1.0625f, 0},  {3, 1, 0}};
   std::vector<glm::vec3> polyline;
   BuildPathPolyline(waypoints, PathType::CatmullRom, 2, polyline);
   ASSERT_EQ(polyline.size(), expected.size());
@@ -50,8 +50,8 @@ TEST(TweenPathTest, PointAtDistanceWalksByLengthAndSkipsEmptySegments) {
     glm::vec3 direction;
   };
   const Case cases[] = {
-      {-1, {0, 0, 0}, {1, 0, 0}}, {2, {2, 0, 0}, {1, 0, 0}},   {4, {4, 0, 0}, {1, 0, 0}},
-      {5, {4, 0, 1}, {0, 0, 1}},  {7, {4, 0, 3}, {0, 0, 1}},   {9, {4, 0, 3}, {0, 0, 1}},
+      {-1, {0, 0, 0}, {1, 0, 0}}, {2, {2, 0, 0}, {1, 0, 0}}, {4, {4, 0, 0}, {1, 0, 0}},
+      {5, {4, 0, 1}, {0, 0, 1}},  {7, {4, 0, 3}, {0, 0, 1}}, {9, {4, 0, 3}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     glm::vec3 direction;

@@ -106,8 +106,8 @@ struct TimeScaleCase {
 
 TEST_F(TweenTest, ScaledAndUnscaledTimeThroughTheFrameLoop) {
   const TimeScaleCase cases[] = {
-      {"scaled, scale 1", 1, false, 8},   {"scaled, scale 2", 2, false, 4},   {"scaled, scale 0", 0, false, -1},
-      {"unscaled, scale 0", 0, true, 8},  {"unscaled, scale 2", 2, true, 8},
+      {"scaled, scale 1", 1, false, 8},  {"scaled, scale 2", 2, false, 4},  {"scaled, scale 0", 0, false, -1},
+      {"unscaled, scale 0", 0, true, 8}, {"unscaled, scale 2", 2, true, 8},
   };
   FrameLoop loop(scene);
   loop.AddSystem(FramePhase::Tweens, &TweenManager::AdvanceAll);
@@ -292,7 +292,10 @@ TEST_F(TweenTest, FadeAndFloatTweensDriveAnyAlpha) {
   EXPECT_FLOAT_EQ(probe.Alpha(), 1);
 
   float volume = 1;
-  tweens.Float(nullptr, [&] { return volume; }, [&](float v) { volume = v; }, 0.5f, 1).SetEase(Ease::Linear);
+  tweens
+      .Float(
+          nullptr, [&] { return volume; }, [&](float v) { volume = v; }, 0.5f, 1)
+      .SetEase(Ease::Linear);
   Step(0.5f);
   EXPECT_FLOAT_EQ(volume, 0.75f);
 }

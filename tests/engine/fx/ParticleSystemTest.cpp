@@ -48,9 +48,8 @@ TEST_F(ParticleSystemTest, OneShotBurstIsAliveForDurationPlusLifetime) {
     bool emitting;
     int particles;
   };
-  const Row rows[] = {{0.25f, true, true, 5},  {0.5f, true, true, 0},    {0.75f, true, true, 0},
-                      {1.0f, true, false, 5},  {1.25f, true, false, 5},  {1.5f, false, false, 0},
-                      {1.75f, false, false, 0}};
+  const Row rows[] = {{0.25f, true, true, 5},  {0.5f, true, true, 0},   {0.75f, true, true, 0},  {1.0f, true, false, 5},
+                      {1.25f, true, false, 5}, {1.5f, false, false, 0}, {1.75f, false, false, 0}};
   for (const Row& row : rows) {
     fx.Advance(0.25f);
     EXPECT_EQ(fx.IsAlive(), row.alive) << "at " << row.time;
