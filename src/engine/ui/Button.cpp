@@ -76,6 +76,7 @@ PointerEventMask Button::HandledPointerEvents() const {
 }
 
 void Button::OnPointerEvent(PointerEventKind kind, const PointerEventData& /*data*/) {
+  const WeakRef<Button> self(this); // a click listener may destroy this button at once
   switch (kind) {
   case PointerEventKind::Enter: m_pointerInside = true; break;
   case PointerEventKind::Exit: m_pointerInside = false; break;
@@ -84,7 +85,9 @@ void Button::OnPointerEvent(PointerEventKind kind, const PointerEventData& /*dat
   case PointerEventKind::Click: Click(); break;
   default: break;
   }
-  ApplyTint();
+  if (self) {
+    ApplyTint();
+  }
 }
 
 } // namespace engine

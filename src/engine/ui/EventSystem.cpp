@@ -133,9 +133,8 @@ void EventSystem::Process() {
   // 3. Still pointers see what moves under them.
   for (Slot& slot : m_slots) {
     if (slot.used && slot.status.present && !slot.eventThisFrame) {
-      RaycastResult top;
-      const bool hit = CastTop(slot, top);
-      UpdateHover(slot, hit ? &top : nullptr);
+      m_hitValid = false;
+      UpdateHover(slot, Hit(slot));
     }
   }
 }
@@ -158,17 +157,20 @@ EventSystem::Slot* EventSystem::SlotFor(int pointerId) {
   return free; // null: more fingers than slots; the event is dropped
 }
 
-bool EventSystem::CastTop(const Slot& slot, RaycastResult& top) {
-  if (m_layoutStale) {
-    Canvas::UpdateAll();
-    m_layoutStale = false;
+const RaycastResult* EventSystem::Hit(const Slot& slot) {
+  if (!m_hitValid || m_layoutStale) {
+    if (m_layoutStale) {
+      Canvas::UpdateAll();
+      m_layoutStale = false;
+    }
+    RaycastAll(slot.status.position, m_results);
+    m_hasHit = !m_results.empty();
+    if (m_hasHit) {
+      m_hit = m_results.front();
+    }
+    m_hitValid = true;
   }
-  RaycastAll(slot.status.position, m_results);
-  if (m_results.empty()) {
-    return false;
-  }
-  top = m_results.front();
-  return true;
+  return m_hasHit ? &m_hit : nullptr;
 }
 
 void EventSystem::Handle(const PointerEvent& event) {
@@ -181,32 +183,30 @@ void EventSystem::Handle(const PointerEvent& event) {
   const glm::vec2 delta = status.present || status.held ? event.position - status.position : glm::vec2(0.0f);
   status.position = event.position;
   slot.eventThisFrame = true;
-
-  RaycastResult top;
-  const RaycastResult* hit = CastTop(slot, top) ? &top : nullptr;
+  m_hitValid = false; // a new position; every step below casts again if a handler changed the scene
   switch (event.kind) {
   case PointerEvent::Kind::Move:
     status.present = true;
-    UpdateHover(slot, hit);
+    UpdateHover(slot, Hit(slot));
     if (status.held) {
-      DragMove(slot, hit, delta);
+      DragMove(slot, delta);
     }
     break;
   case PointerEvent::Kind::Down:
     if (status.held) {
-      Release(slot, hit, glm::vec2(0.0f)); // a second press without a release: end the first
+      Release(slot, glm::vec2(0.0f)); // a second press without a release: end the first
     }
     status.present = true;
-    UpdateHover(slot, hit);
-    Press(slot, hit, delta);
+    UpdateHover(slot, Hit(slot));
+    Press(slot, delta);
     break;
   case PointerEvent::Kind::Up:
-    UpdateHover(slot, hit);
+    UpdateHover(slot, Hit(slot));
     if (status.held) {
       if (delta != glm::vec2(0.0f)) {
-        DragMove(slot, hit, delta);
+        DragMove(slot, delta);
       }
-      Release(slot, hit, delta);
+      Release(slot, delta);
     }
     status.present = false;
     UpdateHover(slot, nullptr);
@@ -251,22 +251,23 @@ void EventSystem::Send(GameObject* receiver, PointerEventKind kind, const Pointe
 
 void EventSystem::UpdateHover(Slot& slot, const RaycastResult* top) {
   slot.hovered = top != nullptr ? top->Object() : nullptr;
-  GameObject* enter = ReceiverFor(top, MaskOf(PointerEventKind::Enter));
+  const WeakRef<GameObject> enter(ReceiverFor(top, MaskOf(PointerEventKind::Enter)));
   GameObject* exit = ReceiverFor(top, MaskOf(PointerEventKind::Exit));
   const PointerEventData data = MakeData(slot, top, glm::vec2(0.0f));
   if (exit != slot.exitReceiver.Get()) {
     GameObject* left = slot.exitReceiver.Get();
     slot.exitReceiver = exit;
-    Send(left, PointerEventKind::Exit, data);
+    Send(left, PointerEventKind::Exit, data); // may destroy what enter points at: it is a weak reference
   }
-  if (enter != slot.enterReceiver.Get()) {
+  if (enter.Get() != slot.enterReceiver.Get()) {
     slot.enterReceiver = enter;
-    Send(enter, PointerEventKind::Enter, data);
+    Send(enter.Get(), PointerEventKind::Enter, data);
   }
 }
 
-void EventSystem::Press(Slot& slot, const RaycastResult* top, glm::vec2 delta) {
+void EventSystem::Press(Slot& slot, glm::vec2 delta) {
   PointerStatus& status = slot.status;
+  const RaycastResult* top = Hit(slot);
   status.held = true;
   status.pressedThisFrame = true;
   status.dragging = false;
@@ -281,33 +282,33 @@ void EventSystem::Press(Slot& slot, const RaycastResult* top, glm::vec2 delta) {
   Send(down, PointerEventKind::Down, MakeData(slot, top, delta));
 }
 
-void EventSystem::DragMove(Slot& slot, const RaycastResult* top, glm::vec2 delta) {
+void EventSystem::DragMove(Slot& slot, glm::vec2 delta) {
   PointerStatus& status = slot.status;
-  if (!status.dragging && glm::distance(status.position, status.pressPosition) >= m_dragThreshold &&
-      status.position != status.pressPosition) {
+  if (!status.dragging && status.position != status.pressPosition &&
+      glm::distance(status.position, status.pressPosition) >= m_dragThreshold) {
     status.dragging = true;
     slot.eligibleForClick = false;
-    Send(slot.dragReceiver.Get(), PointerEventKind::BeginDrag, MakeData(slot, top, delta));
+    Send(slot.dragReceiver.Get(), PointerEventKind::BeginDrag, MakeData(slot, Hit(slot), delta));
   }
   if (status.dragging && delta != glm::vec2(0.0f)) {
-    Send(slot.dragReceiver.Get(), PointerEventKind::Drag, MakeData(slot, top, delta));
+    Send(slot.dragReceiver.Get(), PointerEventKind::Drag, MakeData(slot, Hit(slot), delta));
   }
 }
 
-void EventSystem::Release(Slot& slot, const RaycastResult* top, glm::vec2 delta) {
+void EventSystem::Release(Slot& slot, glm::vec2 delta) {
   PointerStatus& status = slot.status;
   status.held = false;
   status.releasedThisFrame = true;
-  const PointerEventData data = MakeData(slot, top, delta);
-  Send(slot.downReceiver.Get(), PointerEventKind::Up, data);
+  Send(slot.downReceiver.Get(), PointerEventKind::Up, MakeData(slot, Hit(slot), delta));
   if (slot.eligibleForClick) {
+    const RaycastResult* top = Hit(slot);
     GameObject* click = ReceiverFor(top, MaskOf(PointerEventKind::Click));
     if (click != nullptr && click == slot.clickReceiver.Get()) {
-      Send(click, PointerEventKind::Click, data);
+      Send(click, PointerEventKind::Click, MakeData(slot, top, delta));
     }
   }
   if (status.dragging) {
-    Send(slot.dragReceiver.Get(), PointerEventKind::EndDrag, data);
+    Send(slot.dragReceiver.Get(), PointerEventKind::EndDrag, MakeData(slot, Hit(slot), delta));
   }
   status.dragging = false;
   slot.eligibleForClick = false;

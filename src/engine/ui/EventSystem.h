@@ -10,7 +10,8 @@
 //      is its one consumer — other code polls Pointer() instead). For each event the top-most raycast
 //      target under the pointer is found (RaycastAll, first result) and:
 //        Down   Enter/Exit as for a move, then Down to the nearest Down receiver of the target. The
-//               Click and Drag receivers are chosen now, from the same target.
+//               Click receiver and the Drag receiver (the nearest object taking any of BeginDrag, Drag,
+//               EndDrag; it gets all three) are chosen now, from the same target.
 //        Move   Enter/Exit: the nearest Enter receiver of the new target gets Enter when it differs
 //               from the last one; the last Exit receiver gets Exit when the new target's differs.
 //               While pressed: once the pointer is dragThreshold reference pixels from where the press
@@ -98,18 +99,22 @@ private:
 
   void Handle(const PointerEvent& event);
   Slot* SlotFor(int pointerId);
-  // The top-most target at the slot's position (false: nothing there).
-  bool CastTop(const Slot& slot, RaycastResult& top);
+  // The top-most target at the slot's position, or null. Cast once per event, and again whenever a
+  // handler has run since (it may have changed or destroyed what the last cast found).
+  const RaycastResult* Hit(const Slot& slot);
   void UpdateHover(Slot& slot, const RaycastResult* top);
-  void Press(Slot& slot, const RaycastResult* top, glm::vec2 delta);
-  void DragMove(Slot& slot, const RaycastResult* top, glm::vec2 delta);
-  void Release(Slot& slot, const RaycastResult* top, glm::vec2 delta);
+  void Press(Slot& slot, glm::vec2 delta);
+  void DragMove(Slot& slot, glm::vec2 delta);
+  void Release(Slot& slot, glm::vec2 delta);
   [[nodiscard]] PointerEventData MakeData(const Slot& slot, const RaycastResult* top, glm::vec2 delta) const;
   // Sends to every handler of that kind on the object; marks the layout stale.
   void Send(GameObject* receiver, PointerEventKind kind, const PointerEventData& data);
 
   std::array<Slot, MaxPointers> m_slots;
   mutable std::vector<RaycastResult> m_results; // reused by every cast
+  RaycastResult m_hit;      // the last cast's top-most result, when m_hasHit
+  bool m_hasHit = false;
+  bool m_hitValid = false;  // m_hit belongs to the current event's position
   float m_dragThreshold = 10; // reference pixels
   bool m_layoutStale = true;
   EventSystem* m_previousCurrent = nullptr;

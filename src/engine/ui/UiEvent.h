@@ -2,9 +2,10 @@
 //
 // AddListener returns a handle for RemoveListener (std::function cannot be compared, so removal is by
 // handle). Listeners run in the order they were added. During Invoke a listener may add or remove
-// listeners, including itself, and may invoke the same event again: a listener removed during the call
-// is not called afterwards, one added during the call is first called by the next Invoke, and removed
-// entries are dropped once the outermost Invoke returns. Invoke itself allocates nothing. Main thread only.
+// listeners, including itself, may invoke the same event again, and may destroy the event's owner: a
+// listener removed during the call is not called afterwards, one added during the call is first called
+// by the next Invoke, removed entries are dropped once the outermost Invoke returns, and nothing more is
+// called once the event itself is gone. Invoke itself allocates nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,56 +21,64 @@ public:
   using Listener = std::function<void(Args...)>;
   using Handle = std::uint32_t; // 0 is never handed out
 
+  UiEvent() : m_shared(std::make_shared<Shared>()) {}
+  ~UiEvent() { m_shared->alive = false; }
+  UiEvent(const UiEvent&) = delete;
+  UiEvent& operator=(const UiEvent&) = delete;
+
   Handle AddListener(Listener listener) {
     if (!listener) {
       return 0;
     }
-    const Handle handle = m_nextHandle++;
-    m_entries.push_back(std::make_unique<Entry>(Entry{handle, std::move(listener), m_invokeDepth > 0}));
+    Shared& shared = *m_shared;
+    const Handle handle = shared.nextHandle++;
+    shared.entries.push_back(std::make_shared<Entry>(Entry{handle, std::move(listener), shared.invokeDepth > 0}));
     return handle;
   }
 
   // Unknown and already removed handles are ignored.
   void RemoveListener(Handle handle) {
-    for (auto& entry : m_entries) {
+    for (auto& entry : m_shared->entries) {
       if (entry->handle == handle && handle != 0) {
         entry->handle = 0;
       }
     }
-    Compact();
+    m_shared->Compact();
   }
 
   void RemoveAllListeners() {
-    for (auto& entry : m_entries) {
+    for (auto& entry : m_shared->entries) {
       entry->handle = 0;
     }
-    Compact();
+    m_shared->Compact();
   }
 
   [[nodiscard]] int ListenerCount() const {
     int count = 0;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : m_shared->entries) {
       count += entry->handle != 0 ? 1 : 0;
     }
     return count;
   }
 
   void Invoke(Args... args) {
-    ++m_invokeDepth;
-    // Entries live on the heap, so a listener that adds listeners (the vector may grow) or removes
-    // itself does not move or destroy the callable that is running; removed entries wait for Compact.
-    const size_t count = m_entries.size();
-    for (size_t i = 0; i < count; ++i) {
-      Entry* entry = m_entries[i].get();
+    // The list and the running entry are held by shared ownership, so a listener may add listeners (the
+    // vector may grow), remove itself, or even destroy the widget that owns this event: the callable
+    // that is running stays alive, and the loop stops once the event is gone.
+    const std::shared_ptr<Shared> shared = m_shared;
+    ++shared->invokeDepth;
+    const size_t count = shared->entries.size();
+    for (size_t i = 0; i < count && shared->alive; ++i) {
+      const std::shared_ptr<Entry> entry = shared->entries[i];
       if (entry->handle != 0 && !entry->addedDuringInvoke) {
         entry->listener(args...);
       }
     }
-    if (--m_invokeDepth == 0) {
-      for (auto& entry : m_entries) {
+    if (--shared->invokeDepth == 0 && shared->alive) {
+      for (auto& entry : shared->entries) {
         entry->addedDuringInvoke = false;
       }
-      Compact();
+      shared->Compact();
     }
   }
 
@@ -79,16 +88,19 @@ private:
     Listener listener;
     bool addedDuringInvoke = false;
   };
-
-  void Compact() {
-    if (m_invokeDepth == 0) {
-      std::erase_if(m_entries, [](const std::unique_ptr<Entry>& entry) { return entry->handle == 0; });
+  struct Shared {
+    std::vector<std::shared_ptr<Entry>> entries;
+    Handle nextHandle = 1;
+    int invokeDepth = 0;
+    bool alive = true;
+    void Compact() {
+      if (invokeDepth == 0) {
+        std::erase_if(entries, [](const std::shared_ptr<Entry>& entry) { return entry->handle == 0; });
+      }
     }
-  }
+  };
 
-  std::vector<std::unique_ptr<Entry>> m_entries;
-  Handle m_nextHandle = 1;
-  int m_invokeDepth = 0;
+  std::shared_ptr<Shared> m_shared; // never null
 };
 
 } // namespace engine

@@ -51,6 +51,7 @@ protected:
     Canvas::SetScreenSize(Canvas::DefaultReferenceResolution);
   }
 
+public:
   // A root screen-space canvas with a graphic raycaster.
   template <typename Raycaster = GraphicRaycaster> Canvas& MakeCanvas(const std::string& name, int sortOrder = 0) {
     GameObject& object = CreateUiObject(name);
