@@ -1,7 +1,12 @@
 #include "app/GameSession.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
+#include "engine/registration/EngineComponents.h"
 #include "engine/resources/ResourceStore.h"
 #include "game/GameComponents.h"
 
@@ -13,7 +18,13 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
                                                                         : std::filesystem::path(dataDir));
   engine::ResourceStore::SetActive(m_resources.get());
   m_resources->InstallSceneLoader();
+  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
   game::RegisterGameComponents(engine::ComponentRegistry::Global());
+
+  runtime.AddSystem(engine::FramePhase::Tweens, &engine::TweenManager::AdvanceAll);
+  runtime.AddSystem(engine::FramePhase::Animation, &engine::Animator::AdvanceAll);
+  runtime.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
+  runtime.AddSystem(engine::FramePhase::Animation, &engine::Trail::AdvanceAll);
 }
 
 GameSession::~GameSession() {

@@ -183,6 +183,19 @@ public:
   requires detail::PlainField<M> FieldTable& Field(std::string name, std::vector<M> T::*member) {
     return AddPlain<std::vector<M>>(std::move(name), detail::PlainFieldKind<M>::kind, true, member);
   }
+  // A plain field of a settings struct the component holds ("duration" of ParticleSystem::settings).
+  template <typename S, typename M>
+  requires detail::PlainField<M> FieldTable& Field(std::string name, S T::*group, M S::*member) {
+    FieldInfo info;
+    info.name = std::move(name);
+    info.kind = detail::PlainFieldKind<M>::kind;
+    info.assign = [group, member](Component& c, const FieldValue& v) {
+      if (auto* value = std::get_if<M>(&v)) {
+        (static_cast<T&>(c).*group).*member = *value;
+      }
+    };
+    return Add(std::move(info));
+  }
 
   // Enumerations, written by name; names holds every member a template may name.
   template <typename E>

@@ -1,0 +1,45 @@
+// SoundMgr: the music player and the sound-effect player, on Launch's object.
+//
+// Before its first frame it makes the children "musicBg" (a looping player for music) and "soundGo"
+// (effects). A sound asked for again within playCD seconds of game time is skipped, so a burst of the same
+// effect plays once. Clips come from "Sound/" and are kept once loaded. The game does not play anything
+// today; the players exist and stay silent.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/frame/SingletonComponent.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+} // namespace engine
+
+namespace game {
+
+class SoundMgr : public SingletonComponent<SoundMgr> {
+public:
+  void PlayMusic(std::string_view _name);
+  void PlaySound(std::string_view _name);
+  [[nodiscard]] float GetMusicLength() const;
+  void SetMusicVol(float vol, bool close);
+  void SetSoundVo(float vol, bool close);
+
+  float playCD = 0.1f; // seconds of game time between two starts of the same sound
+
+protected:
+  void Start() override;
+
+private:
+  std::shared_ptr<engine::AudioClip> LoadClip(std::string_view name);
+
+  engine::WeakRef<engine::AudioSource> soundSource;
+  engine::WeakRef<engine::AudioSource> bgSource;
+  std::map<std::string, double, std::less<>> playRecord; // sound name → game time it last started
+  std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
+};
+
+} // namespace game
