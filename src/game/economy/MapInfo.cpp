@@ -135,18 +135,23 @@ double MapInfo::RefreshPerSecondIncome() {
 void MapInfo::RefreshProductTime() {
   const double sum = GetWeightedIncome();
   const float a = static_cast<float>(sum / 12.0) / mapMul;
+  productTime = ProductTimeFor(a, productTime);
+}
+
+float MapInfo::ProductTimeFor(float a, float current) {
   if (a <= 0.0f) {
-    return; // no workers: the interval stays as it is
+    return current;
   }
   if (a <= 50.0f) {
-    productTime = std::clamp(5.0f - 0.06f * a, 2.0f, 5.0f);
-  } else if (a <= 100.0f) {
-    productTime = std::clamp(2.0f - 0.016f * (a - 50.0f), 1.2f, 2.0f);
-  } else if (a <= 350.0f) {
-    productTime = std::clamp(1.2f - 0.002f * (a - 100.0f), 0.7f, 1.2f);
-  } else {
-    productTime = std::clamp(0.7f - 0.001f * (a - 350.0f), 0.5f, 0.7f);
+    return std::clamp(5.0f - 0.06f * a, 2.0f, 5.0f);
   }
+  if (a <= 100.0f) {
+    return std::clamp(2.0f - 0.016f * (a - 50.0f), 1.2f, 2.0f);
+  }
+  if (a <= 350.0f) {
+    return std::clamp(1.2f - 0.002f * (a - 100.0f), 0.7f, 1.2f);
+  }
+  return std::clamp(0.7f - 0.001f * (a - 350.0f), 0.5f, 0.7f);
 }
 
 // ---- workers ----

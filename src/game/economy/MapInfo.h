@@ -72,6 +72,8 @@ public:
   void SetPerSecondIncome(double value) { m_perSecondIncome = value; }
   double RefreshPerSecondIncome(); // recomputes PerSecondIncome at MapMgr's speed factor; returns S
   void RefreshProductTime();
+  // The rock interval for a = S / 12 / mapMul, in single precision; `current` when a <= 0 (no workers).
+  [[nodiscard]] static float ProductTimeFor(float a, float current);
   [[nodiscard]] float ProductTime() const { return productTime; }
   [[nodiscard]] float CurProductTimer() const { return curProductTimer; }
 

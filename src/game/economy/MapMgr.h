@@ -18,7 +18,8 @@
 //   3. income boost: after 180 s the multiplier drops to 1 -> IncomeBoostOpen {false};
 //   4. tip gold: every 180 s of the timer (the first after 60 s) -> ShowTipGold, then nothing until the
 //      gold-offer window clears the flag; the timer restarts at 120 within the first 300 s of the run, else 0;
-//   5. background income: every 1 s (plus a frame) gold += OtherPerSecondIncome, also when that is 0;
+//   5. background income: once the timer has passed 1 s, the next frame pays gold += OtherPerSecondIncome
+//      (also when that is 0) and the timer restarts;
 //   6. every map's step, shown or not, in id order.
 // The speed factor is 1 or 2, never the product of its sources. The income sums are those of the speed factor
 // at their last recomputation (Init, UpgradeInfoChange, AnimalChange). Main thread only.

@@ -21,6 +21,13 @@ public:
   [[nodiscard]] float Highest() const { return highest; }
   [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
 
+  // Tests only: back to the state of a new instance.
+  void ResetForTests() {
+    defaultPos = glm::vec3(0.0f);
+    targetPos = glm::vec3(0.0f);
+    highest = -55.0f;
+  }
+
 private:
   friend class Singleton<CameraCtrl>;
   CameraCtrl() = default;

@@ -15,6 +15,9 @@ public:
   void ShowTutorial();
   [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
 
+  // Tests only: back to the state of a new instance.
+  void ResetForTests() { tutorialSlideShown = false; }
+
 private:
   MainWindow() = default;
 
