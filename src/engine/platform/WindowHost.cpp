@@ -1,0 +1,344 @@
+#include "engine/platform/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Pointer.h"
+#include "engine/platform/DefaultPaths.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/QuitSignals.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct WindowHost::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  bool alive = false; // false once Run() has torn the window down: the systems then do nothing
+
+  glm::ivec2 windowSize{540, 960};   // points (mouse coordinates)
+  glm::ivec2 drawableSize{540, 960}; // pixels (framebuffer)
+
+  std::vector<PointerEvent> pointer;             // gathered from SDL, pushed in PlatformEvents
+  std::unordered_map<SDL_FingerID, int> fingers; // touch finger -> pointer id
+  bool mouseDown = false;
+
+  int appliedVSync = -1;
+  int appliedNeverSleeps = -1;
+  bool pace = false; // no working vertical sync: pace the loop ourselves
+
+  std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
+};
+
+namespace {
+
+bool SdlFailed(const char* what) {
+  Log::Error(std::string(what) + " failed: " + SDL_GetError());
+  return false;
+}
+
+// Nothing to show on: pick the off-screen driver unless the user chose a driver.
+void ChooseVideoDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool noDisplay = (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
+  if ((driver == nullptr || *driver == '\0') && noDisplay) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    Log::Info("No display is set (DISPLAY, WAYLAND_DISPLAY): rendering off-screen (SDL_VIDEODRIVER=offscreen)");
+  }
+}
+
+struct ContextKind {
+  int profile;
+  int major;
+  int minor;
+  const char* name;
+};
+
+bool CreateWindowAndContext(WindowHost::State& s, int width, int height) {
+  const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+  for (const ContextKind& kind : kinds) {
+    SDL_GL_ResetAttributes();
+    if (SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile) < 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major) < 0 ||
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor) < 0 ||
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) < 0 || SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24) < 0 ||
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) < 0 || SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8) < 0 ||
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8) < 0) {
+      SdlFailed("SDL_GL_SetAttribute");
+      continue;
+    }
+    s.window = SDL_CreateWindow("Millstone Mine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window == nullptr) {
+      SdlFailed((std::string("Creating the window for ") + kind.name).c_str());
+      continue;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (s.context != nullptr) {
+      if (SDL_GL_MakeCurrent(s.window, s.context) < 0) {
+        SdlFailed("SDL_GL_MakeCurrent");
+      }
+      return true;
+    }
+    SdlFailed((std::string("Creating an ") + kind.name + " context").c_str());
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+  }
+  // No GL at all: a plain window keeps the game playable in the sense of running (nothing is drawn).
+  s.window = SDL_CreateWindow("Millstone Mine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window == nullptr) {
+    return SdlFailed("Creating a window without GL");
+  }
+  return true;
+}
+
+void UpdateSizes(WindowHost::State& s) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(s.window, &w, &h);
+  s.windowSize = {std::max(w, 1), std::max(h, 1)};
+  int dw = 0, dh = 0;
+  if (s.context != nullptr) {
+    SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+  }
+  s.drawableSize = {dw > 0 ? dw : s.windowSize.x, dh > 0 ? dh : s.windowSize.y};
+  Camera::SetScreenSize(glm::vec2(s.drawableSize));
+}
+
+void ApplyDeviceSettings(WindowHost::State& s) {
+  const int vsync = DeviceInfo::VSyncCount() > 0 ? 1 : 0;
+  if (s.context != nullptr && vsync != s.appliedVSync) {
+    s.appliedVSync = vsync;
+    if (SDL_GL_SetSwapInterval(vsync) < 0) {
+      if (vsync != 0) {
+        Log::Info(std::string("Vertical sync is not available here (") + SDL_GetError() +
+                  "); frames are paced to 60 per second");
+      }
+      s.pace = vsync != 0;
+    } else {
+      s.pace = false;
+    }
+  }
+  const int neverSleeps = DeviceInfo::ScreenNeverSleeps() ? 1 : 0;
+  if (neverSleeps != s.appliedNeverSleeps) {
+    s.appliedNeverSleeps = neverSleeps;
+    if (neverSleeps != 0) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  }
+}
+
+glm::vec2 MouseToReference(const WindowHost::State& s, int x, int y) {
+  return {static_cast<float>(x) * PointerInput::ReferenceSize.x / static_cast<float>(s.windowSize.x),
+          static_cast<float>(y) * PointerInput::ReferenceSize.y / static_cast<float>(s.windowSize.y)};
+}
+
+void AddPointer(WindowHost::State& s, PointerEvent::Kind kind, glm::vec2 position, int id) {
+  // Several moves of one pointer in a frame: only the last position matters.
+  if (kind == PointerEvent::Kind::Move && !s.pointer.empty() && s.pointer.back().kind == PointerEvent::Kind::Move &&
+      s.pointer.back().pointerId == id) {
+    s.pointer.back().position = position;
+    return;
+  }
+  s.pointer.push_back({kind, position, id});
+}
+
+int FingerId(WindowHost::State& s, SDL_FingerID finger, bool add) {
+  auto found = s.fingers.find(finger);
+  if (found != s.fingers.end()) {
+    return found->second;
+  }
+  if (!add) {
+    return -1;
+  }
+  int id = 0;
+  while (std::any_of(s.fingers.begin(), s.fingers.end(), [id](const auto& entry) { return entry.second == id; })) {
+    ++id;
+  }
+  s.fingers.emplace(finger, id);
+  return id;
+}
+
+void PumpEvents(WindowHost::State& s, Runtime& runtime) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: runtime.PostAppEvent(AppEvent::Quit); break;
+    case SDL_APP_WILLENTERBACKGROUND: runtime.PostAppEvent(AppEvent::Pause); break;
+    case SDL_APP_DIDENTERFOREGROUND: runtime.PostAppEvent(AppEvent::Resume); break;
+    case SDL_APP_LOWMEMORY: Log::Warning("The system is low on memory"); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.PostAppEvent(AppEvent::FocusGained); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: runtime.PostAppEvent(AppEvent::FocusLost); break;
+      case SDL_WINDOWEVENT_CLOSE: runtime.PostAppEvent(AppEvent::Quit); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED: UpdateSizes(s); break;
+      default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        s.mouseDown = true;
+        AddPointer(s, PointerEvent::Kind::Down, MouseToReference(s, event.button.x, event.button.y), 0);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && s.mouseDown) {
+        s.mouseDown = false;
+        AddPointer(s, PointerEvent::Kind::Up, MouseToReference(s, event.button.x, event.button.y), 0);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s, event.motion.x, event.motion.y), 0);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const glm::vec2 position{event.tfinger.x * PointerInput::ReferenceSize.x,
+                               event.tfinger.y * PointerInput::ReferenceSize.y};
+      const int id = FingerId(s, event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+      if (id < 0) {
+        break;
+      }
+      if (event.type == SDL_FINGERDOWN) {
+        AddPointer(s, PointerEvent::Kind::Down, position, id);
+      } else if (event.type == SDL_FINGERMOTION) {
+        AddPointer(s, PointerEvent::Kind::Move, position, id);
+      } else {
+        AddPointer(s, PointerEvent::Kind::Up, position, id);
+        s.fingers.erase(event.tfinger.fingerId);
+      }
+      break;
+    }
+    default: break;
+    }
+  }
+}
+
+} // namespace
+
+WindowHost::WindowHost(Runtime& runtime) : m_runtime(runtime), m_state(std::make_shared<State>()) {
+  std::weak_ptr<State> weak = m_state;
+  // Pointer events reach the frame after the runtime's own platform step (which clears the queue).
+  m_runtime.AddSystem(FramePhase::PlatformEvents, [weak] {
+    auto s = weak.lock();
+    if (!s || !s->alive) {
+      return;
+    }
+    for (const PointerEvent& event : s->pointer) {
+      PointerInput::Push(event);
+    }
+    s->pointer.clear();
+  });
+  m_runtime.AddSystem(FramePhase::Render, [weak] {
+    auto s = weak.lock();
+    if (s && s->alive && s->renderer) {
+      s->renderer->Render(s->drawableSize);
+    }
+  });
+}
+
+WindowHost::~WindowHost() = default;
+
+int WindowHost::Run() {
+  State& s = *m_state;
+  // 1. SDL, with our own quit signals (SDL's handler would turn SIGINT/SIGTERM into SDL_QUIT only when
+  //    the signal was at its default, and ignores SIGHUP).
+  ChooseVideoDriver();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
+    SdlFailed("SDL_Init");
+    return 1;
+  }
+  QuitSignals::Install();
+  if (!RenderAssets::HasRoot()) {
+    RenderAssets::SetRoot(m_runtime.options().dataDir.empty() ? DefaultPaths::ResourcesDir()
+                                                              : m_runtime.options().dataDir);
+  }
+
+  // 2. Window, context, renderer.
+  if (!CreateWindowAndContext(s, m_runtime.options().width, m_runtime.options().height)) {
+    SDL_Quit();
+    return 1;
+  }
+  if (s.context != nullptr) {
+    s.renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+  }
+  if (!s.renderer) {
+    Log::Warning("Running without a renderer: nothing will be drawn and screenshots are refused");
+    s.renderer = std::make_unique<NullRenderer>();
+  }
+  UpdateSizes(s);
+  s.alive = true;
+  std::weak_ptr<State> weak = m_state;
+  m_runtime.SetScreenshotter([weak](const std::string& path) {
+    auto state = weak.lock();
+    if (!state || !state->alive || !state->renderer) {
+      Log::Error("Cannot take the screenshot " + path + ": the window is closed");
+      return false;
+    }
+    state->renderer->Render(state->drawableSize);
+    if (!state->renderer->ReadPixels(state->drawableSize, state->pixels)) {
+      return false;
+    }
+    return ImageData::WritePng(path, state->drawableSize.x, state->drawableSize.y, state->pixels.data(), false);
+  });
+
+  // 3. Frames at the real frame time until the game quits.
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  float dt = 1.0f / 60.0f;
+  bool running = true;
+  while (running) {
+    PumpEvents(s, m_runtime);
+    ApplyDeviceSettings(s);
+    running = m_runtime.Frame(dt);
+    if (s.context != nullptr) {
+      SDL_GL_SwapWindow(s.window);
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (s.pace) {
+      const double elapsed = static_cast<double>(now - last) / frequency;
+      if (elapsed < 1.0 / 60.0) {
+        SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - elapsed) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+      }
+    }
+    dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+    last = now;
+  }
+
+  // 4. Tear down while the context is current.
+  m_runtime.SetScreenshotter(nullptr);
+  s.alive = false;
+  s.renderer.reset();
+  if (s.context != nullptr) {
+    SDL_GL_DeleteContext(s.context);
+    s.context = nullptr;
+  }
+  SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  SDL_Quit();
+  return 0;
+}
+
+} // namespace engine

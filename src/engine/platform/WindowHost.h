@@ -1,0 +1,61 @@
+// WindowHost: runs the game in an SDL window drawn by the GL renderer, at the real frame time.
+//
+//   engine::Runtime runtime(options);
+//   ... set up the game (modules into the frame loop, the start scene) ...
+//   return engine::WindowHost(runtime).Run();   // until the game quits; the exit code
+//
+// The window is portrait 540x960 by default (options.width / height), resizable and high-DPI aware; the
+// framebuffer follows the window's drawable size, cameras and canvases follow the framebuffer. The
+// context is OpenGL 3.3 core, else OpenGL ES 3.0; if neither can be made the game still runs with the
+// null renderer (nothing drawn, screenshots refused with a log line). Vertical sync and screen-saver
+// inhibition follow DeviceInfo (the game's settings), re-applied when they change; without working
+// vertical sync the loop paces itself to 60 frames per second.
+//
+// Events, every frame before the frame runs: window close and SDL_QUIT, and SIGINT / SIGTERM / SIGHUP
+// (QuitSignals, installed after SDL_Init so SDL's handler does not take them), end the game through its
+// normal quit; focus lost / gained and the app going to background / foreground become the scene's
+// focus and pause hooks (Runtime::PostAppEvent). Mouse and touch become PointerInput events in
+// reference pixels (540x960, origin top left), pushed in the PlatformEvents phase by a system this host
+// adds when it is constructed; systems that read the pointer (the UI's event system) must come after it.
+// Mouse events SDL makes up from touches are ignored, so a tap is never counted twice.
+//
+// The host registers the renderer in the Render phase and installs the Runtime's screenshotter, which
+// draws the current state into the back buffer and reads it back (so --screenshot at quit and the
+// script's screenshot command write what the window shows). It sets the render assets' root to the
+// data folder when nobody has.
+//
+// Off-screen, with no X server (CI, tools): SDL_VIDEODRIVER=offscreen renders through EGL into an
+// invisible surface; screenshots work the same. When neither DISPLAY nor WAYLAND_DISPLAY is set and
+// SDL_VIDEODRIVER is not given, the host picks the off-screen driver itself (and says so in the log):
+//   SDL_VIDEODRIVER=offscreen millstone --seconds 2 --screenshot shot.png
+// With Xvfb: xvfb-run -a millstone --seconds 2 --screenshot shot.png
+//
+// Owns the window, the GL context and the renderer, and destroys them in Run() before it returns.
+// Main thread only; one host at a time.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/Runtime.h"
+
+namespace engine {
+
+class WindowHost {
+public:
+  explicit WindowHost(Runtime& runtime);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window, runs frames until the game quits, closes it; returns the process exit code
+  // (0, or 1 when SDL or the window could not be started, which is logged).
+  int Run();
+
+  struct State; // SDL and GL state, private to WindowHost.cpp
+
+private:
+  Runtime& m_runtime;
+  std::shared_ptr<State> m_state; // shared with the frame-loop systems this host added
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+// GlRenderer: the renderer of the window host — OpenGL 3.3 core or OpenGL ES 3.0, whichever context
+// the host made.
+//
+// Create() needs the context current; it fetches the GL entry points through the host's loader
+// (SDL_GL_GetProcAddress), builds the shaders and the UI atlas, and opens the fonts. It returns null,
+// after logging what was missing, when the context cannot serve (the host then uses NullRenderer).
+// Each Render() draws, into the current framebuffer:
+//   1. every enabled camera in depth order (clear, opaque batches, blob shadows, transparent objects);
+//      with no camera the frame is cleared and a notice says so;
+//   2. world-space canvases, with the main camera's view;
+//   3. screen-space canvases in their sort order, over everything.
+// The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
+// Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GlRenderer final : public Renderer {
+public:
+  using ProcLoader = void* (*)(const char* name);
+
+  [[nodiscard]] static std::unique_ptr<GlRenderer> Create(ProcLoader loader);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void Render(glm::ivec2 framebufferSize) override;
+  bool ReadPixels(glm::ivec2 size, std::vector<std::uint8_t>& rgba) override;
+  [[nodiscard]] std::string_view Name() const override;
+  [[nodiscard]] const RenderStats& LastStats() const override;
+
+  // The text face the UI is drawn and measured with.
+  [[nodiscard]] const FontLibrary& Fonts() const;
+  // Shows a notice while no camera renders (on by default).
+  void SetShowNoCameraNotice(bool show);
+
+private:
+  struct Impl;
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine

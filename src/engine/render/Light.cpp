@@ -1,0 +1,17 @@
+#include "engine/render/Light.h"
+
+#include "engine/render/RenderRegistry.h"
+
+namespace engine {
+
+Light::~Light() { RenderRegistry::Remove(this); }
+
+Light* Light::Main() {
+  auto lights = RenderRegistry::Lights();
+  return lights.empty() ? nullptr : lights.front();
+}
+
+void Light::OnEnable() { RenderRegistry::Add(this); }
+void Light::OnDisable() { RenderRegistry::Remove(this); }
+
+} // namespace engine

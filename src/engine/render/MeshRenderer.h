@@ -1,0 +1,42 @@
+// MeshRenderer: draws a mesh with a material at its object's transform.
+//
+// Drawn while the component is enabled and its object is active in the hierarchy. Mesh and material
+// are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a worker's
+// level), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
+// groups objects by material and mesh into instanced batches and uploads an object's matrix only when
+// its transform has moved (Transform::Version), so a still scene costs no uploads.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer final : public Component {
+public:
+  MeshRenderer() = default;
+  MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material);
+  ~MeshRenderer() override;
+  [[nodiscard]] std::string_view TypeName() const override { return "MeshRenderer"; }
+
+  [[nodiscard]] const std::shared_ptr<const Mesh>& GetMesh() const { return m_mesh; }
+  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  [[nodiscard]] const std::shared_ptr<Material>& GetMaterial() const { return m_material; }
+  void SetMaterial(std::shared_ptr<Material> material);
+
+  // World-space bounds of the mesh at the current transform (empty at the origin without a mesh).
+  [[nodiscard]] Bounds WorldBounds() const;
+
+protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+private:
+  std::shared_ptr<const Mesh> m_mesh;
+  std::shared_ptr<Material> m_material;
+};
+
+} // namespace engine

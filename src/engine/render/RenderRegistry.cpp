@@ -1,0 +1,45 @@
+#include "engine/render/RenderRegistry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+template <typename T> void AddTo(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) {
+    list.push_back(item);
+    RenderRegistry::MarkChanged();
+  }
+}
+
+// Keeps the order for cameras and lights ("the first enabled camera" must stay well defined).
+template <typename T> void RemoveOrdered(std::vector<T*>& list, T* item) {
+  auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) {
+    list.erase(found);
+    RenderRegistry::MarkChanged();
+  }
+}
+
+template <typename T> void RemoveFast(std::vector<T*>& list, T* item) {
+  auto found = std::find(list.rbegin(), list.rend(), item);
+  if (found != list.rend()) {
+    *found = list.back();
+    list.pop_back();
+    RenderRegistry::MarkChanged();
+  }
+}
+
+} // namespace
+
+void RenderRegistry::Add(MeshRenderer* renderer) { AddTo(s_renderers, renderer); }
+void RenderRegistry::Remove(MeshRenderer* renderer) { RemoveFast(s_renderers, renderer); }
+void RenderRegistry::Add(BlobShadow* shadow) { AddTo(s_shadows, shadow); }
+void RenderRegistry::Remove(BlobShadow* shadow) { RemoveFast(s_shadows, shadow); }
+void RenderRegistry::Add(Camera* camera) { AddTo(s_cameras, camera); }
+void RenderRegistry::Remove(Camera* camera) { RemoveOrdered(s_cameras, camera); }
+void RenderRegistry::Add(Light* light) { AddTo(s_lights, light); }
+void RenderRegistry::Remove(Light* light) { RemoveOrdered(s_lights, light); }
+
+} // namespace engine

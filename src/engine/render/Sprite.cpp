@@ -1,0 +1,134 @@
+#include "engine/render/Sprite.h"
+
+#include <charconv>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
+
+namespace engine {
+
+namespace {
+
+struct Libraries {
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;                       // by "atlas/name"
+  std::unordered_map<std::string, std::unordered_map<std::string, SpriteBorder>> borders; // by atlas
+};
+
+Libraries& Storage() {
+  static Libraries libraries;
+  return libraries;
+}
+
+const std::unordered_map<std::string, SpriteBorder>& BordersOf(const std::string& atlas) {
+  auto& borders = Storage().borders;
+  auto found = borders.find(atlas);
+  if (found != borders.end()) {
+    return found->second;
+  }
+  const std::string path = "Atlas/" + atlas + "/borders.txt";
+  std::unordered_map<std::string, SpriteBorder> table;
+  if (std::optional<std::string> text = RenderAssets::Read(path)) {
+    table = SpriteLibrary::ParseBorders(*text, RenderAssets::Describe(path));
+  }
+  return borders.emplace(atlas, std::move(table)).first->second;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+      ++i;
+    }
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+      ++i;
+    }
+    if (i > start) {
+      words.push_back(line.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+} // namespace
+
+Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, SpriteBorder border)
+    : m_name(std::move(name)), m_texture(std::move(texture)), m_border(border) {}
+
+std::unordered_map<std::string, SpriteBorder> SpriteLibrary::ParseBorders(std::string_view text,
+                                                                          std::string_view fileName) {
+  std::unordered_map<std::string, SpriteBorder> table;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+      line = line.substr(0, hash);
+    }
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) {
+      continue;
+    }
+    float values[4] = {};
+    bool ok = words.size() == 5;
+    for (size_t i = 0; ok && i < 4; ++i) {
+      const std::string_view word = words[i + 1];
+      auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), values[i]);
+      ok = ec == std::errc() && ptr == word.data() + word.size() && values[i] >= 0;
+    }
+    if (!ok) {
+      Log::Error(std::string(fileName) + ":" + std::to_string(lineNumber) +
+                 ": expected `name left bottom right top` with four pixel counts >= 0; the line is ignored");
+      continue;
+    }
+    table[std::string(words[0])] = {values[0], values[1], values[2], values[3]};
+  }
+  return table;
+}
+
+std::shared_ptr<Sprite> SpriteLibrary::Load(std::string_view atlas, std::string_view name) {
+  const std::string key = std::string(atlas) + "/" + std::string(name);
+  auto& sprites = Storage().sprites;
+  if (auto found = sprites.find(key); found != sprites.end()) {
+    return found->second;
+  }
+  const std::string path = "Atlas/" + key + ".png";
+  std::string error;
+  std::optional<ImageData> image = ImageData::LoadResource(path, &error);
+  if (!image) {
+    Log::Warning("No sprite " + RenderAssets::Describe(path) + ": " + error);
+    return nullptr; // not cached: a sprite added later (tools) is found on the next try
+  }
+  const auto& borders = BordersOf(std::string(atlas));
+  const auto border = borders.find(std::string(name));
+  auto texture = Texture::FromResource(path, std::move(*image));
+  auto sprite = std::make_shared<Sprite>(std::string(name), std::move(texture),
+                                         border != borders.end() ? border->second : SpriteBorder{});
+  sprites.emplace(key, sprite);
+  return sprite;
+}
+
+std::shared_ptr<Sprite> SpriteLibrary::LoadPath(std::string_view resourcePath) {
+  std::string_view path = resourcePath;
+  if (path.size() > 4 && path.substr(path.size() - 4) == ".png") {
+    path.remove_suffix(4);
+  }
+  constexpr std::string_view prefix = "Atlas/";
+  const size_t slash = path.rfind('/');
+  if (path.substr(0, prefix.size()) != prefix || slash == std::string_view::npos || slash < prefix.size()) {
+    Log::Warning("No sprite at '" + std::string(resourcePath) + "': sprite paths look like Atlas/<atlas>/<name>");
+    return nullptr;
+  }
+  return Load(path.substr(prefix.size(), slash - prefix.size()), path.substr(slash + 1));
+}
+
+void SpriteLibrary::Clear() {
+  Storage().sprites.clear();
+  Storage().borders.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlScenePass.h"
+#include "engine/render/gl/GlUiCanvases.h"
+#include "engine/render/gl/GlUiPass.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Color kNoCameraColor = Color::FromRgb(0x20242C);
+
+glm::vec3 Rgb(const Color& c, float scale = 1.0f) { return glm::vec3(c.r, c.g, c.b) * scale; }
+
+} // namespace
+
+struct GlRenderer::Impl {
+  gl::Api api;
+  gl::ScenePass scene;
+  gl::UiPass ui;
+  gl::UiCanvases canvases;
+  std::unique_ptr<FontLibrary> fonts;
+  RenderStats stats;
+  std::vector<Camera*> cameras;
+  bool showNoCameraNotice = true;
+  std::string name;
+  int noticeKey = 0; // address used as the notice layer's key
+
+  void DrawNoCameraNotice(glm::ivec2 size) {
+    gl::UiLayer& layer = ui.LayerFor(&noticeKey);
+    const std::uint64_t signature = (static_cast<std::uint64_t>(size.x) << 32) | static_cast<std::uint64_t>(size.y);
+    if (layer.Empty() || layer.Signature() != signature) {
+      layer.Clear();
+      layer.SetSignature(signature);
+      const glm::vec2 extent(size);
+      const float scale = extent.y / 960.0f; // reference pixels to screen pixels
+      const glm::vec2 boxMin{0.0f, extent.y * 0.45f};
+      const glm::vec2 boxMax{extent.x, extent.y * 0.55f};
+      const gl::AtlasRegion& white = ui.Atlas().White();
+      layer.AddQuad(boxMin, boxMax, 0.0f, white.uvMin, white.uvMax, Color::FromRgb(0x343A46), white.page);
+      TextSettings settings;
+      settings.size = 28.0f * scale;
+      settings.horizontal = TextSettings::Horizontal::Center;
+      settings.vertical = TextSettings::Vertical::Middle;
+      settings.color = Color::FromRgb(0xE8ECF2);
+      gl::TextStyle style;
+      style.shadowColor = Color(0, 0, 0, 0.6f);
+      style.shadowOffset = {2.0f * scale, -2.0f * scale};
+      ui.AddText(api, layer, *fonts, "No camera renders this scene", settings, boxMin, boxMax, 0.0f, 1.0f, true, style,
+                 stats);
+    }
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y));
+    ui.Draw(api, layer, pixels, false, stats);
+  }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader) {
+  auto impl = std::make_unique<Impl>();
+  if (loader == nullptr || !impl->api.Load(loader)) {
+    return nullptr;
+  }
+  const auto* version = reinterpret_cast<const char*>(impl->api.GetString(GL_VERSION));
+  const auto* device = reinterpret_cast<const char*>(impl->api.GetString(GL_RENDERER));
+  impl->name =
+      std::string("gl (") + (version != nullptr ? version : "?") + ", " + (device != nullptr ? device : "?") + ")";
+  if (!impl->scene.Create(impl->api) || !impl->ui.Create(impl->api)) {
+    Log::Error("The GL renderer cannot start on " + impl->name + "; nothing will be drawn");
+    impl->scene.Destroy(impl->api);
+    impl->ui.Destroy(impl->api);
+    return nullptr;
+  }
+  impl->fonts = std::make_unique<FontLibrary>(FontLibrary::DefaultFaces());
+  if (!impl->fonts->Ok()) {
+    Log::Warning("No text font could be opened; labels will be blank");
+  }
+  impl->canvases.Install(*impl->fonts);
+  Log::Info("Renderer: " + impl->name);
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() {
+  m_impl->canvases.Uninstall();
+  m_impl->scene.Destroy(m_impl->api);
+  m_impl->ui.Destroy(m_impl->api);
+}
+
+std::string_view GlRenderer::Name() const { return m_impl->name; }
+const RenderStats& GlRenderer::LastStats() const { return m_impl->stats; }
+const FontLibrary& GlRenderer::Fonts() const { return *m_impl->fonts; }
+void GlRenderer::SetShowNoCameraNotice(bool show) { m_impl->showNoCameraNotice = show; }
+
+void GlRenderer::Render(glm::ivec2 framebufferSize) {
+  Impl& r = *m_impl;
+  gl::Api& api = r.api;
+  r.stats = RenderStats{};
+  const glm::ivec2 size = glm::max(framebufferSize, glm::ivec2(1));
+  api.Viewport(0, 0, size.x, size.y);
+  api.Disable(GL_SCISSOR_TEST);
+
+  // 1. The 3D scene, camera by camera.
+  r.scene.Prepare(api, r.stats);
+  r.cameras.assign(RenderRegistry::Cameras().begin(), RenderRegistry::Cameras().end());
+  std::stable_sort(r.cameras.begin(), r.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  gl::LightState light;
+  if (const Light* main = Light::Main()) {
+    light.toLight = -main->transform().Forward();
+    light.color = Rgb(main->color, std::max(main->intensity, 0.0f));
+    light.sky = Rgb(main->ambientColor);
+    light.ground = Rgb(main->groundColor);
+  } else {
+    light.toLight = glm::normalize(glm::vec3(0.3f, 0.8f, -0.5f));
+    light.color = glm::vec3(0.75f);
+    light.sky = glm::vec3(0.55f);
+    light.ground = glm::vec3(0.35f);
+  }
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  const Camera* viewCamera = Camera::Main() != nullptr ? Camera::Main() : (r.cameras.empty() ? nullptr : r.cameras[0]);
+  glm::mat4 viewProjection(1.0f);
+  if (r.cameras.empty()) {
+    api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+    api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const Camera* camera : r.cameras) {
+    switch (camera->clearMode) {
+    case Camera::ClearMode::SolidColor:
+      api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
+      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearMode::Nothing: break;
+    }
+    const glm::mat4 vp = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    if (camera == viewCamera) {
+      viewProjection = vp;
+    }
+    r.scene.Draw(api, vp, camera->transform().Position(), light, r.stats);
+  }
+
+  // 2 and 3. The UI: world-space canvases, then screen-space ones.
+  r.canvases.Draw(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.stats);
+  if (r.cameras.empty() && r.showNoCameraNotice && !r.canvases.DrewAnything()) {
+    r.DrawNoCameraNotice(size);
+  }
+  r.ui.EndFrame(api);
+  api.CheckErrors("frame");
+}
+
+bool GlRenderer::ReadPixels(glm::ivec2 size, std::vector<std::uint8_t>& rgba) {
+  gl::Api& api = m_impl->api;
+  if (size.x <= 0 || size.y <= 0) {
+    Log::Error("Cannot read pixels of an empty framebuffer");
+    return false;
+  }
+  const size_t stride = static_cast<size_t>(size.x) * 4;
+  rgba.resize(stride * static_cast<size_t>(size.y));
+  api.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  api.ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (!api.CheckErrors("read pixels")) {
+    return false;
+  }
+  // GL reads bottom row first; callers want the top row first.
+  std::vector<std::uint8_t> row(stride);
+  for (int y = 0; y < size.y / 2; ++y) {
+    std::uint8_t* top = &rgba[static_cast<size_t>(y) * stride];
+    std::uint8_t* bottom = &rgba[static_cast<size_t>(size.y - 1 - y) * stride];
+    std::memcpy(row.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, row.data(), stride);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    rgba[i] = 255; // the window shows the colour; alpha left by blending is not part of the picture
+  }
+  return true;
+}
+
+} // namespace engine

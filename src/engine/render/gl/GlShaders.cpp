@@ -1,0 +1,217 @@
+#include "engine/render/gl/GlShaders.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec4 base = uColor;
+  if (uUseTexture > 0.5) {
+    base *= texture(uTexture, vUv);
+  }
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
+  fragColor = vec4(base.rgb * (ambient + diffuse) + uEmission, base.a);
+}
+)";
+
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreRadius;
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+  vLocal = aCorner;
+  vStrength = aStrength;
+  vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+  float d = length(vLocal);
+  float a = vStrength * (1.0 - smoothstep(0.35, 1.0, d));
+  fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutline = aOutline;
+  vParams = vec2(aParams.x, aParams.y * 255.0);
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vParams;
+uniform sampler2D uAtlas;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uAtlas, vUv);
+  if (vParams.x < 0.5) {
+    fragColor = t * vColor;
+    return;
+  }
+  float fill = t.a * vColor.a;
+  float edge = 0.0;
+  if (vParams.y > 0.0) {
+    vec2 d = uTexel * vParams.y;
+    edge = max(edge, texture(uAtlas, vUv + vec2(d.x, 0.0)).a);
+    edge = max(edge, texture(uAtlas, vUv - vec2(d.x, 0.0)).a);
+    edge = max(edge, texture(uAtlas, vUv + vec2(0.0, d.y)).a);
+    edge = max(edge, texture(uAtlas, vUv - vec2(0.0, d.y)).a);
+    edge = max(edge, texture(uAtlas, vUv + d * 0.7071).a);
+    edge = max(edge, texture(uAtlas, vUv - d * 0.7071).a);
+    edge = max(edge, texture(uAtlas, vUv + vec2(d.x, -d.y) * 0.7071).a);
+    edge = max(edge, texture(uAtlas, vUv + vec2(-d.x, d.y) * 0.7071).a);
+    edge = max(edge, t.a) * vOutline.a;
+  }
+  float alpha = fill + edge * (1.0 - fill);
+  vec3 rgb = (vColor.rgb * fill + vOutline.rgb * edge * (1.0 - fill)) / max(alpha, 0.0001);
+  fragColor = vec4(rgb, alpha);
+}
+)";
+
+struct Sources {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+Sources SourcesOf(ProgramKind kind) {
+  switch (kind) {
+  case ProgramKind::Lit: return {"lit", kLitVertex, kLitFragment};
+  case ProgramKind::Shadow: return {"shadow", kShadowVertex, kShadowFragment};
+  case ProgramKind::Ui: return {"ui", kUiVertex, kUiFragment};
+  }
+  return {"?", "", ""};
+}
+
+GLuint Compile(Api& api, GLenum stage, const char* body, const char* name) {
+  // The one line that differs between desktop GL and GL ES.
+  const char* header =
+      api.es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
+  const char* parts[] = {header, body};
+  const GLuint shader = api.CreateShader(stage);
+  if (shader == 0) {
+    Log::Error(std::string("Cannot create a shader for the ") + name + " program");
+    return 0;
+  }
+  api.ShaderSource(shader, 2, parts, nullptr);
+  api.CompileShader(shader);
+  GLint ok = GL_FALSE;
+  api.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint length = 0;
+    api.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    api.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    Log::Error(std::string("The ") + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+               " shader does not compile: " + log.data());
+    api.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+} // namespace
+
+bool Program::Build(Api& api, ProgramKind kind) {
+  const Sources sources = SourcesOf(kind);
+  const GLuint vertex = Compile(api, GL_VERTEX_SHADER, sources.vertex, sources.name);
+  const GLuint fragment = vertex != 0 ? Compile(api, GL_FRAGMENT_SHADER, sources.fragment, sources.name) : 0;
+  if (fragment == 0) {
+    if (vertex != 0) {
+      api.DeleteShader(vertex);
+    }
+    return false;
+  }
+  m_id = api.CreateProgram();
+  api.AttachShader(m_id, vertex);
+  api.AttachShader(m_id, fragment);
+  api.LinkProgram(m_id);
+  api.DeleteShader(vertex); // the program keeps them alive while it needs them
+  api.DeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  api.GetProgramiv(m_id, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint length = 0;
+    api.GetProgramiv(m_id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    api.GetProgramInfoLog(m_id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    Log::Error(std::string("The ") + sources.name + " shader program does not link: " + log.data());
+    api.DeleteProgram(m_id);
+    m_id = 0;
+    return false;
+  }
+  return true;
+}
+
+void Program::Destroy(Api& api) {
+  if (m_id != 0) {
+    api.DeleteProgram(m_id);
+    m_id = 0;
+  }
+}
+
+} // namespace engine::gl

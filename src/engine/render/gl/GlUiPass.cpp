@@ -1,0 +1,231 @@
+#include "engine/render/gl/GlUiPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int kMaxQuadsPerDraw = 16384;
+
+std::uint8_t Byte(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+} // namespace
+
+void UiLayer::Clear() {
+  m_vertices.clear();
+  m_ranges.clear();
+  m_dirty = true;
+}
+
+void UiLayer::AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight,
+                      const Color& color, int page, bool glyph, const Color& outline, float outlineTexels) {
+  if (page < 0) {
+    return;
+  }
+  const UiVertex base{{0, 0, z},
+                      {0, 0},
+                      {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
+                      {Byte(outline.r), Byte(outline.g), Byte(outline.b), Byte(outline.a)},
+                      {static_cast<std::uint8_t>(glyph ? 255 : 0),
+                       static_cast<std::uint8_t>(std::clamp(outlineTexels, 0.0f, 8.0f)), 0, 0}};
+  // Corners: top left, top right, bottom right, bottom left (y up: max.y is the top).
+  const glm::vec2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
+  const glm::vec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
+  for (int i = 0; i < 4; ++i) {
+    UiVertex v = base;
+    v.position = {corners[i], z};
+    v.uv = uvs[i];
+    m_vertices.push_back(v);
+  }
+  const int quad = QuadCount() - 1;
+  if (m_ranges.empty() || m_ranges.back().page != page || m_ranges.back().quadCount >= kMaxQuadsPerDraw) {
+    m_ranges.push_back({page, quad, 0});
+  }
+  ++m_ranges.back().quadCount;
+  m_dirty = true;
+}
+
+bool UiPass::Create(Api& api) {
+  if (!m_program.Build(api, ProgramKind::Ui) || !m_atlas.Create(api)) {
+    return false;
+  }
+  m_uTransform = api.GetUniformLocation(m_program.Id(), "uTransform");
+  m_uAtlas = api.GetUniformLocation(m_program.Id(), "uAtlas");
+  m_uTexel = api.GetUniformLocation(m_program.Id(), "uTexel");
+
+  std::vector<GLuint> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
+  for (GLuint q = 0; q < static_cast<GLuint>(kMaxQuadsPerDraw); ++q) {
+    const GLuint v = q * 4;
+    const GLuint quad[6] = {v, v + 3, v + 2, v, v + 2, v + 1}; // counter-clockwise on screen
+    std::copy(quad, quad + 6, indices.begin() + static_cast<ptrdiff_t>(q) * 6);
+  }
+  api.GenVertexArrays(1, &m_vao);
+  api.BindVertexArray(m_vao);
+  api.GenBuffers(1, &m_quadIndices);
+  api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                 GL_STATIC_DRAW);
+  for (GLuint attribute = 0; attribute < 5; ++attribute) {
+    api.EnableVertexAttribArray(attribute);
+  }
+  api.BindVertexArray(0);
+  return api.CheckErrors("UI pass set-up");
+}
+
+void UiPass::Destroy(Api& api) {
+  for (auto& [key, layer] : m_layers) {
+    if (layer->m_buffer != 0) {
+      api.DeleteBuffers(1, &layer->m_buffer);
+    }
+  }
+  m_layers.clear();
+  if (m_quadIndices != 0) {
+    api.DeleteBuffers(1, &m_quadIndices);
+    m_quadIndices = 0;
+  }
+  if (m_vao != 0) {
+    api.DeleteVertexArrays(1, &m_vao);
+    m_vao = 0;
+  }
+  m_atlas.Destroy(api);
+  m_program.Destroy(api);
+}
+
+UiLayer& UiPass::LayerFor(const void* key) {
+  auto& slot = m_layers[key];
+  if (!slot) {
+    slot = std::make_unique<UiLayer>();
+  }
+  slot->m_usedThisFrame = true;
+  return *slot;
+}
+
+void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats) {
+  layer.m_usedThisFrame = true;
+  if (layer.m_vertices.empty()) {
+    return;
+  }
+  api.BindVertexArray(m_vao);
+  if (layer.m_buffer == 0) {
+    api.GenBuffers(1, &layer.m_buffer);
+  }
+  api.BindBuffer(GL_ARRAY_BUFFER, layer.m_buffer);
+  if (layer.m_dirty) {
+    const size_t count = layer.m_vertices.size();
+    if (count > layer.m_capacity) {
+      layer.m_capacity = count + count / 2;
+      api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.m_capacity * sizeof(UiVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(UiVertex)), layer.m_vertices.data());
+    layer.m_dirty = false;
+    ++stats.uploads;
+  }
+  constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+
+  if (depthTest) {
+    api.Enable(GL_DEPTH_TEST);
+  } else {
+    api.Disable(GL_DEPTH_TEST);
+  }
+  api.DepthMask(GL_FALSE);
+  api.Disable(GL_CULL_FACE);
+  api.Enable(GL_BLEND);
+  api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  api.UseProgram(m_program.Id());
+  api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
+  api.Uniform1i(m_uAtlas, 0);
+  const float texel = 1.0f / static_cast<float>(UiAtlas::kPageSize);
+  api.Uniform2f(m_uTexel, texel, texel);
+  api.ActiveTexture(GL_TEXTURE0);
+  int boundPage = -1;
+  for (const UiLayer::Range& range : layer.m_ranges) {
+    if (range.page != boundPage) {
+      api.BindTexture(GL_TEXTURE_2D, m_atlas.PageTexture(range.page));
+      boundPage = range.page;
+    }
+    // Each range restarts the shared index pattern at its first quad's vertices.
+    const size_t base = static_cast<size_t>(range.firstQuad) * 4 * sizeof(UiVertex);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, position)));
+    api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, uv)));
+    api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
+    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, outline)));
+    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, params)));
+    api.DrawElements(GL_TRIANGLES, range.quadCount * 6, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.uiQuads += range.quadCount;
+  }
+  api.DepthMask(GL_TRUE);
+  api.Enable(GL_DEPTH_TEST);
+  api.BindVertexArray(0);
+  api.CheckErrors("UI pass");
+}
+
+void UiPass::EndFrame(Api& api) {
+  for (auto it = m_layers.begin(); it != m_layers.end();) {
+    if (!it->second->m_usedThisFrame) {
+      if (it->second->m_buffer != 0) {
+        api.DeleteBuffers(1, &it->second->m_buffer);
+      }
+      it = m_layers.erase(it);
+    } else {
+      it->second->m_usedThisFrame = false;
+      ++it;
+    }
+  }
+}
+
+void UiPass::AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::string_view utf8,
+                     const TextSettings& settings, glm::vec2 boxMin, glm::vec2 boxMax, float z, float pixelScale,
+                     bool snap, const TextStyle& style, RenderStats& stats) {
+  pixelScale = std::max(pixelScale, 1e-3f);
+  LayoutText(utf8, settings, boxMax - boxMin, fonts, m_layout);
+  const float outlineTexels = std::min(style.outlineWidth * pixelScale, 3.0f);
+  const float grow = outlineTexels / pixelScale;
+  const glm::vec2 texel{1.0f / static_cast<float>(UiAtlas::kPageSize)};
+  auto emit = [&](glm::vec2 shift, bool shadow) {
+    for (const LaidGlyph& g : m_layout.glyphs) {
+      if (g.codepoint == U' ' || g.codepoint == U'\t') {
+        continue;
+      }
+      const int pixels = std::max(1, static_cast<int>(std::lround(g.size * pixelScale)));
+      const AtlasGlyph& glyph = m_atlas.Glyph(api, fonts, g.codepoint, pixels, &stats.uploads);
+      if (glyph.region.page < 0) {
+        continue;
+      }
+      // Pen point in layer units, y up; glyph bitmaps are in screen pixels at this size.
+      const float unitsPerPixel = 1.0f / pixelScale;
+      glm::vec2 pen{boxMin.x + g.position.x, boxMax.y - g.position.y};
+      pen += shift;
+      if (snap) {
+        pen = glm::round(pen * pixelScale) / pixelScale;
+      }
+      const glm::vec2 topLeft{pen.x + static_cast<float>(glyph.left) * unitsPerPixel,
+                              pen.y + static_cast<float>(glyph.top) * unitsPerPixel};
+      const glm::vec2 size{static_cast<float>(glyph.width) * unitsPerPixel,
+                           static_cast<float>(glyph.height) * unitsPerPixel};
+      const float pad = shadow ? 0.0f : grow;
+      const glm::vec2 uvPad = shadow ? glm::vec2(0.0f) : texel * outlineTexels;
+      const Color color = shadow ? style.shadowColor.WithAlpha(style.shadowColor.a * g.color.a) : g.color;
+      layer.AddQuad({topLeft.x - pad, topLeft.y - size.y - pad}, {topLeft.x + size.x + pad, topLeft.y + pad}, z,
+                    glyph.region.uvMin - uvPad, glyph.region.uvMax + uvPad, color, glyph.region.page, true,
+                    shadow ? Color::Clear() : style.outlineColor, shadow ? 0.0f : outlineTexels);
+      ++stats.glyphs;
+    }
+  };
+  if (style.shadowColor.a > 0.0f) {
+    emit(style.shadowOffset, true);
+  }
+  emit({0.0f, 0.0f}, false);
+}
+
+} // namespace engine::gl

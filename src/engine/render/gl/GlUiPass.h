@@ -1,0 +1,103 @@
+// UiPass: draws flat quads — images, nine-sliced panels, glyphs — from the UI atlas, layer by layer.
+// Private to the render module.
+//
+// A layer is what one canvas draws (or the renderer's own notices): vertices in the layer's units
+// (y up) plus draw ranges per atlas page. Layers are kept between frames by key; the caller rebuilds a
+// layer's quads only when what it shows has changed (its signature), and the pass uploads a layer's
+// vertices only after such a rebuild, so a still UI costs its draw calls and nothing else. Layers not
+// used in a frame are freed at EndFrame. Owns its GL objects; Destroy() frees them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/UiAtlas.h"
+
+namespace engine::gl {
+
+struct UiVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  std::uint8_t color[4];
+  std::uint8_t outline[4];
+  std::uint8_t params[4]; // [0] 0 image / 255 glyph, [1] outline width in texels
+};
+
+struct TextStyle {
+  Color outlineColor = Color::Clear();
+  float outlineWidth = 0;              // layer units; 0 for none (at most 3 screen pixels)
+  Color shadowColor = Color::Clear();  // a copy of the text drawn under it, when alpha > 0
+  glm::vec2 shadowOffset{1.5f, -1.5f}; // layer units, y up
+};
+
+class UiLayer {
+public:
+  void Clear();
+  [[nodiscard]] bool Empty() const { return m_vertices.empty(); }
+  [[nodiscard]] std::uint64_t Signature() const { return m_signature; }
+  void SetSignature(std::uint64_t signature) { m_signature = signature; }
+
+  // One quad: corners in layer units (y up), atlas uv of its top left and bottom right.
+  void AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
+               int page, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
+  [[nodiscard]] int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
+
+private:
+  friend class UiPass;
+  struct Range {
+    int page = 0;
+    int firstQuad = 0;
+    int quadCount = 0;
+  };
+
+  std::vector<UiVertex> m_vertices;
+  std::vector<Range> m_ranges;
+  std::uint64_t m_signature = 0;
+  GLuint m_buffer = 0;
+  size_t m_capacity = 0; // vertices
+  bool m_dirty = true;
+  bool m_usedThisFrame = false;
+};
+
+class UiPass {
+public:
+  bool Create(Api& api);
+  void Destroy(Api& api);
+
+  // The layer kept under key (made empty on first use). Valid until EndFrame of a frame that skips it.
+  UiLayer& LayerFor(const void* key);
+  // Draws a layer with transform (layer units to clip space); depthTest for world-space layers.
+  void Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats);
+  void EndFrame(Api& api);
+
+  // Appends laid-out text to a layer: box corners in layer units (y up); pixelScale = screen pixels per
+  // layer unit (glyphs are drawn at that resolution); snap puts glyphs on whole pixels (screen space).
+  void AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::string_view utf8, const TextSettings& settings,
+               glm::vec2 boxMin, glm::vec2 boxMax, float z, float pixelScale, bool snap, const TextStyle& style,
+               RenderStats& stats);
+
+  [[nodiscard]] UiAtlas& Atlas() { return m_atlas; }
+
+private:
+  Program m_program;
+  GLint m_uTransform = -1, m_uAtlas = -1, m_uTexel = -1;
+  GLuint m_vao = 0;
+  GLuint m_quadIndices = 0;
+  UiAtlas m_atlas;
+  std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
+  TextLayoutResult m_layout; // reused by AddText
+};
+
+} // namespace engine::gl

@@ -1,0 +1,156 @@
+#include "engine/render/gl/UiAtlas.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine::gl {
+
+bool UiAtlas::Create(Api& api) {
+  if (!AddPage(api)) {
+    return false;
+  }
+  const std::vector<std::uint8_t> white(8 * 8 * 4, 255);
+  int page = 0, x = 0, y = 0;
+  if (!Allocate(api, 8, 8, page, x, y)) {
+    return false;
+  }
+  m_white = Upload(api, page, x, y, 8, 8, white.data());
+  // Sample the middle of the block only, so filtering never reaches the padding.
+  const glm::vec2 centre = (m_white.uvMin + m_white.uvMax) * 0.5f;
+  m_white.uvMin = m_white.uvMax = centre;
+  return true;
+}
+
+void UiAtlas::Destroy(Api& api) {
+  for (Page& page : m_pages) {
+    if (page.texture != 0) {
+      api.DeleteTextures(1, &page.texture);
+    }
+  }
+  m_pages.clear();
+  m_sprites.clear();
+  m_glyphs.clear();
+}
+
+bool UiAtlas::AddPage(Api& api) {
+  if (static_cast<int>(m_pages.size()) >= kMaxPages) {
+    return false;
+  }
+  Page page;
+  api.GenTextures(1, &page.texture);
+  api.BindTexture(GL_TEXTURE_2D, page.texture);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Cleared to transparent once, so padding between entries reads as nothing.
+  std::vector<std::uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  if (!api.CheckErrors("UI atlas page")) {
+    api.DeleteTextures(1, &page.texture);
+    return false;
+  }
+  m_pages.push_back(page);
+  return true;
+}
+
+bool UiAtlas::Allocate(Api& api, int w, int h, int& pageIndex, int& x, int& y) {
+  const int paddedW = w + 2 * kPadding;
+  const int paddedH = h + 2 * kPadding;
+  if (paddedW > kPageSize || paddedH > kPageSize) {
+    return false;
+  }
+  for (size_t i = 0; i <= m_pages.size(); ++i) {
+    if (i == m_pages.size() && !AddPage(api)) {
+      break;
+    }
+    Page& page = m_pages[i];
+    if (page.cursorX + paddedW > kPageSize) { // next shelf
+      page.shelfY += page.shelfHeight;
+      page.shelfHeight = 0;
+      page.cursorX = 0;
+    }
+    if (page.shelfY + paddedH > kPageSize) {
+      continue;
+    }
+    pageIndex = static_cast<int>(i);
+    x = page.cursorX + kPadding;
+    y = page.shelfY + kPadding;
+    page.cursorX += paddedW;
+    page.shelfHeight = std::max(page.shelfHeight, paddedH);
+    return true;
+  }
+  if (!m_reportedFull) {
+    m_reportedFull = true;
+    Log::Warning("The UI atlas is full (" + std::to_string(kMaxPages) +
+                 " pages); further glyphs are skipped and sprites draw from their own textures");
+  }
+  return false;
+}
+
+AtlasRegion UiAtlas::Upload(Api& api, int page, int x, int y, int w, int h, const std::uint8_t* rgba) {
+  api.BindTexture(GL_TEXTURE_2D, m_pages[static_cast<size_t>(page)].texture);
+  api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  api.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  api.CheckErrors("UI atlas upload");
+  const float size = static_cast<float>(kPageSize);
+  return {page,
+          {static_cast<float>(x) / size, static_cast<float>(y) / size},
+          {static_cast<float>(x + w) / size, static_cast<float>(y + h) / size}};
+}
+
+const AtlasRegion* UiAtlas::Sprite(Api& api, Texture& texture, int* uploads) {
+  auto found = m_sprites.find(texture.Id());
+  if (found != m_sprites.end()) {
+    return found->second.page >= 0 ? &found->second : nullptr;
+  }
+  AtlasRegion region;
+  const glm::ivec2 size = texture.Size();
+  int page = 0, x = 0, y = 0;
+  if (size.x <= kMaxSpriteSize && size.y <= kMaxSpriteSize) {
+    const ImageData* pixels = texture.Pixels();
+    if (pixels != nullptr && !pixels->Empty() && Allocate(api, size.x, size.y, page, x, y)) {
+      region = Upload(api, page, x, y, size.x, size.y, pixels->pixels.data());
+      texture.ReleasePixels();
+      if (uploads != nullptr) {
+        ++*uploads;
+      }
+    }
+  }
+  auto& stored = m_sprites.emplace(texture.Id(), region).first->second;
+  return stored.page >= 0 ? &stored : nullptr;
+}
+
+const AtlasGlyph& UiAtlas::Glyph(Api& api, const FontLibrary& fonts, char32_t codepoint, int pixelSize, int* uploads) {
+  auto fontId = m_fontIds.try_emplace(&fonts, static_cast<std::uint32_t>(m_fontIds.size())).first->second;
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(fontId) << 53) ^ (static_cast<std::uint64_t>(pixelSize & 0x1FF) << 32) ^ codepoint;
+  auto found = m_glyphs.find(key);
+  if (found != m_glyphs.end()) {
+    return found->second;
+  }
+  AtlasGlyph glyph;
+  GlyphBitmap bitmap;
+  int page = 0, x = 0, y = 0;
+  if (fonts.Rasterize(codepoint, pixelSize, bitmap) && Allocate(api, bitmap.width, bitmap.height, page, x, y)) {
+    m_scratch.resize(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4);
+    for (size_t i = 0; i < bitmap.coverage.size(); ++i) {
+      m_scratch[i * 4 + 0] = 255;
+      m_scratch[i * 4 + 1] = 255;
+      m_scratch[i * 4 + 2] = 255;
+      m_scratch[i * 4 + 3] = bitmap.coverage[i];
+    }
+    glyph.region = Upload(api, page, x, y, bitmap.width, bitmap.height, m_scratch.data());
+    glyph.left = bitmap.left;
+    glyph.top = bitmap.top;
+    glyph.width = bitmap.width;
+    glyph.height = bitmap.height;
+    if (uploads != nullptr) {
+      ++*uploads;
+    }
+  }
+  return m_glyphs.emplace(key, glyph).first->second;
+}
+
+} // namespace engine::gl

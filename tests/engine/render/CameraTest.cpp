@@ -1,0 +1,110 @@
+// Camera matrices and the world <-> screen conversions, checked against points whose screen position is
+// known from the geometry of the view.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+namespace {
+
+::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-3f) {
+  if (glm::all(glm::epsilonEqual(a, b, tolerance))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
+}
+
+class CameraTest : public testing::Test {
+protected:
+  void SetUp() override { Camera::SetScreenSize({540, 960}); }
+  void TearDown() override { Camera::SetScreenSize({540, 960}); }
+
+  Camera& MakeCamera(const std::string& name = "cam") {
+    GameObject& object = scene.CreateGameObject(name);
+    return object.AddComponent<Camera>();
+  }
+
+  Scene scene;
+};
+
+TEST_F(CameraTest, ProjectsKnownPointsToScreenPixels) {
+  Camera& camera = MakeCamera();
+  camera.fieldOfView = 90.0f; // half height at distance d is d
+  camera.transform().SetPosition({1, 2, 3});
+  const float aspect = 540.0f / 960.0f;
+  struct Case {
+    glm::vec3 world;
+    glm::vec3 screen; // pixels from the bottom left, view depth
+  };
+  const Case cases[] = {
+      {{1, 2, 13}, {270, 480, 10}},               // straight ahead: the centre
+      {{1, 12, 13}, {270, 960, 10}},              // top edge (45 degrees up)
+      {{1, -8, 13}, {270, 0, 10}},                // bottom edge
+      {{1 + 10 * aspect, 2, 13}, {540, 480, 10}}, // right edge (+X is right when looking along +Z)
+      {{1 - 5 * aspect, 2, 8}, {0, 480, 5}},      // left edge, nearer
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Near(camera.WorldToScreen(c.world), c.screen, 0.05f)) << c.world.x << " " << c.world.y;
+    EXPECT_TRUE(Near(camera.ScreenToWorld(c.screen), c.world, 1e-3f)) << "back from the screen";
+  }
+}
+
+TEST_F(CameraTest, ViewFollowsRotationAndIgnoresScale) {
+  Camera& camera = MakeCamera();
+  camera.transform().SetPosition({0, 10, 0});
+  camera.transform().SetLocalScale({3, 3, 3});
+  camera.transform().LookAt({0, 0, 0}, {0, 0, 1}); // looking straight down, screen up = +Z
+  const glm::vec3 screen = camera.WorldToScreen({0, 0, 0});
+  EXPECT_TRUE(Near(screen, {270, 480, 10}, 0.05f));
+  EXPECT_GT(camera.WorldToScreen({0, 0, 1}).y, 480.0f) << "+Z is up on the screen";
+  EXPECT_GT(camera.WorldToScreen({1, 0, 0}).x, 270.0f) << "+X stays right";
+}
+
+TEST_F(CameraTest, RayThroughAScreenPointHitsWhatProjectsThere) {
+  Camera& camera = MakeCamera();
+  camera.transform().SetPosition({0, 5, -10});
+  camera.transform().LookAt({0, 0, 0});
+  Camera::SetScreenSize({1080, 1920});
+  const glm::vec3 target{2, 1, 3};
+  const glm::vec3 screen = camera.WorldToScreen(target);
+  glm::vec3 origin, direction;
+  camera.ScreenRay({screen.x, screen.y}, origin, direction);
+  EXPECT_NEAR(glm::length(direction), 1.0f, 1e-5f);
+  const glm::vec3 toTarget = glm::normalize(target - origin);
+  EXPECT_TRUE(Near(direction, toTarget, 1e-3f));
+}
+
+TEST_F(CameraTest, OrthographicKeepsSizeWithDistance) {
+  Camera& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 4.0f; // 8 units fill the screen's height
+  const float nearY = camera.WorldToScreen({0, 2, 5}).y;
+  const float farY = camera.WorldToScreen({0, 2, 50}).y;
+  EXPECT_NEAR(nearY, 480 + 240, 0.05f);
+  EXPECT_NEAR(farY, nearY, 0.05f);
+}
+
+TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
+  Camera& untagged = MakeCamera("untagged");
+  Camera& first = MakeCamera("first");
+  first.gameObject().SetTag("MainCamera");
+  Camera& second = MakeCamera("second");
+  second.gameObject().SetTag("MainCamera");
+  (void)untagged;
+  EXPECT_EQ(Camera::Main(), &first);
+  first.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), &second);
+  second.gameObject().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  first.SetEnabled(true);
+  EXPECT_EQ(Camera::Main(), &first);
+  scene.Clear();
+  EXPECT_EQ(Camera::Main(), nullptr) << "destroyed cameras leave the registry";
+}
+
+} // namespace
+} // namespace engine

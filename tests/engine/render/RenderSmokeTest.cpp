@@ -1,0 +1,159 @@
+// The window host and the GL renderer end to end, off-screen: a small scene runs for a few frames, the
+// quit writes a screenshot, and a few pixels of it are checked (with tolerance) against what the scene
+// must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor.
+// Skipped, with the reason, where no GL context can be made.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Runtime.h"
+#include "engine/platform/WindowHost.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+// Whether this machine can make an off-screen GL context at all (the reason when it cannot).
+std::string GlUnavailableReason() {
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    return std::string("SDL_Init: ") + SDL_GetError();
+  }
+  std::string reason;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    reason = std::string("SDL_CreateWindow: ") + SDL_GetError();
+  } else {
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+      reason = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
+    } else {
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+  return reason;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(const ImageData& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is outside the screenshot";
+    return {-1000, -1000, -1000};
+  }
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+  return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
+::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance, const char* what) {
+  if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+      std::abs(actual.b - expected.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << what << ": got (" << actual.r << ", " << actual.g << ", " << actual.b
+                                       << "), expected about (" << expected.r << ", " << expected.g << ", "
+                                       << expected.b << ")";
+}
+
+TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("LP_NUM_THREADS", "2", 0);
+  if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
+    GTEST_SKIP() << "No GL context can be made here: " << reason;
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("render-smoke-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string shot = (folder / "shot.png").string();
+
+  HostOptions options;
+  options.seconds = 0.1;
+  options.savePath = (folder / "prefs.db").string();
+  options.screenshotPath = shot;
+  options.width = 160;
+  options.height = 240;
+  Runtime runtime(options);
+  ASSERT_TRUE(runtime.Ok());
+  if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+    RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+  }
+
+  // Camera at (0, 2, -6) looking at the origin; the background is pure blue.
+  GameObject& cameraObject = runtime.scene().CreateGameObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  Camera& camera = cameraObject.AddComponent<Camera>();
+  camera.backgroundColor = Color(0, 0, 1);
+  cameraObject.transform().SetPosition({0, 2, -6});
+  cameraObject.transform().LookAt({0, 0.5f, 0});
+  // White light from above the camera, no ambient: the box's front face gets cos 30 of its red, the
+  // floor half of its grey.
+  GameObject& lightObject = runtime.scene().CreateGameObject("Light");
+  Light& light = lightObject.AddComponent<Light>();
+  light.color = Color::White();
+  light.ambientColor = Color::Black();
+  light.groundColor = Color::Black();
+  lightObject.transform().SetEulerAngles({30, 0, 0}); // shines forward (+Z) and down
+  GameObject& floor = runtime.scene().CreateGameObject("Floor");
+  floor.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Plane, {10, 1, 10}}),
+                                   Material::Create("floor", Color(0.5f, 0.5f, 0.5f)));
+  GameObject& box = runtime.scene().CreateGameObject("Box");
+  box.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box}), Material::Create("red", Color(1, 0, 0)));
+  box.transform().SetPosition({0, 0.5f, 0});
+  // A unit with a full-strength shadow on the floor to the box's right.
+  GameObject& unit = runtime.scene().CreateGameObject("Unit");
+  BlobShadow& shadow = unit.AddComponent<BlobShadow>();
+  shadow.strength = 1.0f;
+  shadow.radius = 0.6f;
+  unit.transform().SetPosition({1.8f, 0, -1});
+  GameObject& hidden = runtime.scene().CreateGameObject("Hidden");
+  hidden.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Sphere}),
+                                    Material::Create("green", Color(0, 1, 0)));
+  hidden.transform().SetPosition({0, 2.2f, 0});
+  hidden.SetActive(false); // inactive objects are not drawn
+
+  ASSERT_EQ(WindowHost(runtime).Run(), 0);
+  std::string error;
+  std::optional<ImageData> image = ImageData::Decode(
+      [&] {
+        std::ifstream file(shot, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+      }(),
+      &error);
+  ASSERT_TRUE(image) << "no screenshot at " << shot << ": " << error;
+  ASSERT_EQ(image->width, 160);
+  ASSERT_EQ(image->height, 240);
+
+  auto at = [&](const glm::vec3& world) {
+    const glm::vec3 screen = camera.WorldToScreen(world); // origin bottom left; the image's is top left
+    return PixelAt(*image, static_cast<int>(screen.x), image->height - 1 - static_cast<int>(screen.y));
+  };
+  EXPECT_TRUE(Near(PixelAt(*image, 80, 2), {0, 0, 255}, 8, "background above everything"));
+  EXPECT_TRUE(Near(at({0, 0.5f, -0.5f}), {221, 0, 0}, 24, "lit front of the box"));
+  EXPECT_TRUE(Near(at({-1.0f, 0, -1}), {64, 64, 64}, 16, "lit floor"));
+  EXPECT_TRUE(Near(at({1.8f, 0, -1}), {0, 0, 0}, 12, "shadow centre on the floor"));
+  EXPECT_TRUE(Near(at({0, 2.2f, 0}), {0, 0, 255}, 8, "inactive sphere not drawn"));
+  if (HasFailure()) {
+    std::cerr << "The screenshot is kept at " << shot << "\n";
+  } else {
+    std::filesystem::remove_all(folder);
+  }
+}
+
+} // namespace
+} // namespace engine

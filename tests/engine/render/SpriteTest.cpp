@@ -1,0 +1,69 @@
+// Sprites from an atlas folder: the PNG is found by atlas and name, borders come from the folder's
+// borders.txt, bad border lines are reported with file and line, missing sprites are null and logged.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+namespace {
+
+// A 2x3 red PNG, made with stb_image_write and embedded so the test needs no files.
+std::string TinyPng() {
+  const std::uint8_t pixels[2 * 3 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                          255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  const std::string path = testing::TempDir() + "/tiny.png";
+  EXPECT_TRUE(ImageData::WritePng(path, 2, 3, pixels, false));
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class SpriteTest : public testing::Test {
+protected:
+  void SetUp() override {
+    files["Atlas/UI/panel.png"] = TinyPng();
+    files["Atlas/UI/coin.png"] = TinyPng();
+    files["Atlas/UI/borders.txt"] = "# name left bottom right top\npanel 1 1 0.5 1   # rounded\ncoin 1 2\n";
+    RenderAssets::SetReader([this](std::string_view path) -> std::optional<std::string> {
+      auto found = files.find(std::string(path));
+      return found != files.end() ? std::optional<std::string>(found->second) : std::nullopt;
+    });
+    SpriteLibrary::Clear();
+  }
+  void TearDown() override {
+    RenderAssets::SetReader(nullptr);
+    SpriteLibrary::Clear();
+  }
+
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(SpriteTest, LoadsByAtlasAndNameWithItsBorder) {
+  LogCapture log;
+  std::shared_ptr<Sprite> panel = SpriteLibrary::Load("UI", "panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->Size(), glm::vec2(2, 3));
+  EXPECT_EQ(panel->Border(), (SpriteBorder{1, 1, 0.5f, 1}));
+  EXPECT_EQ(SpriteLibrary::LoadPath("Atlas/UI/panel.png"), panel) << "loaded once, shared";
+  std::shared_ptr<Sprite> coin = SpriteLibrary::LoadPath("Atlas/UI/coin");
+  ASSERT_TRUE(coin);
+  EXPECT_FALSE(coin->Border().Any()) << "a bad border line is ignored";
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Atlas/UI/borders.txt:3: expected `name left bottom right top`"));
+}
+
+TEST_F(SpriteTest, MissingSpritesAreNullAndLogged) {
+  LogCapture log;
+  EXPECT_EQ(SpriteLibrary::Load("UI", "nothing"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Atlas/UI/nothing.png"));
+  EXPECT_EQ(SpriteLibrary::LoadPath("UI/coin"), nullptr) << "paths start with Atlas/";
+  files["Atlas/UI/broken.png"] = "not a png";
+  EXPECT_EQ(SpriteLibrary::Load("UI", "broken"), nullptr);
+  EXPECT_EQ(SpriteLibrary::LoadPath("Atlas/../secret"), nullptr) << "no way out of the root";
+}
+
+} // namespace
+} // namespace engine
