@@ -1,7 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
+#include "game/data/LangProxy.h"
 #include "game/frame/CoDelegator.h"
+#include "game/frame/ParticleMgr.h"
+#include "game/frame/SoundMgr.h"
 
 namespace game {
 
@@ -10,6 +13,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     return; // already registered
   }
   registry.Register<CoDelegator>("CoDelegator");
+  registry.Register<LangProxy>("LangProxy").Field("key", &LangProxy::key);
+  registry.Register<RecycleParticle>("RecycleParticle");
+  registry.Register<SoundMgr>("SoundMgr");
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 //   window template   "ui/Win_" + name       "Failed UIPrb_Local from " + path
 //   UI part template  "ui/Prefab/" + name    "Failed Load_UIPrefab from " + path
 //   scene template    "Prefab/" + name       "Failed Load_UIPrefab from " + path
+//   sprite            "Atlas/{0}/{1}"        "Load_UISprite: sprite = " + path + ", failed!"
 //   audio clip        "Sound/" + name        "Failed Load_Music from " + path
 //   other asset       folder + "/" + name    "Failed Load_Asset from " + path
 // A load that finds nothing returns nothing after its error line; the caller decides what to do.
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <glm/vec2.hpp>
 
 #include "game/frame/Singleton.h"
 
@@ -35,6 +38,12 @@ public:
   [[nodiscard]] TemplatePtr Load_UI(std::string_view name);
   [[nodiscard]] TemplatePtr Load_UIPrefab(std::string_view name);
   [[nodiscard]] TemplatePtr Load_Prefab(std::string_view name);
+  // A sprite: its resource path (what images name) and its own size in pixels.
+  struct SpriteInfo {
+    std::string path;
+    glm::vec2 size{0.0f};
+  };
+  [[nodiscard]] std::optional<SpriteInfo> Load_UISprite(std::string_view pack, std::string_view name);
   // The bytes of an audio clip ("Sound/" + name, .ogg or .wav), or nothing.
   [[nodiscard]] std::optional<std::string> Load_Music(std::string_view name);
   // A text asset in a folder ("Materials", ...), or nothing.

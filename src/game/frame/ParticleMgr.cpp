@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Util.h"
@@ -33,7 +34,11 @@ engine::GameObject* ParticleMgr::CreateParticle(ParticleType type, glm::vec3 spa
 
 engine::GameObject* ParticleMgr::CreateParticle(ParticleType type, glm::vec2 spawnPos, engine::Transform* parent) {
   return Create(type, parent, [&](engine::Transform& t) {
-    t.SetLocalPosition({spawnPos.x, spawnPos.y, t.LocalPosition().z});
+    if (auto* rect = t.gameObject().GetComponent<engine::RectTransform>()) {
+      rect->SetAnchoredPosition(spawnPos);
+    } else {
+      t.SetLocalPosition({spawnPos.x, spawnPos.y, t.LocalPosition().z});
+    }
   });
 }
 

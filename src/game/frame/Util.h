@@ -2,9 +2,17 @@
 // Each tolerates a missing object by doing nothing (or returning null).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventTrigger.h"
+
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
 
 namespace game {
 
@@ -34,6 +42,22 @@ public:
     engine::Transform* child = gameObject->transform().Find(_target);
     return child != nullptr ? child->gameObject().GetComponent<T>() : nullptr;
   }
+
+  // Shows str translated, and records it as the label's key (kept across language changes).
+  static void SetText(engine::Text* label, std::string_view str);
+  // The same with a formatted text: str's translation with {0}, {1}, ... filled from objs.
+  static void SetTextFormat(engine::Text* label, std::string_view str, std::vector<std::string> objs);
+
+  // Puts the sprite "Atlas/<atlasName>/<spriteName>" on the image (with setNative, at the sprite's own size);
+  // a missing sprite leaves the image empty after the error "Sprite is null " + its path.
+  static void SetSprite(engine::Image* image, std::string_view spriteName, std::string_view atlasName,
+                        bool setNative);
+
+  using PointerListener = engine::EventTrigger::Entry::Listener;
+  static engine::EventTrigger::Entry::Handle AddListener(engine::EventTrigger* trigger, engine::PointerEventKind kind,
+                                                         PointerListener action);
+  static void RemoveListener(engine::EventTrigger* trigger, engine::PointerEventKind kind,
+                             engine::EventTrigger::Entry::Handle action);
 
   static void SetPosY(engine::Transform* transform, float y) {
     if (transform != nullptr) {

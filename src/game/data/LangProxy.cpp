@@ -1,0 +1,43 @@
+#include "game/data/LangProxy.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/frame/Send.h"
+#include "game/frame/Util.h"
+
+namespace game {
+
+void LangProxy::Awake() {
+  txt = gameObject().GetComponent<engine::Text>();
+  if (!txt) {
+    return;
+  }
+  if (!isDynamic) {
+    langKey = !key.empty() ? key : txt->GetText();
+    Show();
+  }
+  Send::RegisterMsg(SendType::LangChange, {this, &LangProxy::OnLangChange});
+  m_listening = true;
+}
+
+void LangProxy::OnDestroy() {
+  if (m_listening) {
+    Send::UnregisterMsg(SendType::LangChange, {this, &LangProxy::OnLangChange});
+    m_listening = false;
+  }
+}
+
+void LangProxy::OnLangChange(const MsgArgs& /*_objs*/) { Show(); }
+
+void LangProxy::Show() {
+  if (!txt) {
+    return;
+  }
+  if (langValue.empty()) {
+    Util::SetText(txt.Get(), langKey);
+  } else {
+    Util::SetTextFormat(txt.Get(), langKey, langValue);
+  }
+}
+
+} // namespace game
