@@ -1,0 +1,52 @@
+#include "game/meta/MetaSave.h"
+
+#include "engine/core/Log.h"
+#include "game/frame/LocalSave.h"
+
+namespace game {
+
+namespace {
+
+// The store answers a read of another kind with the caller's default, so a present key that gives back two
+// different defaults holds another kind.
+bool HoldsInt(std::string_view key) { return LocalSave::GetInt(key, 0) != 0 || LocalSave::GetInt(key, 1) != 1; }
+
+bool HoldsText(std::string_view key) {
+  return LocalSave::GetString(key, "a") != "a" || LocalSave::GetString(key, "b") != "b";
+}
+
+void ReportWrongKind(std::string_view key, std::string_view expected, std::string_view fallback) {
+  engine::Log::Error("Stored value \"" + std::string(key) + "\" is not " + std::string(expected) + "; it reads as " +
+                     std::string(fallback) + ". Set it again or delete the key to clear this error.");
+}
+
+} // namespace
+
+int MetaSave::GetInt(std::string_view key, int defaultValue) {
+  if (LocalSave::HasKey(key) && !HoldsInt(key)) {
+    ReportWrongKind(key, "an integer", std::to_string(defaultValue));
+    return defaultValue;
+  }
+  return LocalSave::GetInt(key, defaultValue);
+}
+
+bool MetaSave::GetBool(std::string_view key, bool defaultValue) {
+  if (LocalSave::HasKey(key) && !HoldsInt(key)) {
+    ReportWrongKind(key, "a boolean (an integer, 1 for true)", defaultValue ? "true" : "false");
+    return defaultValue;
+  }
+  return LocalSave::GetBool(key, defaultValue);
+}
+
+std::optional<std::string> MetaSave::GetText(std::string_view key) {
+  if (!LocalSave::HasKey(key)) {
+    return std::nullopt;
+  }
+  if (!HoldsText(key)) {
+    ReportWrongKind(key, "a text", "absent");
+    return std::nullopt;
+  }
+  return LocalSave::GetString(key, "");
+}
+
+} // namespace game

@@ -1,0 +1,24 @@
+// MetaSave: how the shop, sign-in, task and player managers read their stored values.
+//
+// A thin layer over LocalSave with the same defaults and encodings (a boolean is true only when the stored
+// integer is exactly 1). What it adds: a key that is present but holds another kind of value (a text where an
+// integer belongs, say, after a hand-edited save) reads as the default, as LocalSave does, and also logs an
+// error naming the key, the kind expected and the default used, so a broken save is visible in the log rather
+// than silently reset. Writes go straight to LocalSave. No state; main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class MetaSave {
+public:
+  [[nodiscard]] static int GetInt(std::string_view key, int defaultValue);
+  [[nodiscard]] static bool GetBool(std::string_view key, bool defaultValue);
+  // The stored text; empty when the key is absent or (logged) holds no text.
+  [[nodiscard]] static std::optional<std::string> GetText(std::string_view key);
+};
+
+} // namespace game

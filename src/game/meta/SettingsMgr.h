@@ -1,0 +1,32 @@
+// SettingsMgr: the music and vibration settings (a Singleton), each a stored boolean, on when absent:
+//   "OpenMusic"    music on
+//   "OpenVirate"   vibration on
+// Reading gives the stored value, setting writes it; nothing is cached. The sound manager does not consult
+// them yet. Init and Clear do nothing. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "game/frame/Singleton.h"
+
+namespace game {
+
+class SettingsMgr : public Singleton<SettingsMgr> {
+public:
+  void Init() {}
+  void Clear() {}
+
+  [[nodiscard]] bool OpenMusic() const;
+  void SetOpenMusic(bool value);
+  [[nodiscard]] bool OpenVirate() const;
+  void SetOpenVirate(bool value);
+
+  const std::string MUSIC_KEY;
+  const std::string VIRATE_KEY;
+
+private:
+  friend class Singleton<SettingsMgr>;
+  SettingsMgr() : MUSIC_KEY("OpenMusic"), VIRATE_KEY("OpenVirate") {}
+};
+
+} // namespace game
