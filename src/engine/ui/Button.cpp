@@ -57,10 +57,10 @@ void Button::ApplyTint() {
     return;
   }
   switch (CurrentState()) {
-  case State::Normal: target->SetTint(normalColor); break;
-  case State::Highlighted: target->SetTint(highlightedColor); break;
-  case State::Pressed: target->SetTint(pressedColor); break;
-  case State::Disabled: target->SetTint(disabledColor); break;
+  case State::Normal: target->SetTint(m_tints.normal); break;
+  case State::Highlighted: target->SetTint(m_tints.highlighted); break;
+  case State::Pressed: target->SetTint(m_tints.pressed); break;
+  case State::Disabled: target->SetTint(m_tints.disabled); break;
   }
 }
 

@@ -48,10 +48,17 @@ public:
   void SetTargetGraphic(Graphic* graphic);
 
   // Tints by state (multiplied with the target graphic's own colour).
-  Color normalColor = Color::White();
-  Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
-  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  struct Tints {
+    Color normal = Color::White();
+    Color highlighted{0.96f, 0.96f, 0.96f, 1.0f};
+    Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  };
+  [[nodiscard]] const Tints& StateTints() const { return m_tints; }
+  void SetStateTints(const Tints& tints) {
+    m_tints = tints;
+    ApplyTint();
+  }
 
   [[nodiscard]] PointerEventMask HandledPointerEvents() const override;
   void OnPointerEvent(PointerEventKind kind, const PointerEventData& data) override;
@@ -70,6 +77,7 @@ private:
   void ApplyTint();
 
   ClickEvent m_onClick;
+  Tints m_tints;
   WeakRef<Graphic> m_targetGraphic;
   bool m_interactable = true;
   bool m_groupsAllow = true;

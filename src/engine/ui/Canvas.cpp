@@ -75,9 +75,7 @@ void Canvas::OnDisable() {
 
 glm::vec2 Canvas::ScreenSize() { return Registry().screenSize; }
 
-void Canvas::SetScreenSize(glm::vec2 pixels) {
-  Registry().screenSize = glm::max(pixels, glm::vec2(1.0f));
-}
+void Canvas::SetScreenSize(glm::vec2 pixels) { Registry().screenSize = glm::max(pixels, glm::vec2(1.0f)); }
 
 glm::vec2 Canvas::ReferenceToScreen(glm::vec2 reference) {
   const glm::vec2 screen = ScreenSize();
@@ -233,8 +231,8 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
       Component* component = owned.get();
       if (auto* graphic = dynamic_cast<Graphic*>(component)) {
         if (graphic->Enabled()) {
-          m_graphics.push_back(
-              {graphic, rect, localRect, state.alpha, state.interactable, state.blocksRaycasts, static_cast<int>(m_graphics.size())});
+          m_graphics.push_back({graphic, rect, localRect, state.alpha, state.interactable, state.blocksRaycasts,
+                                static_cast<int>(m_graphics.size())});
         }
       } else if (auto* button = dynamic_cast<Button*>(component)) {
         button->SetGroupsAllowInteraction(state.interactable);

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -123,12 +124,15 @@ void EventSystem::Process() {
   Canvas::UpdateAll();
   m_layoutStale = false;
 
-  // 2. The host's pointer events, oldest first. Index loop: a handler could push more.
-  for (size_t i = 0; i < PointerInput::Pending().size(); ++i) {
-    const PointerEvent event = PointerInput::Pending()[i];
+  // 2. The host's pointer events, oldest first, each once per frame. Index loop: a handler could push more.
+  if (Time::FrameCount() != m_handledFrame || PointerInput::Pending().size() < m_handledEvents) {
+    m_handledFrame = Time::FrameCount();
+    m_handledEvents = 0;
+  }
+  for (; m_handledEvents < PointerInput::Pending().size(); ++m_handledEvents) {
+    const PointerEvent event = PointerInput::Pending()[m_handledEvents];
     Handle(event);
   }
-  PointerInput::Clear();
 
   // 3. Still pointers see what moves under them.
   for (Slot& slot : m_slots) {

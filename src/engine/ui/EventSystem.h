@@ -6,9 +6,11 @@
 //     runtime.AddSystem(FramePhase::PlatformEvents, [&] { eventSystem.Process(); });
 // Process, in order:
 //   1. Canvas::UpdateAll (layout, draw order, raycast lists).
-//   2. Every event in engine::PointerInput, oldest first; the queue is then cleared (the event system
-//      is its one consumer — other code polls Pointer() instead). For each event the top-most raycast
-//      target under the pointer is found (RaycastAll, first result) and:
+//   2. Every event in engine::PointerInput not handled yet this frame, oldest first. The queue is left
+//      as it is — the runtime clears it at the start of each frame, so code that polls the pointer
+//      later in the frame still sees it — and a second Process in the same frame handles nothing
+//      twice. For each event the top-most raycast target under the pointer is found (RaycastAll,
+//      first result) and:
 //        Down   Enter/Exit as for a move, then Down to the nearest Down receiver of the target. The
 //               Click receiver and the Drag receiver (the nearest object taking any of BeginDrag, Drag,
 //               EndDrag; it gets all three) are chosen now, from the same target.
@@ -29,6 +31,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -49,13 +53,13 @@ public:
   // What a pointer is doing, for code that polls it (the camera's drag).
   struct PointerStatus {
     int pointerId = 0;
-    bool present = false;          // its position is known: held, or a mouse that moved
+    bool present = false; // its position is known: held, or a mouse that moved
     bool held = false;
     bool pressedThisFrame = false;  // went down during the last Process
     bool releasedThisFrame = false; // went up during the last Process
     bool dragging = false;
-    glm::vec2 position{0.0f};       // reference pixels, origin top left
-    glm::vec2 pressPosition{0.0f};  // reference pixels
+    glm::vec2 position{0.0f};      // reference pixels, origin top left
+    glm::vec2 pressPosition{0.0f}; // reference pixels
   };
 
   EventSystem();
@@ -112,10 +116,12 @@ private:
 
   std::array<Slot, MaxPointers> m_slots;
   mutable std::vector<RaycastResult> m_results; // reused by every cast
-  RaycastResult m_hit;      // the last cast's top-most result, when m_hasHit
+  RaycastResult m_hit;                          // the last cast's top-most result, when m_hasHit
   bool m_hasHit = false;
-  bool m_hitValid = false;  // m_hit belongs to the current event's position
+  bool m_hitValid = false;    // m_hit belongs to the current event's position
   float m_dragThreshold = 10; // reference pixels
+  std::int64_t m_handledFrame = -1; // Time::FrameCount of the events counted in m_handledEvents
+  size_t m_handledEvents = 0;       // PointerInput events of that frame already handled
   bool m_layoutStale = true;
   EventSystem* m_previousCurrent = nullptr;
 };

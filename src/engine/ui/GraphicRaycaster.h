@@ -45,7 +45,7 @@ struct RaycastResult {
   int sortOrder = 0;             // the canvas's effective sort order
   int drawRank = 0;              // the canvas's place in Canvas::DrawOrder
   bool screenSpace = true;
-  bool interactable = true;      // CanvasGraphic::interactable
+  bool interactable = true; // CanvasGraphic::interactable
 
   [[nodiscard]] GameObject* Object() const;
 };

@@ -43,10 +43,10 @@ public:
 private:
   friend void RegisterUiComponents(ComponentRegistry& registry);
 
-  std::string m_sprite;            // sprite resource name; empty: plain colour
+  std::string m_sprite; // sprite resource name; empty: plain colour
   ImageType m_type = ImageType::Simple;
-  glm::vec4 m_border{0.0f};        // sprite pixels, >= 0
-  float m_fillAmount = 1;          // 0..1
+  glm::vec4 m_border{0.0f}; // sprite pixels, >= 0
+  float m_fillAmount = 1;   // 0..1
   FillMethod m_fillMethod = FillMethod::Horizontal;
   FillOrigin m_fillOrigin = FillOrigin::Start;
 };

@@ -32,16 +32,16 @@ std::string_view PointerEventKindName(PointerEventKind kind);
 
 struct PointerEventData {
   int pointerId = 0;
-  glm::vec2 position{0.0f};       // reference pixels, origin top left
-  glm::vec2 delta{0.0f};          // reference pixels moved since this pointer's previous event
-  glm::vec2 pressPosition{0.0f};  // where the current press began (reference pixels)
-  glm::vec2 screenPosition{0.0f}; // screen pixels, origin bottom left
-  bool pressed = false;           // the pointer is held down
-  bool dragging = false;          // a drag began during this press
-  GameObject* hitObject = nullptr;     // top-most raycast target under the pointer, or null
-  Graphic* hitGraphic = nullptr;       // its graphic
-  glm::vec3 hitWorldPosition{0.0f};    // where the ray met it
-  GameObject* pressObject = nullptr;   // top-most target when the press began, or null
+  glm::vec2 position{0.0f};          // reference pixels, origin top left
+  glm::vec2 delta{0.0f};             // reference pixels moved since this pointer's previous event
+  glm::vec2 pressPosition{0.0f};     // where the current press began (reference pixels)
+  glm::vec2 screenPosition{0.0f};    // screen pixels, origin bottom left
+  bool pressed = false;              // the pointer is held down
+  bool dragging = false;             // a drag began during this press
+  GameObject* hitObject = nullptr;   // top-most raycast target under the pointer, or null
+  Graphic* hitGraphic = nullptr;     // its graphic
+  glm::vec3 hitWorldPosition{0.0f};  // where the ray met it
+  GameObject* pressObject = nullptr; // top-most target when the press began, or null
 };
 
 class PointerHandler {

@@ -45,7 +45,9 @@ Canvas* RectTransform::DrivingCanvas() const {
   return canvas;
 }
 
-glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const { return parentSize * (m_anchorMax - m_anchorMin) + m_sizeDelta; }
+glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
+  return parentSize * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+}
 
 glm::vec2 RectTransform::Size() const {
   if (const Canvas* canvas = DrivingCanvas()) {

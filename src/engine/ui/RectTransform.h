@@ -105,10 +105,10 @@ private:
   // that drives this rect (null for all but a root screen-space canvas's own rect).
   void LayOut(const RectTransform* parent, glm::vec2 parentSize, const Canvas* driver);
 
-  glm::vec2 m_anchorMin{0.5f};   // fractions of the parent's rect, 0..1
-  glm::vec2 m_anchorMax{0.5f};   // fractions of the parent's rect, 0..1
-  glm::vec2 m_pivot{0.5f};       // fractions of the own rect, 0..1
-  glm::vec2 m_sizeDelta{100.0f}; // canvas units
+  glm::vec2 m_anchorMin{0.5f};        // fractions of the parent's rect, 0..1
+  glm::vec2 m_anchorMax{0.5f};        // fractions of the parent's rect, 0..1
+  glm::vec2 m_pivot{0.5f};            // fractions of the own rect, 0..1
+  glm::vec2 m_sizeDelta{100.0f};      // canvas units
   glm::vec2 m_anchoredPosition{0.0f}; // canvas units
 
   // Last layout: the parent and anchor reference it used and the local x/y it left on the Transform.

@@ -79,7 +79,8 @@ void ParseRichText(std::string_view source, float baseSize, std::string& plain, 
     }
     if (rest.starts_with(open)) {
       const size_t end = rest.find('>');
-      const float size = end == std::string_view::npos ? -1 : ParseSizeValue(rest.substr(open.size(), end - open.size()), current);
+      const float size =
+          end == std::string_view::npos ? -1 : ParseSizeValue(rest.substr(open.size(), end - open.size()), current);
       if (size >= 0) {
         stack.push_back(current);
         current = size;

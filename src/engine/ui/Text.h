@@ -78,8 +78,8 @@ private:
   void ParseIfChanged() const;
 
   std::string m_text;
-  std::string m_font;                                 // font resource name; empty: the default font
-  float m_fontSize = 24;                              // canvas units, >= 0
+  std::string m_font;    // font resource name; empty: the default font
+  float m_fontSize = 24; // canvas units, >= 0
   HorizontalAlign m_horizontal = HorizontalAlign::Left;
   VerticalAlign m_vertical = VerticalAlign::Top;
   bool m_richText = true;

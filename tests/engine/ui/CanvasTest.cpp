@@ -34,8 +34,8 @@ class CanvasTest : public testui::UiWorld {};
 TEST_F(CanvasTest, PanelCanvasesOfTheUiRootDrawInSortOrderAfterWorldCanvases) {
   // The 2D UI root: a plain object holding the four panel canvases, made in an order unlike their sorting.
   GameObject& root = scene.CreateGameObject("UIRoot2D");
-  const std::pair<const char*, int> panels[] = {{"SystemPanel", 30}, {"NormalPanel", 0}, {"TipsPanel", 20},
-                                                {"ModalPanel", 10}};
+  const std::pair<const char*, int> panels[] = {
+      {"SystemPanel", 30}, {"NormalPanel", 0}, {"TipsPanel", 20}, {"ModalPanel", 10}};
   for (const auto& [name, order] : panels) {
     GameObject& panel = CreateUiObject(name, &root.transform());
     panel.AddComponent<Canvas>().SetSortOrder(order);

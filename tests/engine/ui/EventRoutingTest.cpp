@@ -76,14 +76,22 @@ const TapCase kTapCases[] = {
      {200, 550},
      {"Low"}},
     {"ClickOnLabelBubblesToItsButton", nullptr, {200, 150}, {"Btn"}},
-    {"DisabledButtonGetsNoClickAndSwallowsIt", [](EventRoutingTest& t) { t.button->SetInteractable(false); },
-     {200, 150}, {}},
-    {"DisabledButtonComponentLetsTheClickBubble", [](EventRoutingTest& t) { t.button->SetEnabled(false); },
-     {200, 150}, {"Panel:Click"}},
-    {"GroupNotInteractableBlocksTheClick", [](EventRoutingTest& t) { t.group->SetInteractable(false); },
-     {200, 425}, {}},
-    {"GroupNotBlockingRaycastsLetsTheClickThrough", [](EventRoutingTest& t) { t.group->SetBlocksRaycasts(false); },
-     {200, 425}, {"Panel:Click"}},
+    {"DisabledButtonGetsNoClickAndSwallowsIt",
+     [](EventRoutingTest& t) { t.button->SetInteractable(false); },
+     {200, 150},
+     {}},
+    {"DisabledButtonComponentLetsTheClickBubble",
+     [](EventRoutingTest& t) { t.button->SetEnabled(false); },
+     {200, 150},
+     {"Panel:Click"}},
+    {"GroupNotInteractableBlocksTheClick",
+     [](EventRoutingTest& t) { t.group->SetInteractable(false); },
+     {200, 425},
+     {}},
+    {"GroupNotBlockingRaycastsLetsTheClickThrough",
+     [](EventRoutingTest& t) { t.group->SetBlocksRaycasts(false); },
+     {200, 425},
+     {"Panel:Click"}},
     {"InactiveObjectIsNotHit", [](EventRoutingTest& t) { t.btn->SetActive(false); }, {200, 150}, {"Panel:Click"}},
     {"GraphicsThatAreNotRaycastTargetsLetItThrough",
      [](EventRoutingTest& t) {
@@ -92,8 +100,10 @@ const TapCase kTapCases[] = {
      },
      {200, 150},
      {"Panel:Click"}},
-    {"DisabledCanvasIsNotHit", [](EventRoutingTest& t) { t.scene.FindRoot("Top")->GetComponent<Canvas>()->SetEnabled(false); },
-     {200, 550}, {"Low"}},
+    {"DisabledCanvasIsNotHit",
+     [](EventRoutingTest& t) { t.scene.FindRoot("Top")->GetComponent<Canvas>()->SetEnabled(false); },
+     {200, 550},
+     {"Low"}},
 };
 
 void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
@@ -127,10 +137,14 @@ struct DragCase {
 
 const DragCase kDragCases[] = {
     {"NineReferencePixelsStillClick",
-     {{PointerEvent::Kind::Down, {200, 200}}, {PointerEvent::Kind::Move, {209, 200}}, {PointerEvent::Kind::Up, {209, 200}}},
+     {{PointerEvent::Kind::Down, {200, 200}},
+      {PointerEvent::Kind::Move, {209, 200}},
+      {PointerEvent::Kind::Up, {209, 200}}},
      {"Pad:Enter", "Pad:Down", "Pad:Up", "Pad:Click", "Pad:Exit"}},
     {"TenReferencePixelsDrag",
-     {{PointerEvent::Kind::Down, {200, 200}}, {PointerEvent::Kind::Move, {200, 210}}, {PointerEvent::Kind::Up, {200, 210}}},
+     {{PointerEvent::Kind::Down, {200, 200}},
+      {PointerEvent::Kind::Move, {200, 210}},
+      {PointerEvent::Kind::Up, {200, 210}}},
      {"Pad:Enter", "Pad:Down", "Pad:BeginDrag", "Pad:Drag", "Pad:Up", "Pad:EndDrag", "Pad:Exit"}},
     {"ReleaseWithoutMoveEventStillDrags",
      {{PointerEvent::Kind::Down, {200, 200}}, {PointerEvent::Kind::Up, {260, 200}}},
@@ -205,8 +219,8 @@ TEST_F(EventRoutingTest, EventTriggerTakesOnlyTheKindsItListensTo) {
   Push(PointerEvent::Kind::Move, {270, 530});
   Push(PointerEvent::Kind::Up, {270, 530});
   Frame();
-  EXPECT_EQ(log, (Log{"Window:Enter", "trigger:Down", "Window:BeginDrag", "Window:Drag", "Window:EndDrag",
-                      "Window:Exit"}));
+  EXPECT_EQ(log,
+            (Log{"Window:Enter", "trigger:Down", "Window:BeginDrag", "Window:Drag", "Window:EndDrag", "Window:Exit"}));
 }
 
 TEST_F(EventRoutingTest, EnterFollowsElementsMovingUnderAStillPointer) {
@@ -250,25 +264,25 @@ TEST_F(EventRoutingTest, ButtonTintsItsImageByState) {
     Color tint;
   };
   auto check = [&](const Expect& e) { EXPECT_EQ(image.DrawColor(1), e.tint) << e.step; };
-  check({"normal", button->normalColor});
+  check({"normal", button->StateTints().normal});
   Push(PointerEvent::Kind::Move, {200, 150});
   Frame();
-  check({"hovered", button->highlightedColor});
+  check({"hovered", button->StateTints().highlighted});
   Push(PointerEvent::Kind::Down, {200, 150});
   Frame();
-  check({"held", button->pressedColor});
+  check({"held", button->StateTints().pressed});
   Push(PointerEvent::Kind::Move, {350, 150}); // dragged off: no longer shown pressed
   Frame();
-  check({"held outside", button->normalColor});
+  check({"held outside", button->StateTints().normal});
   Push(PointerEvent::Kind::Up, {350, 150});
   Frame();
   button->SetInteractable(false);
-  check({"not interactable", button->disabledColor});
+  check({"not interactable", button->StateTints().disabled});
   button->SetInteractable(true);
   CanvasGroup& windowGroup = panel->AddComponent<CanvasGroup>();
   windowGroup.SetInteractable(false);
   Frame();
-  check({"group not interactable", button->disabledColor});
+  check({"group not interactable", button->StateTints().disabled});
   EXPECT_FALSE(button->IsInteractable());
   EXPECT_EQ(image.GetColor(), Color::White()) << "the image's own colour is left alone";
 }
@@ -313,7 +327,19 @@ TEST_F(EventRoutingTest, PointerStatusCanBePolled) {
   EXPECT_FALSE(events.IsPointerOverGameObject());
   Frame();
   EXPECT_FALSE(events.Pointer().releasedThisFrame);
-  EXPECT_TRUE(PointerInput::Pending().empty()) << "the event system drains the queue";
+}
+
+TEST_F(EventRoutingTest, EventsAreHandledOncePerFrameAndLeftInTheQueue) {
+  panel->AddComponent<Probe>(log, MaskOf(PointerEventKind::Down));
+  Time::Advance(1.0f / 60.0f);
+  Push(PointerEvent::Kind::Down, {10, 20});
+  events.Process();
+  events.Process(); // a second tick in the same frame
+  EXPECT_EQ(log, (Log{"Panel:Down"}));
+  EXPECT_EQ(PointerInput::Pending().size(), 1u) << "polling code later in the frame still sees the press";
+  Push(PointerEvent::Kind::Up, {10, 20});
+  events.Process();
+  EXPECT_FALSE(events.Pointer().held) << "events pushed after a tick are handled by the next one";
 }
 
 } // namespace

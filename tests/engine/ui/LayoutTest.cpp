@@ -18,8 +18,8 @@ using testui::UiWorld;
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "(" << a.min.x << ", " << a.min.y << ")-(" << a.max.x << ", " << a.max.y
-                                       << ") vs (" << b.min.x << ", " << b.min.y << ")-(" << b.max.x << ", "
-                                       << b.max.y << ")";
+                                       << ") vs (" << b.min.x << ", " << b.min.y << ")-(" << b.max.x << ", " << b.max.y
+                                       << ")";
 }
 
 ::testing::AssertionResult Near(glm::vec3 a, glm::vec3 b) {

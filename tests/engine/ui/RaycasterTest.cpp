@@ -67,8 +67,7 @@ public:
     Canvas& canvas = MakeCanvas<Raycaster>("Canvas");
     Cover("Background", canvas.gameObject()).AddComponent<Probe>(log, MaskOf(PointerEventKind::Click));
     Box("A", canvas.gameObject(), {100, 100}, {200, 200}).AddComponent<Probe>(log, MaskOf(PointerEventKind::Click));
-    Box("SkipB", canvas.gameObject(), {150, 150}, {200, 200})
-        .AddComponent<Probe>(log, MaskOf(PointerEventKind::Click));
+    Box("SkipB", canvas.gameObject(), {150, 150}, {200, 200}).AddComponent<Probe>(log, MaskOf(PointerEventKind::Click));
   }
 };
 

@@ -42,15 +42,17 @@ public:
     trigger.AddListener(PointerEventKind::Down, [this](const PointerEventData&) { ++downs; });
     trigger.AddListener(PointerEventKind::Drag, [this](const PointerEventData&) { ++drags; });
     for (int i = 0; i < 40; ++i) {
-      GameObject& button = Box("Button" + std::to_string(i), canvas.gameObject(),
-                               {10.0f + static_cast<float>(i % 5) * 100, 10.0f + static_cast<float>(i / 5) * 60}, {90, 50});
+      GameObject& button =
+          Box("Button" + std::to_string(i), canvas.gameObject(),
+              {10.0f + static_cast<float>(i % 5) * 100, 10.0f + static_cast<float>(i / 5) * 60}, {90, 50});
       button.AddComponent<Button>().AddListener([this] { ++clicks; });
       GameObject& label = CreateUiObject("Text", &button.transform());
       label.GetComponent<RectTransform>()->Stretch();
       label.AddComponent<Text>().SetText("<size=18>Lv</size> 3");
     }
     GameObject& coin = Box("Coin", canvas.gameObject(), {20, 900}, {40, 40});
-    coin.AddComponent<EventTrigger>().AddListener(PointerEventKind::Enter, [this](const PointerEventData&) { ++enters; });
+    coin.AddComponent<EventTrigger>().AddListener(PointerEventKind::Enter,
+                                                  [this](const PointerEventData&) { ++enters; });
   }
 
   // One frame of play: hover across buttons, tap one, drag on the surface, sweep over the coin.

@@ -19,7 +19,9 @@ struct RichCase {
 
 const RichCase kRichCases[] = {
     {"FloatingEarningWithBoost", "+125 <size=3>x2</size>", "+125 x2", {{0, 5, 24}, {5, 2, 3}}},
-    {"NestedPercentReturnsToEachOuterSize", "<size=10>a<size=50%>b</size>c</size>d", "abcd",
+    {"NestedPercentReturnsToEachOuterSize",
+     "<size=10>a<size=50%>b</size>c</size>d",
+     "abcd",
      {{0, 1, 10}, {1, 1, 5}, {2, 1, 10}, {3, 1, 24}}},
     {"RelativeSteps", "<size=+6>a</size><size=-4>b</size>", "ab", {{0, 1, 30}, {1, 1, 20}}},
     {"QuotedFractionalValue", "<size=\"7.5\">x</size>y", "xy", {{0, 1, 7.5f}, {1, 1, 24}}},

@@ -10,6 +10,7 @@
 
 #include "engine/core/Pointer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -81,7 +82,13 @@ public:
   }
 
   void Push(PointerEvent::Kind kind, glm::vec2 at, int pointerId = 0) { PointerInput::Push({kind, at, pointerId}); }
-  void Frame() { events.Process(); }
+  // One host frame: the clock advances, the event system handles what was pushed, and the queue is
+  // emptied as the runtime does at the start of the next frame.
+  void Frame() {
+    Time::Advance(1.0f / 60.0f);
+    events.Process();
+    PointerInput::Clear();
+  }
   void Tap(glm::vec2 at) {
     Push(PointerEvent::Kind::Down, at);
     Push(PointerEvent::Kind::Up, at);
