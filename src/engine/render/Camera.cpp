@@ -49,22 +49,29 @@ glm::vec3 Camera::WorldToScreen(const glm::vec3& world) const {
   return {viewport.x * s_screenSize.x, viewport.y * s_screenSize.y, viewport.z};
 }
 
-void Camera::ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const {
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
   const glm::vec2 ndc = screen / s_screenSize * 2.0f - 1.0f;
   const glm::mat4 inverse = glm::inverse(ProjectionMatrix() * ViewMatrix());
   glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
   glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
   nearPoint /= nearPoint.w;
   farPoint /= farPoint.w;
-  origin = glm::vec3(nearPoint);
-  direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+  return {glm::vec3(nearPoint), glm::normalize(glm::vec3(farPoint - nearPoint))};
+}
+
+std::optional<glm::vec2> Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  const glm::vec3 screen = WorldToScreen(world);
+  if (screen.z <= 0.0f) {
+    return std::nullopt;
+  }
+  return glm::vec2(screen.x, screen.y);
 }
 
 glm::vec3 Camera::ScreenToWorld(const glm::vec3& screen) const {
   // The point at view depth z on the line through the screen point.
-  glm::vec3 origin;
-  glm::vec3 direction;
-  ScreenRay({screen.x, screen.y}, origin, direction);
+  const Ray ray = ScreenPointToRay({screen.x, screen.y});
+  const glm::vec3 origin = ray.origin;
+  const glm::vec3 direction = ray.direction;
   const glm::vec3 forward = transform().Forward();
   const float along = glm::dot(direction, forward);
   const float depthOfOrigin = glm::dot(origin - transform().Position(), forward);

@@ -1,5 +1,6 @@
 // Camera: a perspective (or orthographic) view of the scene from its object's transform.
 //
+// It is the UI toolkit's EventCamera too: world-space canvases are hit and placed through it.
 // The camera looks along its transform's forward (+Z), Y up; the view matrix is the inverse of the
 // transform's world placement without scale. Projection is left-handed, depth -1..1 (OpenGL). Every
 // enabled camera on an active object renders, in ascending Depth(); each clears what its ClearMode says
@@ -12,17 +13,19 @@
 // convert them with ReferenceToScreen first.
 #pragma once
 
+#include <optional>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Pointer.h"
+#include "engine/ui/EventCamera.h"
 
 namespace engine {
 
-class Camera final : public Component {
+class Camera final : public EventCamera {
 public:
   enum class ClearMode { SolidColor, DepthOnly, Nothing };
 
@@ -49,8 +52,10 @@ public:
   // World <-> screen pixels (x, y) with the view depth (z).
   [[nodiscard]] glm::vec3 WorldToScreen(const glm::vec3& world) const;
   [[nodiscard]] glm::vec3 ScreenToWorld(const glm::vec3& screen) const;
-  // The world line through a screen point: where it meets the near plane, and its unit direction.
-  void ScreenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const;
+  // The world line through a screen point: from where it meets the near plane, unit direction.
+  [[nodiscard]] Ray ScreenPointToRay(glm::vec2 screenPoint) const override;
+  // Screen pixels of a world point, or nothing when it is behind the camera (for the UI toolkit).
+  [[nodiscard]] std::optional<glm::vec2> WorldToScreenPoint(const glm::vec3& world) const override;
   // Viewport points: 0..1 across the screen, origin bottom left; z as above.
   [[nodiscard]] glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
 

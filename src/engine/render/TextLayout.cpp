@@ -161,14 +161,10 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
   }
 }
 
-void LayoutText(std::string_view utf8, const TextSettings& settings, glm::vec2 box, const GlyphMeasure& measure,
-                TextLayoutResult& out) {
-  static thread_local std::u32string codepoints;
-  static thread_local std::vector<StyledChar> chars;
-  codepoints.clear();
-  DecodeUtf8(utf8, codepoints);
-  Style(codepoints, settings, chars);
+namespace {
 
+void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& settings, glm::vec2 box,
+                  const GlyphMeasure& measure, TextLayoutResult& out) {
   out.glyphs.clear();
   out.lines.clear();
   out.size = {0.0f, 0.0f};
@@ -268,6 +264,33 @@ void LayoutText(std::string_view utf8, const TextSettings& settings, glm::vec2 b
       out.glyphs[static_cast<size_t>(g)].position += glm::vec2(shiftX, shiftY);
     }
   }
+}
+
+} // namespace
+
+void LayoutText(std::string_view utf8, const TextSettings& settings, glm::vec2 box, const GlyphMeasure& measure,
+                TextLayoutResult& out) {
+  static thread_local std::u32string codepoints;
+  static thread_local std::vector<StyledChar> chars;
+  codepoints.clear();
+  DecodeUtf8(utf8, codepoints);
+  Style(codepoints, settings, chars);
+  LayoutStyled(chars, settings, box, measure, out);
+}
+
+void LayoutSpans(std::span<const TextSpan> spans, const TextSettings& settings, glm::vec2 box,
+                 const GlyphMeasure& measure, TextLayoutResult& out) {
+  static thread_local std::u32string codepoints;
+  static thread_local std::vector<StyledChar> chars;
+  chars.clear();
+  for (const TextSpan& span : spans) {
+    codepoints.clear();
+    DecodeUtf8(span.utf8, codepoints);
+    for (char32_t c : codepoints) {
+      chars.push_back({c, span.size, span.color});
+    }
+  }
+  LayoutStyled(chars, settings, box, measure, out);
 }
 
 glm::vec2 MeasureText(std::string_view utf8, const TextSettings& settings, const GlyphMeasure& measure,

@@ -11,6 +11,7 @@
 // LayoutText reuses the result's storage, so a label laid out again allocates nothing once warm.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,17 @@ struct TextLayoutResult {
 // Lays out text in a box of the given size (a width <= 0 never wraps; the height only aligns).
 void LayoutText(std::string_view utf8, const TextSettings& settings, glm::vec2 box, const GlyphMeasure& measure,
                 TextLayoutResult& out);
+
+// A stretch of text already split from its markup (the UI toolkit parses its own tags).
+struct TextSpan {
+  std::string_view utf8;
+  float size = 14.0f;
+  Color color;
+};
+
+// Lays out spans as LayoutText does (settings.size and color are only used for empty lines; richText is ignored).
+void LayoutSpans(std::span<const TextSpan> spans, const TextSettings& settings, glm::vec2 box,
+                 const GlyphMeasure& measure, TextLayoutResult& out);
 
 // The size the text needs: unwrapped, or wrapped at maxWidth when that is > 0.
 [[nodiscard]] glm::vec2 MeasureText(std::string_view utf8, const TextSettings& settings, const GlyphMeasure& measure,

@@ -71,11 +71,13 @@ TEST_F(CameraTest, RayThroughAScreenPointHitsWhatProjectsThere) {
   Camera::SetScreenSize({1080, 1920});
   const glm::vec3 target{2, 1, 3};
   const glm::vec3 screen = camera.WorldToScreen(target);
-  glm::vec3 origin, direction;
-  camera.ScreenRay({screen.x, screen.y}, origin, direction);
-  EXPECT_NEAR(glm::length(direction), 1.0f, 1e-5f);
-  const glm::vec3 toTarget = glm::normalize(target - origin);
-  EXPECT_TRUE(Near(direction, toTarget, 1e-3f));
+  const Ray ray = camera.ScreenPointToRay({screen.x, screen.y});
+  EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+  EXPECT_TRUE(Near(ray.direction, glm::normalize(target - ray.origin), 1e-3f));
+  const std::optional<glm::vec2> onScreen = camera.WorldToScreenPoint(target);
+  ASSERT_TRUE(onScreen);
+  EXPECT_NEAR(onScreen->x, screen.x, 1e-3f);
+  EXPECT_FALSE(camera.WorldToScreenPoint({0, 5, -20})) << "behind the camera";
 }
 
 TEST_F(CameraTest, OrthographicKeepsSizeWithDistance) {

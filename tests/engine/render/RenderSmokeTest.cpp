@@ -20,6 +20,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -121,6 +125,24 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   shadow.strength = 1.0f;
   shadow.radius = 0.6f;
   unit.transform().SetPosition({1.8f, 0, -1});
+  // Screen-space UI over the scene: a green panel and a white label, placed in reference pixels.
+  GameObject& canvas = CreateUiObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto place = [&](const char* name, glm::vec2 topLeft, glm::vec2 size) -> GameObject& {
+    GameObject& object = CreateUiObject(name, &canvas.transform());
+    auto* rect = object.GetComponent<RectTransform>();
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
+    return object;
+  };
+  place("Panel", {20, 300}, {120, 90}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
+  Text& label = place("Label", {20, 600}, {500, 120}).AddComponent<Text>();
+  label.SetText("Gold 125");
+  label.SetFontSize(80);
+  label.SetColor(Color::White());
+
   GameObject& hidden = runtime.scene().CreateGameObject("Hidden");
   hidden.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Sphere}),
                                     Material::Create("green", Color(0, 1, 0)));
@@ -148,6 +170,18 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   EXPECT_TRUE(Near(at({-1.0f, 0, -1}), {64, 64, 64}, 16, "lit floor"));
   EXPECT_TRUE(Near(at({1.8f, 0, -1}), {0, 0, 0}, 12, "shadow centre on the floor"));
   EXPECT_TRUE(Near(at({0, 2.2f, 0}), {0, 0, 255}, 8, "inactive sphere not drawn"));
+  // The canvas scales the 540x960 reference screen to 160x240 (by width): the panel's middle is there.
+  const float scale = 160.0f / 540.0f;
+  EXPECT_TRUE(Near(PixelAt(*image, static_cast<int>(80 * scale), static_cast<int>(345 * scale)), {0, 255, 0}, 8,
+                   "UI panel over the scene"));
+  int bright = 0;
+  for (int y = static_cast<int>(600 * scale); y < static_cast<int>(720 * scale); ++y) {
+    for (int x = static_cast<int>(20 * scale); x < static_cast<int>(520 * scale); ++x) {
+      const Rgb p = PixelAt(*image, x, y);
+      bright += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(bright, 40) << "the label's glyphs are drawn in white over the grey floor";
   if (HasFailure()) {
     std::cerr << "The screenshot is kept at " << shot << "\n";
   } else {

@@ -48,7 +48,8 @@ struct GlRenderer::Impl {
       const glm::vec2 boxMin{0.0f, extent.y * 0.45f};
       const glm::vec2 boxMax{extent.x, extent.y * 0.55f};
       const gl::AtlasRegion& white = ui.Atlas().White();
-      layer.AddQuad(boxMin, boxMax, 0.0f, white.uvMin, white.uvMax, Color::FromRgb(0x343A46), white.page);
+      layer.AddQuad(boxMin, boxMax, 0.0f, white.uvMin, white.uvMax, Color::FromRgb(0x343A46),
+                    ui.Atlas().PageTexture(white.page));
       TextSettings settings;
       settings.size = 28.0f * scale;
       settings.horizontal = TextSettings::Horizontal::Center;
@@ -57,8 +58,8 @@ struct GlRenderer::Impl {
       gl::TextStyle style;
       style.shadowColor = Color(0, 0, 0, 0.6f);
       style.shadowOffset = {2.0f * scale, -2.0f * scale};
-      ui.AddText(api, layer, *fonts, "No camera renders this scene", settings, boxMin, boxMax, 0.0f, 1.0f, true, style,
-                 stats);
+      ui.AddText(api, layer, *fonts, "No camera renders this scene", {}, settings, boxMin, boxMax, glm::mat4(1.0f),
+                 1.0f, true, style, stats);
     }
     const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y));
     ui.Draw(api, layer, pixels, false, stats);
@@ -93,6 +94,7 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() {
   m_impl->canvases.Uninstall();
+  m_impl->canvases.Destroy(m_impl->api);
   m_impl->scene.Destroy(m_impl->api);
   m_impl->ui.Destroy(m_impl->api);
 }

@@ -1,18 +1,40 @@
 // UiCanvases: the UI toolkit's canvases as the GL renderer draws them. Private to the render module.
 //
-// Draw() draws world-space canvases (with the view of the main camera, depth-tested against the scene)
-// and then screen-space canvases over everything, in Canvas::DrawOrder. Each canvas is one UiPass layer
-// whose quads are rebuilt only when something it shows has changed. Install() gives the toolkit's Text
-// its measure function (the renderer's fonts); Uninstall() takes it back. Without the UI toolkit in the
-// build (GlUiCanvasesNone.cpp) there is nothing to draw.
+// Draw() lays the canvases out (Canvas::UpdateAll, after telling the toolkit the framebuffer size) and
+// draws them in Canvas::DrawOrder: world-space canvases with the main camera's view, depth-tested
+// against the scene but not writing depth; then screen-space canvases over everything. Each canvas is
+// one UiPass layer whose quads are rebuilt only when something it shows has changed — a graphic's world
+// matrix, rect, draw colour, sprite or text settings — so a still UI uploads nothing.
+//   Image  the sprite named by its path ("Atlas/<atlas>/<name>"; a bare name means the "UI" atlas),
+//          simple, nine-sliced (the image's border, else the sprite's) or filled; no sprite, or one that
+//          cannot be loaded (logged once), draws the plain colour
+//   Text   the toolkit's parsed runs, laid out with wrapping at the rect's width and its alignment and
+//          line spacing; light text gets a thin dark outline so it reads over the 3D scene
+// Install() gives the toolkit's Text its measure function (the renderer's fonts); Uninstall() takes it
+// back. Owns the GL textures of sprites too large for the atlas; Destroy() frees them.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/gl/GlUiPass.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+class Canvas;
+class Graphic;
+struct CanvasGraphic;
+} // namespace engine
 
 namespace engine::gl {
 
@@ -20,12 +42,48 @@ class UiCanvases {
 public:
   void Install(const FontLibrary& fonts);
   void Uninstall();
+  void Destroy(Api& api);
   // worldViewProjection: the main camera's, or null when no camera renders (world canvases are skipped).
   void Draw(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
             const glm::mat4* worldViewProjection, RenderStats& stats);
   [[nodiscard]] bool DrewAnything() const { return m_drewAnything; }
 
 private:
+  // What one graphic showed when its canvas's layer was built; the layer is rebuilt when any differs.
+  struct GraphicKey {
+    const Graphic* graphic = nullptr;
+    glm::mat4 world{1.0f};
+    UiRect rect;
+    Color color;
+    std::string content;  // sprite path or text
+    glm::vec4 numbers{0}; // image: border; text: size, line spacing, alignments
+    float extra = 0;      // image: fill amount and modes; text: rich flag
+    bool operator==(const GraphicKey&) const = default;
+  };
+  struct CanvasCache {
+    std::vector<GraphicKey> keys;
+    glm::ivec2 framebuffer{0};
+  };
+  struct BigTexture {
+    GLuint id = 0;
+    std::weak_ptr<Texture> source;
+  };
+
+  void MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) const;
+  void Build(Api& api, UiPass& pass, UiLayer& layer, const Canvas& canvas, const FontLibrary& fonts, bool screenSpace,
+             float referenceScale, RenderStats& stats);
+  void AddImage(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, RenderStats& stats);
+  void AddLabel(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, const FontLibrary& fonts,
+                bool screenSpace, float referenceScale, RenderStats& stats);
+  std::shared_ptr<Sprite> SpriteFor(const std::string& path);
+  GLuint TextureFor(Api& api, UiPass& pass, Sprite& sprite, glm::vec2& uvTopLeft, glm::vec2& uvBottomRight,
+                    RenderStats& stats);
+
+  std::unordered_map<const Canvas*, CanvasCache> m_caches;
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> m_sprites; // null: reported missing
+  std::unordered_map<std::uint64_t, BigTexture> m_bigTextures;
+  std::vector<GraphicKey> m_scratchKeys;
+  std::vector<TextSpan> m_spans;
   bool m_drewAnything = false;
   bool m_installed = false;
 };

@@ -27,28 +27,32 @@ void UiLayer::Clear() {
 }
 
 void UiLayer::AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight,
-                      const Color& color, int page, bool glyph, const Color& outline, float outlineTexels) {
-  if (page < 0) {
+                      const Color& color, GLuint texture, bool glyph, const Color& outline, float outlineTexels) {
+  const glm::vec3 corners[4] = {{min.x, max.y, z}, {max.x, max.y, z}, {max.x, min.y, z}, {min.x, min.y, z}};
+  AddQuad(corners, uvTopLeft, uvBottomRight, color, texture, glyph, outline, outlineTexels);
+}
+
+void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
+                      GLuint texture, bool glyph, const Color& outline, float outlineTexels) {
+  if (texture == 0 || color.a <= 0.0f) {
     return;
   }
-  const UiVertex base{{0, 0, z},
+  const UiVertex base{{0, 0, 0},
                       {0, 0},
                       {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
                       {Byte(outline.r), Byte(outline.g), Byte(outline.b), Byte(outline.a)},
                       {static_cast<std::uint8_t>(glyph ? 255 : 0),
                        static_cast<std::uint8_t>(std::clamp(outlineTexels, 0.0f, 8.0f)), 0, 0}};
-  // Corners: top left, top right, bottom right, bottom left (y up: max.y is the top).
-  const glm::vec2 corners[4] = {{min.x, max.y}, {max.x, max.y}, {max.x, min.y}, {min.x, min.y}};
   const glm::vec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
   for (int i = 0; i < 4; ++i) {
     UiVertex v = base;
-    v.position = {corners[i], z};
+    v.position = corners[i];
     v.uv = uvs[i];
     m_vertices.push_back(v);
   }
   const int quad = QuadCount() - 1;
-  if (m_ranges.empty() || m_ranges.back().page != page || m_ranges.back().quadCount >= kMaxQuadsPerDraw) {
-    m_ranges.push_back({page, quad, 0});
+  if (m_ranges.empty() || m_ranges.back().texture != texture || m_ranges.back().quadCount >= kMaxQuadsPerDraw) {
+    m_ranges.push_back({texture, quad, 0});
   }
   ++m_ranges.back().quadCount;
   m_dirty = true;
@@ -147,11 +151,11 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
   const float texel = 1.0f / static_cast<float>(UiAtlas::kPageSize);
   api.Uniform2f(m_uTexel, texel, texel);
   api.ActiveTexture(GL_TEXTURE0);
-  int boundPage = -1;
+  GLuint bound = 0;
   for (const UiLayer::Range& range : layer.m_ranges) {
-    if (range.page != boundPage) {
-      api.BindTexture(GL_TEXTURE_2D, m_atlas.PageTexture(range.page));
-      boundPage = range.page;
+    if (range.texture != bound) {
+      api.BindTexture(GL_TEXTURE_2D, range.texture);
+      bound = range.texture;
     }
     // Each range restarts the shared index pattern at its first quad's vertices.
     const size_t base = static_cast<size_t>(range.firstQuad) * 4 * sizeof(UiVertex);
@@ -185,13 +189,20 @@ void UiPass::EndFrame(Api& api) {
 }
 
 void UiPass::AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::string_view utf8,
-                     const TextSettings& settings, glm::vec2 boxMin, glm::vec2 boxMax, float z, float pixelScale,
-                     bool snap, const TextStyle& style, RenderStats& stats) {
+                     std::span<const TextSpan> spans, const TextSettings& settings, glm::vec2 boxMin, glm::vec2 boxMax,
+                     const glm::mat4& toLayer, float pixelScale, bool snap, const TextStyle& style,
+                     RenderStats& stats) {
   pixelScale = std::max(pixelScale, 1e-3f);
-  LayoutText(utf8, settings, boxMax - boxMin, fonts, m_layout);
+  if (spans.empty()) {
+    LayoutText(utf8, settings, boxMax - boxMin, fonts, m_layout);
+  } else {
+    LayoutSpans(spans, settings, boxMax - boxMin, fonts, m_layout);
+  }
   const float outlineTexels = std::min(style.outlineWidth * pixelScale, 3.0f);
   const float grow = outlineTexels / pixelScale;
   const glm::vec2 texel{1.0f / static_cast<float>(UiAtlas::kPageSize)};
+  const float unitsPerPixel = 1.0f / pixelScale;
+  auto place = [&](float x, float y) { return glm::vec3(toLayer * glm::vec4(x, y, 0.0f, 1.0f)); };
   auto emit = [&](glm::vec2 shift, bool shadow) {
     for (const LaidGlyph& g : m_layout.glyphs) {
       if (g.codepoint == U' ' || g.codepoint == U'\t') {
@@ -202,23 +213,23 @@ void UiPass::AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::st
       if (glyph.region.page < 0) {
         continue;
       }
-      // Pen point in layer units, y up; glyph bitmaps are in screen pixels at this size.
-      const float unitsPerPixel = 1.0f / pixelScale;
+      // Pen point in local units, y up; glyph bitmaps are in screen pixels at this size.
       glm::vec2 pen{boxMin.x + g.position.x, boxMax.y - g.position.y};
       pen += shift;
       if (snap) {
         pen = glm::round(pen * pixelScale) / pixelScale;
       }
-      const glm::vec2 topLeft{pen.x + static_cast<float>(glyph.left) * unitsPerPixel,
-                              pen.y + static_cast<float>(glyph.top) * unitsPerPixel};
-      const glm::vec2 size{static_cast<float>(glyph.width) * unitsPerPixel,
-                           static_cast<float>(glyph.height) * unitsPerPixel};
       const float pad = shadow ? 0.0f : grow;
+      const float left = pen.x + static_cast<float>(glyph.left) * unitsPerPixel - pad;
+      const float top = pen.y + static_cast<float>(glyph.top) * unitsPerPixel + pad;
+      const float right = left + static_cast<float>(glyph.width) * unitsPerPixel + 2 * pad;
+      const float bottom = top - static_cast<float>(glyph.height) * unitsPerPixel - 2 * pad;
+      const glm::vec3 corners[4] = {place(left, top), place(right, top), place(right, bottom), place(left, bottom)};
       const glm::vec2 uvPad = shadow ? glm::vec2(0.0f) : texel * outlineTexels;
       const Color color = shadow ? style.shadowColor.WithAlpha(style.shadowColor.a * g.color.a) : g.color;
-      layer.AddQuad({topLeft.x - pad, topLeft.y - size.y - pad}, {topLeft.x + size.x + pad, topLeft.y + pad}, z,
-                    glyph.region.uvMin - uvPad, glyph.region.uvMax + uvPad, color, glyph.region.page, true,
-                    shadow ? Color::Clear() : style.outlineColor, shadow ? 0.0f : outlineTexels);
+      layer.AddQuad(corners, glyph.region.uvMin - uvPad, glyph.region.uvMax + uvPad, color,
+                    m_atlas.PageTexture(glyph.region.page), true, shadow ? Color::Clear() : style.outlineColor,
+                    shadow ? 0.0f : outlineTexels);
       ++stats.glyphs;
     }
   };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,15 +50,20 @@ public:
   [[nodiscard]] std::uint64_t Signature() const { return m_signature; }
   void SetSignature(std::uint64_t signature) { m_signature = signature; }
 
-  // One quad: corners in layer units (y up), atlas uv of its top left and bottom right.
+  // One quad: corners in layer units (y up), uv of its top left and bottom right in texture (an atlas
+  // page or a sprite's own texture; 0 draws nothing).
   void AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
-               int page, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
+               GLuint texture, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
+  // The same with four corners given in layer space (a rotated or 3D quad): top left, top right, bottom
+  // right, bottom left.
+  void AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
+               GLuint texture, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
   [[nodiscard]] int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
 
 private:
   friend class UiPass;
   struct Range {
-    int page = 0;
+    GLuint texture = 0;
     int firstQuad = 0;
     int quadCount = 0;
   };
@@ -82,11 +88,13 @@ public:
   void Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats);
   void EndFrame(Api& api);
 
-  // Appends laid-out text to a layer: box corners in layer units (y up); pixelScale = screen pixels per
-  // layer unit (glyphs are drawn at that resolution); snap puts glyphs on whole pixels (screen space).
-  void AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::string_view utf8, const TextSettings& settings,
-               glm::vec2 boxMin, glm::vec2 boxMax, float z, float pixelScale, bool snap, const TextStyle& style,
-               RenderStats& stats);
+  // Appends laid-out text to a layer. The box is in the element's local units (y up) and toLayer maps
+  // them into the layer; pixelScale = screen pixels per local unit (glyphs are drawn at that
+  // resolution); snap puts glyph corners on whole pixels (screen space, unrotated). spans null: the
+  // text is utf8 with the settings' rich-text tags.
+  void AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::string_view utf8,
+               std::span<const TextSpan> spans, const TextSettings& settings, glm::vec2 boxMin, glm::vec2 boxMax,
+               const glm::mat4& toLayer, float pixelScale, bool snap, const TextStyle& style, RenderStats& stats);
 
   [[nodiscard]] UiAtlas& Atlas() { return m_atlas; }
 

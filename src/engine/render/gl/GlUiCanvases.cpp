@@ -1,0 +1,298 @@
+#include "engine/render/gl/GlUiCanvases.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/NineSlice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine::gl {
+
+namespace {
+
+float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+TextSettings::Horizontal ToLayout(HorizontalAlign align) {
+  switch (align) {
+  case HorizontalAlign::Left: return TextSettings::Horizontal::Left;
+  case HorizontalAlign::Center: return TextSettings::Horizontal::Center;
+  case HorizontalAlign::Right: return TextSettings::Horizontal::Right;
+  }
+  return TextSettings::Horizontal::Left;
+}
+
+TextSettings::Vertical ToLayout(VerticalAlign align) {
+  switch (align) {
+  case VerticalAlign::Top: return TextSettings::Vertical::Top;
+  case VerticalAlign::Middle: return TextSettings::Vertical::Middle;
+  case VerticalAlign::Bottom: return TextSettings::Vertical::Bottom;
+  }
+  return TextSettings::Vertical::Top;
+}
+
+glm::vec3 Place(const glm::mat4& world, glm::vec2 local) { return glm::vec3(world * glm::vec4(local, 0.0f, 1.0f)); }
+
+// Corners of a local rect in layer space: top left, top right, bottom right, bottom left.
+void Corners(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec3 (&out)[4]) {
+  out[0] = Place(world, {min.x, max.y});
+  out[1] = Place(world, {max.x, max.y});
+  out[2] = Place(world, {max.x, min.y});
+  out[3] = Place(world, {min.x, min.y});
+}
+
+} // namespace
+
+void UiCanvases::Install(const FontLibrary& fonts) {
+  const FontLibrary* library = &fonts;
+  Text::SetMeasureFunction([library](std::string_view utf8, float fontSize, std::string_view /*font*/) {
+    static thread_local std::u32string codepoints;
+    codepoints.clear();
+    DecodeUtf8(utf8, codepoints);
+    float width = 0;
+    for (char32_t c : codepoints) {
+      width += library->Advance(c, fontSize);
+    }
+    return width;
+  });
+  m_installed = true;
+}
+
+void UiCanvases::Uninstall() {
+  if (m_installed) {
+    Text::SetMeasureFunction({});
+    m_installed = false;
+  }
+}
+
+void UiCanvases::Destroy(Api& api) {
+  for (auto& [id, texture] : m_bigTextures) {
+    api.DeleteTextures(1, &texture.id);
+  }
+  m_bigTextures.clear();
+  m_caches.clear();
+}
+
+std::shared_ptr<Sprite> UiCanvases::SpriteFor(const std::string& path) {
+  auto found = m_sprites.find(path);
+  if (found != m_sprites.end()) {
+    return found->second;
+  }
+  std::shared_ptr<Sprite> sprite = path.find('/') == std::string::npos ? SpriteLibrary::Load("UI", path)
+                                   : path.rfind("Atlas/", 0) == 0      ? SpriteLibrary::LoadPath(path)
+                                                                       : SpriteLibrary::LoadPath("Atlas/" + path);
+  if (!sprite) {
+    Log::Warning("The image sprite '" + path + "' cannot be drawn; the image shows its colour");
+  }
+  m_sprites.emplace(path, sprite);
+  return sprite;
+}
+
+GLuint UiCanvases::TextureFor(Api& api, UiPass& pass, Sprite& sprite, glm::vec2& uvTopLeft, glm::vec2& uvBottomRight,
+                              RenderStats& stats) {
+  Texture& texture = *sprite.GetTexture();
+  if (const AtlasRegion* region = pass.Atlas().Sprite(api, texture, &stats.uploads)) {
+    uvTopLeft = region->uvMin;
+    uvBottomRight = region->uvMax;
+    return pass.Atlas().PageTexture(region->page);
+  }
+  uvTopLeft = {0, 0};
+  uvBottomRight = {1, 1};
+  auto found = m_bigTextures.find(texture.Id());
+  if (found != m_bigTextures.end()) {
+    return found->second.id;
+  }
+  BigTexture big;
+  big.source = sprite.GetTexture();
+  if (const ImageData* pixels = texture.Pixels()) {
+    api.GenTextures(1, &big.id);
+    api.BindTexture(GL_TEXTURE_2D, big.id);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels->pixels.data());
+    api.CheckErrors("sprite texture upload");
+    texture.ReleasePixels();
+    ++stats.uploads;
+  }
+  m_bigTextures.emplace(texture.Id(), big);
+  return big.id;
+}
+
+void UiCanvases::MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) const {
+  keys.clear();
+  for (const CanvasGraphic& entry : canvas.Graphics()) {
+    GraphicKey key;
+    key.graphic = entry.graphic;
+    key.world = entry.graphic->transform().LocalToWorld();
+    key.rect = entry.localRect;
+    key.color = entry.graphic->DrawColor(entry.alpha);
+    if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
+      key.content = image->Sprite();
+      key.numbers = image->Border();
+      key.extra = image->FillAmount() + 2.0f * static_cast<float>(image->Type()) +
+                  8.0f * static_cast<float>(image->GetFillMethod()) +
+                  16.0f * static_cast<float>(image->GetFillOrigin());
+    } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
+      key.content = text->GetText();
+      key.content += '\0';
+      key.content += text->Font();
+      key.numbers = {text->FontSize(), text->LineSpacing(), static_cast<float>(text->HorizontalAlignment()),
+                     static_cast<float>(text->VerticalAlignment())};
+      key.extra = text->RichText() ? 1.0f : 0.0f;
+    }
+    keys.push_back(std::move(key));
+  }
+}
+
+void UiCanvases::AddImage(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, RenderStats& stats) {
+  const auto& image = static_cast<const Image&>(*entry.graphic);
+  const Color color = image.DrawColor(entry.alpha);
+  const glm::mat4& world = image.transform().LocalToWorld();
+  glm::vec2 min = entry.localRect.min;
+  glm::vec2 max = entry.localRect.max;
+  if (max.x <= min.x || max.y <= min.y || color.a <= 0.0f) {
+    return;
+  }
+  std::shared_ptr<Sprite> sprite = image.Sprite().empty() ? nullptr : SpriteFor(image.Sprite());
+  glm::vec2 uvTopLeft = pass.Atlas().White().uvMin;
+  glm::vec2 uvBottomRight = pass.Atlas().White().uvMax;
+  GLuint texture = pass.Atlas().PageTexture(pass.Atlas().White().page);
+  if (sprite) {
+    texture = TextureFor(api, pass, *sprite, uvTopLeft, uvBottomRight, stats);
+  }
+  // Maps a fraction of the sprite (0..1, y up) to texture coordinates (v down).
+  auto uvAt = [&](glm::vec2 f) {
+    return glm::vec2(uvTopLeft.x + f.x * (uvBottomRight.x - uvTopLeft.x),
+                     uvBottomRight.y - f.y * (uvBottomRight.y - uvTopLeft.y));
+  };
+  auto quad = [&](glm::vec2 qMin, glm::vec2 qMax, glm::vec2 fMin, glm::vec2 fMax) {
+    glm::vec3 corners[4];
+    Corners(world, qMin, qMax, corners);
+    layer.AddQuad(corners, uvAt({fMin.x, fMax.y}), uvAt({fMax.x, fMin.y}), color, texture);
+  };
+  if (sprite && image.Type() == ImageType::Sliced) {
+    const glm::vec4& b = image.Border();
+    const SpriteBorder border =
+        (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) ? SpriteBorder{b.x, b.y, b.z, b.w} : sprite->Border();
+    const SliceResult slices = NineSlice(min, max, sprite->Size(), border, 1.0f);
+    for (int i = 0; i < slices.count; ++i) {
+      const SliceQuad& q = slices.quads[static_cast<size_t>(i)];
+      quad(q.min, q.max, q.spriteMin, q.spriteMax);
+    }
+    return;
+  }
+  glm::vec2 fMin{0.0f}, fMax{1.0f};
+  if (image.Type() == ImageType::Filled) {
+    const float amount = image.FillAmount();
+    const int axis = image.GetFillMethod() == FillMethod::Horizontal ? 0 : 1;
+    const float length = max[axis] - min[axis];
+    if (image.GetFillOrigin() == FillOrigin::Start) {
+      max[axis] = min[axis] + length * amount;
+      fMax[axis] = amount;
+    } else {
+      min[axis] = max[axis] - length * amount;
+      fMin[axis] = 1.0f - amount;
+    }
+    if (amount <= 0.0f) {
+      return;
+    }
+  }
+  quad(min, max, fMin, fMax);
+}
+
+void UiCanvases::AddLabel(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, const FontLibrary& fonts,
+                          bool screenSpace, float referenceScale, RenderStats& stats) {
+  const auto& text = static_cast<const Text&>(*entry.graphic);
+  const Color color = text.DrawColor(entry.alpha);
+  if (text.GetText().empty() || color.a <= 0.0f) {
+    return;
+  }
+  const glm::mat4& world = text.transform().LocalToWorld();
+  // Screen pixels per local unit: the element's scale on screen, or for world canvases one reference pixel.
+  const float scaleX = glm::length(glm::vec3(world[0]));
+  const float pixelScale = screenSpace ? scaleX : referenceScale;
+  m_spans.clear();
+  const std::string& plain = text.PlainText();
+  for (const TextRun& run : text.Runs()) {
+    m_spans.push_back({std::string_view(plain).substr(static_cast<size_t>(run.begin), static_cast<size_t>(run.length)),
+                       run.fontSize, color});
+  }
+  if (m_spans.empty()) {
+    return;
+  }
+  TextSettings settings;
+  settings.size = text.FontSize();
+  settings.color = color;
+  settings.horizontal = ToLayout(text.HorizontalAlignment());
+  settings.vertical = ToLayout(text.VerticalAlignment());
+  settings.wrap = true;
+  // The toolkit's line spacing is a multiple of the font size; ours of the face's own line height.
+  const float faceLine = fonts.LineHeight(std::max(text.FontSize(), 1.0f));
+  settings.lineSpacing = faceLine > 0 ? text.LineSpacing() * text.FontSize() / faceLine : 1.0f;
+  TextStyle style;
+  if (Luminance(color) > 0.6f) {
+    style.outlineColor = Color(0.05f, 0.05f, 0.08f, 0.6f * color.a);
+    style.outlineWidth = std::max(1.0f, text.FontSize() * 0.05f);
+  }
+  const bool upright = std::abs(world[0][1]) < 1e-4f && std::abs(world[1][0]) < 1e-4f;
+  pass.AddText(api, layer, fonts, {}, m_spans, settings, entry.localRect.min, entry.localRect.max, world, pixelScale,
+               screenSpace && upright, style, stats);
+}
+
+void UiCanvases::Build(Api& api, UiPass& pass, UiLayer& layer, const Canvas& canvas, const FontLibrary& fonts,
+                       bool screenSpace, float referenceScale, RenderStats& stats) {
+  layer.Clear();
+  for (const CanvasGraphic& entry : canvas.Graphics()) {
+    if (dynamic_cast<const Image*>(entry.graphic) != nullptr) {
+      AddImage(api, pass, layer, entry, stats);
+    } else if (dynamic_cast<const Text*>(entry.graphic) != nullptr) {
+      AddLabel(api, pass, layer, entry, fonts, screenSpace, referenceScale, stats);
+    }
+  }
+}
+
+void UiCanvases::Draw(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
+                      const glm::mat4* worldViewProjection, RenderStats& stats) {
+  m_drewAnything = false;
+  const glm::vec2 screen(framebufferSize);
+  if (Canvas::ScreenSize() != screen) {
+    Canvas::SetScreenSize(screen);
+  }
+  Canvas::UpdateAll();
+  const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
+  const float referenceScale = std::max(screen.y / Canvas::DefaultReferenceResolution.y, 1.0f);
+  for (Canvas* canvas : Canvas::DrawOrder()) {
+    const bool screenSpace = canvas->IsScreenSpace();
+    if (!screenSpace && worldViewProjection == nullptr) {
+      continue;
+    }
+    CanvasCache& cache = m_caches[canvas];
+    MakeKeys(*canvas, m_scratchKeys);
+    UiLayer& layer = pass.LayerFor(canvas);
+    if (m_scratchKeys != cache.keys || cache.framebuffer != framebufferSize || layer.Empty()) {
+      std::swap(cache.keys, m_scratchKeys);
+      cache.framebuffer = framebufferSize;
+      Build(api, pass, layer, *canvas, fonts, screenSpace, referenceScale, stats);
+    }
+    pass.Draw(api, layer, screenSpace ? pixels : *worldViewProjection, !screenSpace, stats);
+    m_drewAnything = m_drewAnything || !layer.Empty();
+  }
+  // Forget canvases that are gone (their layers go at the pass's EndFrame).
+  if (m_caches.size() > Canvas::DrawOrder().size() * 2 + 8) {
+    for (auto it = m_caches.begin(); it != m_caches.end();) {
+      const auto order = Canvas::DrawOrder();
+      it = std::find(order.begin(), order.end(), it->first) == order.end() ? m_caches.erase(it) : std::next(it);
+    }
+  }
+}
+
+} // namespace engine::gl
