@@ -6,6 +6,9 @@ namespace {
 
 struct PointerState {
   std::vector<PointerEvent> pending;
+  glm::vec2 position{0.0f};
+  bool pressed = false;
+  bool pressedThisFrame = false;
   PointerInput::ElementLocator locator;
   PointerState() { pending.reserve(64); }
 };
@@ -17,9 +20,31 @@ PointerState& State() {
 
 } // namespace
 
-void PointerInput::Push(const PointerEvent& event) { State().pending.push_back(event); }
+void PointerInput::Push(const PointerEvent& event) {
+  PointerState& state = State();
+  state.pending.push_back(event);
+  if (event.pointerId != 0) {
+    return;
+  }
+  state.position = event.position;
+  if (event.kind == PointerEvent::Kind::Down) {
+    state.pressed = true;
+    state.pressedThisFrame = true;
+  } else if (event.kind == PointerEvent::Kind::Up) {
+    state.pressed = false;
+  }
+}
+
 std::span<const PointerEvent> PointerInput::Pending() { return State().pending; }
-void PointerInput::Clear() { State().pending.clear(); }
+
+void PointerInput::Clear() {
+  State().pending.clear();
+  State().pressedThisFrame = false;
+}
+
+bool PointerInput::IsPressed() { return State().pressed; }
+bool PointerInput::PressedThisFrame() { return State().pressedThisFrame; }
+glm::vec2 PointerInput::Position() { return State().position; }
 void PointerInput::SetElementLocator(ElementLocator locator) { State().locator = std::move(locator); }
 
 std::optional<glm::vec2> PointerInput::Locate(std::string_view window, std::string_view path) {

@@ -31,7 +31,13 @@ public:
   static void Push(const PointerEvent& event);
   // Events pushed since the last Clear, oldest first.
   static std::span<const PointerEvent> Pending();
+  // Starts a frame's events: drops the last frame's and its "pressed this frame" flag.
   static void Clear();
+
+  // The primary pointer polled, for code that reads it every frame instead of handling events.
+  [[nodiscard]] static bool IsPressed();
+  [[nodiscard]] static bool PressedThisFrame();
+  [[nodiscard]] static glm::vec2 Position(); // reference pixels; the last known position
 
   static void SetElementLocator(ElementLocator locator);
   // Centre of the element, or nothing when no locator is installed or the element is not found.

@@ -1,40 +1,72 @@
-// CameraCtrl: moves the main camera up and down the mine shaft (a Singleton).
+// CameraCtrl: moves the main camera up and down the mine shaft.
 //
-// First stage: the limits only, which the economy asks for when a map changes or a new area opens.
-// RefreshHighest() sets the lowest reachable target height from the current map: the surface (defaultPos.y)
-// while the map has one area, else 10 - 10 * the id of its first locked floor (5 when all are open: -40).
-// ChangeTargetPos() sends the target back to the surface. The camera itself, the drag and the damping come
-// with the mine scene; until Init reads the scene's camera, the surface is at height 0. Main thread only.
+// The player drags on the screen to look down from the surface (the millstone) past the factory to the
+// floors: a drag changes only the target height, and the camera glides toward the target with critical
+// damping. Between the surface and the factory view the target's x, z and pitch follow the height;
+// below the factory they keep their last values. The lowest reachable height follows the current map
+// (RefreshHighest). Drags are ignored, and the camera holds still, while three or more windows are open
+// or the camera is disabled. Before Init, and in a scene without a main camera, it does nothing.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Object.h"
+#include "game/frame/MsgArgs.h"
 #include "game/frame/Singleton.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace game {
 
 class CameraCtrl : public Singleton<CameraCtrl> {
 public:
+  void Init();
+  void Clear() { ClearMsg(); }
+  void InitMsg();
+  void ClearMsg();
+  // UpdateCamera, in the Main state only.
+  void Update();
+  void UpdateCamera();
+  [[nodiscard]] bool CanCtrl() const;
+
   void RefreshHighest();
   void ChangeTargetPos() { targetPos.y = defaultPos.y; }
+  void ShowCamera(bool show);
+
+  // The camera reads the pointer itself; the main window's messages do not move it.
+  void OnPointerDown(const MsgArgs& /*_objs*/) {}
+  void OnDrag(const MsgArgs& /*_objs*/) {}
 
   [[nodiscard]] float Highest() const { return highest; }
   [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
 
-  // Tests only: back to the state of a new instance.
-  void ResetForTests() {
-    defaultPos = glm::vec3(0.0f);
-    targetPos = glm::vec3(0.0f);
-    highest = -55.0f;
-  }
+  // Tests only: back to the state of a new instance (the bus handlers stay as they are).
+  void ResetForTests();
 
 private:
   friend class Singleton<CameraCtrl>;
   CameraCtrl() = default;
 
-  glm::vec3 defaultPos{0.0f}; // surface view position; also the highest target height
-  glm::vec3 targetPos{0.0f};  // where the camera is heading
-  float highest = -55.0f;     // lowest reachable target height
+  static constexpr float DRAG_UNITS_PER_SCREEN = -50.0f; // target height change for a drag over the screen
+
+  engine::WeakRef<engine::Camera> m_camera;
+  glm::vec2 downPos{0.0f};               // pointer when the press began, reference pixels
+  glm::vec2 inputPos{0.0f};              // pointer while pressed
+  glm::vec3 defaultPos{0.0f};            // surface view position; also the highest target height
+  glm::vec3 defaultEul{0.0f};            // surface view angles, degrees
+  glm::vec3 lastPos{0.0f};               // targetPos when the press began
+  glm::vec3 targetPos{0.0f};             // where the camera is heading
+  glm::vec3 targetEul{0.0f};             // angles the camera is heading to
+  glm::vec3 factoryPos{1.56f, 0.54f, -23.65f};
+  glm::vec3 factoryEul{20.0f, 0.0f, 0.0f};
+  float highest = -55.0f;                // lowest reachable target height
+  glm::vec3 velocity{0.0f};              // damping state of the position
+  glm::vec3 eulVelocity{0.0f};           // damping state of the angles
+  float smoothTime = 0.2f;               // seconds
+  bool m_initialised = false;
 };
 
 } // namespace game
