@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 
@@ -11,8 +12,12 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -42,6 +47,53 @@ struct DrawKey {
   int nesting;
   long long sequence;
 };
+
+// What the layout walk does with a component. The toolkit's own types are told apart by their exact type
+// (a dynamic_cast that fails walks the class hierarchy, which dominated the walk); only other types —
+// a game's own graphic or button subclass, or components the UI ignores — pay for a dynamic_cast.
+enum class UiRole { None, Rect, Group, Canvas, Graphic, Button };
+
+UiRole RoleOf(Component& component) {
+  const std::type_info& type = typeid(component);
+  if (type == typeid(RectTransform)) {
+    return UiRole::Rect;
+  }
+  if (type == typeid(Image) || type == typeid(Text)) {
+    return UiRole::Graphic;
+  }
+  if (type == typeid(Button)) {
+    return UiRole::Button;
+  }
+  if (type == typeid(CanvasGroup)) {
+    return UiRole::Group;
+  }
+  if (type == typeid(Canvas)) {
+    return UiRole::Canvas;
+  }
+  if (type == typeid(EventTrigger) || type == typeid(GraphicRaycaster)) {
+    return UiRole::None;
+  }
+  if (dynamic_cast<Graphic*>(&component) != nullptr) {
+    return UiRole::Graphic;
+  }
+  return dynamic_cast<Button*>(&component) != nullptr ? UiRole::Button : UiRole::None;
+}
+
+// Casts for a component RoleOf has classified (a static downcast is enough for the exact types).
+Graphic* AsGraphic(Component& component) {
+  const std::type_info& type = typeid(component);
+  if (type == typeid(Image)) {
+    return static_cast<Image*>(&component);
+  }
+  if (type == typeid(Text)) {
+    return static_cast<Text*>(&component);
+  }
+  return dynamic_cast<Graphic*>(&component);
+}
+
+Button* AsButton(Component& component) {
+  return typeid(component) == typeid(Button) ? static_cast<Button*>(&component) : dynamic_cast<Button*>(&component);
+}
 
 bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
@@ -194,23 +246,24 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
   if (!object.ActiveInHierarchy()) {
     return;
   }
-  // One pass over the components for what the layout needs.
+  // What the layout needs of this object: its rect, its group, and whether a nested canvas starts here.
   RectTransform* rect = nullptr;
   CanvasGroup* group = nullptr;
   for (const auto& owned : object.Components()) {
-    Component* component = owned.get();
-    if (rect == nullptr) {
-      if (auto* r = dynamic_cast<RectTransform*>(component)) {
-        rect = r;
-        continue;
+    Component& component = *owned;
+    switch (RoleOf(component)) {
+    case UiRole::Rect: rect = rect != nullptr ? rect : static_cast<RectTransform*>(&component); break;
+    case UiRole::Group:
+      if (group == nullptr && component.Enabled()) {
+        group = static_cast<CanvasGroup*>(&component);
       }
-    }
-    if (auto* g = dynamic_cast<CanvasGroup*>(component)) {
-      if (group == nullptr && g->Enabled()) {
-        group = g;
+      break;
+    case UiRole::Canvas:
+      if (!isOwnRoot && component.Enabled()) {
+        return; // a nested canvas lays out and lists its own subtree
       }
-    } else if (!isOwnRoot && dynamic_cast<Canvas*>(component) != nullptr && component->Enabled()) {
-      return; // a nested canvas lays out and lists its own subtree
+      break;
+    default: break;
     }
   }
   if (group != nullptr) {
@@ -228,14 +281,15 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
     const glm::vec2 min = -rect->Pivot() * size;
     const UiRect localRect{min, min + size};
     for (const auto& owned : object.Components()) {
-      Component* component = owned.get();
-      if (auto* graphic = dynamic_cast<Graphic*>(component)) {
-        if (graphic->Enabled()) {
-          m_graphics.push_back({graphic, rect, localRect, state.alpha, state.interactable, state.blocksRaycasts,
-                                static_cast<int>(m_graphics.size())});
+      Component& component = *owned;
+      const UiRole role = RoleOf(component);
+      if (role == UiRole::Graphic) {
+        if (component.Enabled()) {
+          m_graphics.push_back({AsGraphic(component), rect, localRect, state.alpha, state.interactable,
+                                state.blocksRaycasts, static_cast<int>(m_graphics.size())});
         }
-      } else if (auto* button = dynamic_cast<Button*>(component)) {
-        button->SetGroupsAllowInteraction(state.interactable);
+      } else if (role == UiRole::Button) {
+        AsButton(component)->SetGroupsAllowInteraction(state.interactable);
       }
     }
   }

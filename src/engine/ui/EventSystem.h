@@ -118,8 +118,8 @@ private:
   mutable std::vector<RaycastResult> m_results; // reused by every cast
   RaycastResult m_hit;                          // the last cast's top-most result, when m_hasHit
   bool m_hasHit = false;
-  bool m_hitValid = false;    // m_hit belongs to the current event's position
-  float m_dragThreshold = 10; // reference pixels
+  bool m_hitValid = false;          // m_hit belongs to the current event's position
+  float m_dragThreshold = 10;       // reference pixels
   std::int64_t m_handledFrame = -1; // Time::FrameCount of the events counted in m_handledEvents
   size_t m_handledEvents = 0;       // PointerInput events of that frame already handled
   bool m_layoutStale = true;
