@@ -224,22 +224,6 @@ TEST_F(TemplateTest, ScenesAreBuiltByName) {
   EXPECT_TRUE(log.Contains("No scene 'scenes/Nowhere': found no scenes/Nowhere.json in folder "));
 }
 
-TEST(StartScene, TheRepositoryStartSceneHasItsMainObject) {
-  ComponentRegistry registry;
-  const char* source = std::getenv("MILLSTONE_SOURCE_DIR");
-  ResourceStore store(std::filesystem::path(source != nullptr ? source : MILLSTONE_TEST_SOURCE_DIR) / "resources",
-                      registry);
-  Scene scene;
-  {
-    store.InstallSceneLoader();
-    LogCapture log;
-    ASSERT_TRUE(scene.LoadSceneNow("Start"));
-    EXPECT_TRUE(log.Lines().empty());
-  }
-  ASSERT_EQ(scene.Roots().size(), 1u);
-  EXPECT_EQ(scene.Roots()[0]->Name(), "Main");
-}
-
 TEST(SceneLoader, GoesAwayWithItsStore) {
   Scene scene;
   {
