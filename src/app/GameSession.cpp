@@ -3,12 +3,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pointer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
 #include "engine/registration/EngineComponents.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameComponents.h"
+#include "game/ui/WindowMgr.h"
 
 namespace millstone {
 
@@ -21,6 +24,11 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
   game::RegisterGameComponents(engine::ComponentRegistry::Global());
 
+  // Pointer events from the host and the script reach the UI after the runtime has gathered them.
+  m_eventSystem = std::make_unique<engine::EventSystem>();
+  runtime.AddSystem(engine::FramePhase::PlatformEvents, [this] { m_eventSystem->Process(); });
+  game::WindowMgr::InstallElementLocator();
+
   runtime.AddSystem(engine::FramePhase::Tweens, &engine::TweenManager::AdvanceAll);
   runtime.AddSystem(engine::FramePhase::Animation, &engine::Animator::AdvanceAll);
   runtime.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
@@ -29,6 +37,7 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
 
 GameSession::~GameSession() {
   m_runtime.scene().Clear();
+  engine::PointerInput::SetElementLocator(nullptr);
   engine::ResourceStore::SetActive(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace engine {
+class EventSystem;
 class ResourceStore;
 class Runtime;
 } // namespace engine
@@ -32,6 +33,7 @@ public:
 private:
   engine::Runtime& m_runtime;
   std::unique_ptr<engine::ResourceStore> m_resources;
+  std::unique_ptr<engine::EventSystem> m_eventSystem;
 };
 
 } // namespace millstone

@@ -1,8 +1,11 @@
 // The game's start-up as a player's first runs see it: the language choice written to the store, the
 // managers started in their order, and a data folder with a missing table still starting.
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +91,35 @@ TEST(StartupTest, MissingUnitsTableIsLoggedAndTheGameStillRuns) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(ReadFile(dir.Path("log")).find("Failed Load_RefData from refdata/units"), std::string::npos);
 }
+
+// Progress reaches the disk on focus loss (and every autosave period), so a hard kill afterwards keeps it;
+// without either, a hard kill loses the session, which is why the autosave exists.
+struct FlushCase {
+  const char* name;
+  const char* script;
+  const char* autosave;
+  bool kept;
+};
+
+class StartupFlush : public testing::TestWithParam<FlushCase> {};
+
+TEST_P(StartupFlush, HardKillKeepsWhatWasFlushed) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.Path("script.txt")) << GetParam().script;
+  const int pid = testsupport::StartMillstone({"--headless", "--realtime", "--save", dir.Path("s.db"), "--autosave",
+                                               GetParam().autosave, "--script", dir.Path("script.txt")},
+                                              dir.Path("out"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  kill(pid, SIGKILL);
+  testsupport::WaitForExit(pid);
+  const auto stored = DumpStore(dir.Path("s.db"));
+  EXPECT_EQ(stored.count("CurLanguage") == 1, GetParam().kept) << "written at start-up, flushed or not";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupFlush,
+                         testing::Values(FlushCase{"FocusLossWrites", "0.5 focus-lost\n", "0", true},
+                                         FlushCase{"FocusGainDoesNot", "0.5 focus-gained\n", "0", false},
+                                         FlushCase{"AutosaveWrites", "", "1", true}),
+                         [](const testing::TestParamInfo<FlushCase>& info) { return info.param.name; });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace engine {
 
@@ -52,6 +53,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource")
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable);
+  RegisterUiComponents(registry);
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Pointer.h"
+#include "engine/ui/ElementLocator.h"
 #include "engine/resources/Template.h"
 #include "game/frame/LocalAssetMgr.h"
 
@@ -58,6 +60,15 @@ void WindowMgr::CloseWindow(std::string_view winName) {
   }
   openList.erase(open);
   window->SetActive(false);
+}
+
+void WindowMgr::InstallElementLocator() {
+  engine::PointerInput::SetElementLocator(
+      [](std::string_view window, std::string_view path) -> std::optional<glm::vec2> {
+        auto known = Instance().allList.find(window);
+        engine::GameObject* root = known != Instance().allList.end() ? known->second.Get() : nullptr;
+        return root != nullptr ? engine::ElementCentre(root->transform(), path) : std::nullopt;
+      });
 }
 
 void WindowMgr::CloseGroupWindow(int group) {

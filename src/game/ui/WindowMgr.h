@@ -28,6 +28,9 @@ public:
 
   [[nodiscard]] const std::vector<std::string>& OpenList() const { return openList; }
 
+  // Lets input scripts tap "WINDOW PATH": the centre of the element at PATH in the open window WINDOW.
+  static void InstallElementLocator();
+
 private:
   friend class Singleton<WindowMgr>;
   WindowMgr() = default;
