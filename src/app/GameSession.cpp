@@ -7,6 +7,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
+#include "engine/platform/WindowHost.h"
 #include "engine/registration/EngineComponents.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/EventSystem.h"
@@ -50,9 +51,6 @@ bool GameSession::Start() {
   return true;
 }
 
-int GameSession::RunWindowHost() {
-  engine::Log::Error("This build has no window host yet; run with --headless");
-  return 1;
-}
+int GameSession::RunWindowHost() { return engine::WindowHost(m_runtime).Run(); }
 
 } // namespace millstone
