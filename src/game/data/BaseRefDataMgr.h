@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "game/data/D2TableMgr.h"
 #include "game/frame/LocalAssetMgr.h"
 #include "game/frame/Singleton.h"
@@ -33,6 +34,9 @@ public:
   void SetTableLoader(TableLoader loader) { m_tableLoader = loader ? std::move(loader) : TableLoader(LoadFromAssets); }
 
   template <class TKey, class TValue> void LoadGeneric(RefMap<TKey, TValue>& _table);
+  // The same load as a routine that ends once no load is pending. (The load inside does not count itself
+  // again: counting it twice and finishing it once would keep the routine waiting for ever.)
+  template <class TKey, class TValue> engine::Routine Co_LoadGeneric(RefMap<TKey, TValue>& _table);
 
   // Loads started and not yet finished.
   static inline int pendings = 0;
@@ -41,6 +45,9 @@ protected:
   BaseRefDataMgr() = default;
 
 private:
+  // Reads, parses and stores one table; true when the rows were stored.
+  template <class TKey, class TValue> bool LoadTableInto(RefMap<TKey, TValue>& _table);
+
   static std::optional<std::string> LoadFromAssets(std::string_view name) {
     std::optional<std::string> text;
     LocalAssetMgr::Instance().Load_RefData(name, [&](std::optional<std::string> loaded) { text = std::move(loaded); });
@@ -52,14 +59,32 @@ private:
 
 template <class T>
 template <class TKey, class TValue>
-void BaseRefDataMgr<T>::LoadGeneric(RefMap<TKey, TValue>& _table) {
-  ++pendings;
+bool BaseRefDataMgr<T>::LoadTableInto(RefMap<TKey, TValue>& _table) {
   const std::string tableName = D2TableMgr::TableNameOf(TValue::TypeName);
-  engine::Log::Info("LoadTable:<" + tableName + "> start ...");
   const std::optional<std::string> text = m_tableLoader(tableName);
   const ParsedTable parsed = D2TableMgr::LoadTable(tableName, text, 2, 3);
-  if (D2TableMgr::LoadByTable(_table, parsed)) {
+  return D2TableMgr::LoadByTable(_table, parsed);
+}
+
+template <class T>
+template <class TKey, class TValue>
+void BaseRefDataMgr<T>::LoadGeneric(RefMap<TKey, TValue>& _table) {
+  ++pendings;
+  engine::Log::Info("LoadTable:<" + D2TableMgr::TableNameOf(TValue::TypeName) + "> start ...");
+  if (LoadTableInto(_table)) {
     --pendings;
+  }
+}
+
+template <class T>
+template <class TKey, class TValue>
+engine::Routine BaseRefDataMgr<T>::Co_LoadGeneric(RefMap<TKey, TValue>& _table) {
+  ++pendings;
+  if (LoadTableInto(_table)) {
+    --pendings;
+  }
+  while (pendings > 0) {
+    co_await engine::NextFrame();
   }
 }
 

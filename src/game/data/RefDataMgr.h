@@ -2,7 +2,8 @@
 //
 // InitBasic() is the start-up load that Launch runs before any manager's Init: the shop table into
 // RefShop::cacheMap, then the units table into RefUnits::cacheMap. The sign, task and language tables are not
-// loaded at start-up; their maps stay empty. Tables are loaded once and never reloaded.
+// loaded at start-up; their maps stay empty. Tables are loaded once and never reloaded. Init() is the same
+// idea as a routine (logging its start and end), kept for a build that loads its tables over frames.
 #pragma once
 
 #include "game/data/BaseRefDataMgr.h"
@@ -14,6 +15,8 @@ public:
   RefDataMgr() = default;
 
   void InitBasic();
+  // A start-up load over frames that nothing uses today: its list of table loads is empty.
+  engine::Routine Init();
 };
 
 } // namespace game
