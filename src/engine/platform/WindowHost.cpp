@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -122,10 +123,13 @@ void ApplyDeviceSettings(WindowHost::State& s) {
   const int vsync = DeviceInfo::VSyncCount() > 0 ? 1 : 0;
   if (s.context != nullptr && vsync != s.appliedVSync) {
     s.appliedVSync = vsync;
-    if (SDL_GL_SetSwapInterval(vsync) < 0) {
+    // The off-screen driver accepts a swap interval but has no display to wait for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
+    if (SDL_GL_SetSwapInterval(vsync) < 0 || offscreen) {
       if (vsync != 0) {
-        Log::Info(std::string("Vertical sync is not available here (") + SDL_GetError() +
-                  "); frames are paced to 60 per second");
+        Log::Info(std::string("Vertical sync is not available here (") +
+                  (offscreen ? "off-screen driver" : SDL_GetError()) + "); frames are paced to 60 per second");
       }
       s.pace = vsync != 0;
     } else {

@@ -1,0 +1,148 @@
+#include "BenchScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace bench {
+
+using namespace engine;
+
+BenchScene::BenchScene(Scene& scene) {
+  GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  Camera& camera = cameraObject.AddComponent<Camera>();
+  camera.fieldOfView = 50;
+  cameraObject.transform().SetPosition({0, 6, -16});
+  cameraObject.transform().LookAt({0, -2, 0});
+  GameObject& lightObject = scene.CreateGameObject("Light");
+  lightObject.AddComponent<Light>();
+  lightObject.transform().SetEulerAngles({50, -30, 0});
+
+  auto add = [&](const char* name, PrimitiveDesc shape, const std::shared_ptr<Material>& material, glm::vec3 at,
+                 glm::vec3 scale = glm::vec3(1.0f)) -> GameObject& {
+    GameObject& object = scene.CreateGameObject(name);
+    object.AddComponent<MeshRenderer>(Mesh::Primitive(shape), material);
+    object.transform().SetPosition(at);
+    object.transform().SetLocalScale(scale);
+    ++m_objects;
+    return object;
+  };
+  const auto stone = Material::Create("Stone", Color::FromRgb(0x8C8C8C));
+  const auto earth = Material::Create("Earth", Color::FromRgb(0x7A5A3C));
+  const auto ore = Material::Create("Ore", Color::FromRgb(0xE0B040));
+  const auto wood = Material::Create("Wood", Color::FromRgb(0x9B6B3A));
+  std::vector<std::shared_ptr<Material>> levels;
+  for (int level = 1; level <= 8; ++level) {
+    levels.push_back(
+        Material::Create("Lv " + std::to_string(level), Color(0.3f + 0.08f * static_cast<float>(level), 0.5f,
+                                                              1.0f - 0.1f * static_cast<float>(level))));
+  }
+  // Surface: the millstone and its track.
+  m_millstone = &add("Millstone", {PrimitiveType::Cylinder, {1, 1, 1}, 2.0f, 0.8f, 24}, stone, {0, 4, 4}).transform();
+  for (int i = 0; i < 24; ++i) {
+    const float a = static_cast<float>(i) * 0.2618f;
+    add("Track", {PrimitiveType::Box, {0.6f, 0.2f, 0.6f}}, earth, {std::cos(a) * 4.0f, 3.5f, 4 + std::sin(a) * 4.0f});
+  }
+  // Eight floors under ground: slab, back wall, rocks, workers, a box and a car.
+  for (int floor = 0; floor < 8; ++floor) {
+    const float y = -static_cast<float>(floor) * 2.5f;
+    add("Slab", {PrimitiveType::Box, {14, 0.4f, 5}}, earth, {0, y, 4});
+    add("Wall", {PrimitiveType::Box, {14, 2.5f, 0.4f}}, stone, {0, y + 1.2f, 6.5f});
+    for (int rock = 0; rock < 16; ++rock) {
+      add("Rock", {PrimitiveType::Sphere, {1, 1, 1}, 0.3f, 1, 10, 6}, rock % 3 == 0 ? ore : stone,
+          {-6.5f + static_cast<float>(rock) * 0.85f, y + 0.45f, 5.8f});
+    }
+    for (int worker = 0; worker < 12; ++worker) {
+      GameObject& w = add("Worker", {PrimitiveType::Capsule, {1, 1, 1}, 0.25f, 0.9f, 12, 6},
+                          levels[static_cast<size_t>((floor + worker) % 8)],
+                          {-5.5f + static_cast<float>(worker) * 1.0f, y + 0.65f, 4.5f});
+      add("Pick", {PrimitiveType::Cone, {1, 1, 1}, 0.1f, 0.3f, 8}, wood,
+          w.transform().Position() + glm::vec3(0.25f, 0.2f, 0));
+      if (worker % 4 == 0) {
+        w.AddComponent<BlobShadow>().radius = 0.4f;
+      }
+    }
+    add("Box", {PrimitiveType::Box, {0.8f, 0.6f, 0.8f}}, wood, {6, y + 0.5f, 3.5f});
+    for (int porter = 0; porter < 2; ++porter) {
+      GameObject& p = add("Porter", {PrimitiveType::Capsule, {1, 1, 1}, 0.22f, 0.8f, 12, 6}, levels[0],
+                          {static_cast<float>(porter) * 2.0f, y + 0.6f, 3.0f});
+      p.AddComponent<BlobShadow>().radius = 0.35f;
+      m_porters.push_back(&p.transform());
+    }
+  }
+  // The shaft beside the floors.
+  for (int i = 0; i < 20; ++i) {
+    add("Shaft", {PrimitiveType::Box, {0.3f, 1.0f, 0.3f}}, wood, {7.5f, 3.0f - static_cast<float>(i), 3.0f});
+  }
+
+  // Screen-space UI: a top bar with counters, upgrade buttons at the bottom, side buttons.
+  GameObject& canvasObject = CreateUiObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  auto place = [&](const char* name, Transform& parent, glm::vec2 topLeft, glm::vec2 size) -> GameObject& {
+    GameObject& object = CreateUiObject(name, &parent);
+    auto* rect = object.GetComponent<RectTransform>();
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
+    return object;
+  };
+  auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, const char* sprite, Color color) {
+    engine::Image& i = place(name, canvasObject.transform(), at, size).AddComponent<engine::Image>();
+    i.SetSprite(sprite);
+    i.SetColor(color);
+    if (std::string(sprite) == "Atlas/UI/panel") {
+      i.SetType(ImageType::Sliced);
+    }
+    ++m_images;
+  };
+  auto label = [&](const char* name, glm::vec2 at, glm::vec2 size, const std::string& text, float fontSize) {
+    Text& t = place(name, canvasObject.transform(), at, size).AddComponent<Text>();
+    t.SetText(text);
+    t.SetFontSize(fontSize);
+    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    ++m_labels;
+    return &t;
+  };
+  const char* icons[] = {"Atlas/UI/coin",   "Atlas/UI/diamond", "Atlas/UI/worker", "Atlas/UI/merge",
+                         "Atlas/UI/income", "Atlas/UI/porter",  "Atlas/UI/area",   "Atlas/UI/map"};
+  for (int i = 0; i < 30; ++i) { // panels
+    const float x = 10.0f + static_cast<float>(i % 5) * 105.0f;
+    const float y = 10.0f + static_cast<float>(i / 5) * 150.0f;
+    image("Panel", {x, y}, {100, 70}, "Atlas/UI/panel", Color(0.15f, 0.2f, 0.3f, 0.85f));
+  }
+  for (int i = 0; i < 30; ++i) { // icons
+    const float x = 18.0f + static_cast<float>(i % 5) * 105.0f;
+    const float y = 20.0f + static_cast<float>(i / 5) * 150.0f;
+    image("Icon", {x, y}, {48, 48}, icons[i % 8], Color::White());
+  }
+  m_gold = label("Gold", {10, 80}, {250, 60}, "12345", 40);
+  for (int i = 1; i < 40; ++i) {
+    const float x = 10.0f + static_cast<float>(i % 5) * 105.0f;
+    const float y = 85.0f + static_cast<float>(i / 5) * 110.0f;
+    label("Label", {x, y}, {100, 40}, (i % 3 == 0 ? "Lv " : "+") + std::to_string(i * 37) + (i % 4 == 0 ? "K/s" : ""),
+          i % 2 == 0 ? 22.0f : 28.0f);
+  }
+}
+
+void BenchScene::Step(int frame) {
+  const float t = static_cast<float>(frame) / 60.0f;
+  for (size_t i = 0; i < m_porters.size(); ++i) {
+    glm::vec3 p = m_porters[i]->Position();
+    p.x = std::sin(t + static_cast<float>(i)) * 5.0f;
+    m_porters[i]->SetPosition(p);
+  }
+  m_millstone->SetLocalEulerAngles({0, t * 30.0f, 0});
+  m_gold->SetText(std::to_string(12345 + frame * 7));
+}
+
+} // namespace bench

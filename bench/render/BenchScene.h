@@ -1,0 +1,36 @@
+// BenchScene: a scene the size of the mine for the renderer benchmarks — about 400 visible objects
+// (floors, walls, rocks, workers with their levels' materials, porters with shadows, the millstone),
+// 60 UI images (panels and icons) and 40 text labels on a screen-space canvas, a camera and a light.
+// Step() moves the porters and turns the millstone (their matrices upload) and changes the gold
+// label, as a running game does every frame. The scene owns nothing: it builds into the given Scene.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+class Text;
+}
+
+namespace bench {
+
+class BenchScene {
+public:
+  explicit BenchScene(engine::Scene& scene);
+  void Step(int frame);
+
+  [[nodiscard]] int ObjectCount() const { return m_objects; }
+  [[nodiscard]] int ImageCount() const { return m_images; }
+  [[nodiscard]] int LabelCount() const { return m_labels; }
+
+private:
+  std::vector<engine::Transform*> m_porters;
+  engine::Transform* m_millstone = nullptr;
+  engine::Text* m_gold = nullptr;
+  int m_objects = 0;
+  int m_images = 0;
+  int m_labels = 0;
+};
+
+} // namespace bench

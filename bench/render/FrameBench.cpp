@@ -1,0 +1,142 @@
+// Frame rate of the mine-sized scene (BenchScene) next to a clear-and-swap frame, in one window of one
+// process, so both see the same driver, threads and surface.
+//
+//   bench_render_frames WIDTH HEIGHT FRAMES RESOURCES_DIR
+// Prints one line per measurement and a final "ratio" line. Run through run.sh, which sets the
+// off-screen driver and pins LP_NUM_THREADS.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchScene.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using GlClear = void (*)(unsigned);
+using GlClearColor = void (*)(float, float, float, float);
+using GlFinish = void (*)();
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: bench_render_frames WIDTH HEIGHT FRAMES RESOURCES_DIR\n");
+    return 1;
+  }
+  const int width = std::atoi(argv[1]);
+  const int height = std::atoi(argv[2]);
+  const int frames = std::atoi(argv[3]);
+  engine::RenderAssets::SetRoot(argv[4]);
+  engine::Log::SetMinLevel(engine::LogLevel::Warning);
+
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+  if (context == nullptr) {
+    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (SDL_GL_SetSwapInterval(0) < 0) {
+    std::fprintf(stderr, "note: cannot turn vertical sync off: %s\n", SDL_GetError());
+  }
+  auto clear = reinterpret_cast<GlClear>(SDL_GL_GetProcAddress("glClear"));
+  auto clearColor = reinterpret_cast<GlClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+  auto finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+  int drawableW = 0, drawableH = 0;
+  SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+  const glm::ivec2 size{drawableW, drawableH};
+  engine::Camera::SetScreenSize(glm::vec2(size));
+
+  double clearSeconds = 0;
+  auto clearAndSwap = [&] {
+    for (int i = 0; i < 30; ++i) { // warm up
+      clearColor(0.2f, 0.3f, 0.5f, 1.0f);
+      clear(0x00004000u | 0x00000100u);
+      finish();
+      SDL_GL_SwapWindow(window);
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      clearColor(0.2f, 0.3f, 0.5f, 1.0f);
+      clear(0x00004000u | 0x00000100u); // colour and depth
+      finish();
+      SDL_GL_SwapWindow(window);
+    }
+    const double seconds = Seconds(start);
+    std::printf("%dx%d clear-and-swap: %.0f fps (%.3f ms)\n", size.x, size.y, frames / seconds,
+                seconds * 1000 / frames);
+    clearSeconds += seconds;
+  };
+
+  double sceneSeconds = 0;
+  {
+    engine::Scene scene;
+    engine::Scene::SetActive(&scene);
+    bench::BenchScene mine(scene);
+    std::unique_ptr<engine::GlRenderer> renderer =
+        engine::GlRenderer::Create(reinterpret_cast<engine::GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    if (!renderer) {
+      std::fprintf(stderr, "the GL renderer did not start\n");
+      return 1;
+    }
+    clearAndSwap();
+    int frame = 0;
+    for (int i = 0; i < 30; ++i) { // warm up: uploads, atlas, glyphs
+      mine.Step(frame++);
+      renderer->Render(size);
+      finish();
+      SDL_GL_SwapWindow(window);
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      mine.Step(frame++);
+      renderer->Render(size);
+      finish();
+      SDL_GL_SwapWindow(window);
+    }
+    sceneSeconds = Seconds(start);
+    const engine::RenderStats& stats = renderer->LastStats();
+    std::printf("%dx%d scene (%d objects, %d images, %d labels): %.0f fps (%.3f ms); per frame %d draw calls, "
+                "%d instances, %d UI quads, %d uploads\n",
+                size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), frames / sceneSeconds,
+                sceneSeconds * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads, stats.uploads);
+    if (const char* shot = std::getenv("BENCH_SCREENSHOT")) { // a look at what was measured
+      std::vector<std::uint8_t> pixels;
+      renderer->Render(size);
+      if (renderer->ReadPixels(size, pixels)) {
+        engine::ImageData::WritePng(shot, size.x, size.y, pixels.data(), false);
+      }
+    }
+    clearAndSwap();
+    renderer.reset();
+    scene.Clear();
+    engine::Scene::SetActive(nullptr);
+  }
+  const double clearFps = 2.0 * frames / clearSeconds;
+  const double sceneFps = frames / sceneSeconds;
+  std::printf("%dx%d ratio: scene %.0f fps / clear-and-swap %.0f fps = %.2f (target >= 0.30)\n", size.x, size.y,
+              sceneFps, clearFps, sceneFps / clearFps);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Renderer benchmarks: frame rate of the mine-sized scene next to clear-and-swap at 540x960 and
+# 1080x1920, and the window host's start-up and peak memory next to a bare SDL + GL program. All
+# off-screen (no X server), llvmpipe with a pinned thread count.
+#   bash bench/render/run.sh [BUILD_DIR]        (default build/release; builds the benchmarks first)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/release}
+cmake --build "$build" --target bench_render_frames bench_render_startup bench_render_bare millstone_fonts >/dev/null
+
+export SDL_VIDEODRIVER=offscreen
+export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
+export XMODIFIERS=@im=none
+resources=$PWD/resources
+# Fonts are copied into the build's resources folder; sprites are read from the source tree's.
+fonts_root=$PWD/$build/src/app/resources
+if [ -d "$fonts_root/Fonts" ] && [ ! -e "$fonts_root/Atlas" ]; then
+  ln -s "$resources/Atlas" "$fonts_root/Atlas"
+fi
+echo "== frames (LP_NUM_THREADS=$LP_NUM_THREADS)"
+for size in "540 960" "1080 1920"; do
+  "$build/bench/render/bench_render_frames" $size 600 "$fonts_root"
+done
+
+echo "== start-up to the first presented frame and peak memory (median of 7 runs each)"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+for i in $(seq 7); do
+  "$build/bench/render/bench_render_bare" | sed -E 's/.*after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2/' >>"$tmp/bare"
+  rm -f "$tmp/prefs.db"
+  "$build/bench/render/bench_render_startup" "$fonts_root" "$tmp/prefs.db" |
+    sed -E 's/.*after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2/' >>"$tmp/host"
+done
+bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median); bare_kib=$(cut -d' ' -f2 "$tmp/bare" | median)
+host_ms=$(cut -d' ' -f1 "$tmp/host" | median); host_kib=$(cut -d' ' -f2 "$tmp/host" | median)
+awk -v b="$bare_ms" -v h="$host_ms" 'BEGIN {printf "start-up: host %.1f ms, bare SDL+GL %.1f ms: %.2fx (target <= 1.5x)\n", h, b, h / b}'
+awk -v b="$bare_kib" -v h="$host_kib" 'BEGIN {printf "peak memory: host %d KiB, bare SDL+GL %d KiB: %.2fx (target <= 1.25x)\n", h, b, h / b}'
