@@ -24,20 +24,37 @@ const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 
 } // namespace
 
-bool ScenePass::Create(Api& api) {
-  if (!m_lit.Build(api, ProgramKind::Lit) || !m_shadow.Build(api, ProgramKind::Shadow)) {
+bool ScenePass::Lit::Build(Api& api, ProgramKind kind) {
+  if (!program.Build(api, kind)) {
     return false;
   }
-  const GLuint lit = m_lit.Id();
-  m_uLitViewProjection = api.GetUniformLocation(lit, "uViewProjection");
-  m_uColor = api.GetUniformLocation(lit, "uColor");
-  m_uEmission = api.GetUniformLocation(lit, "uEmission");
-  m_uTexture = api.GetUniformLocation(lit, "uTexture");
-  m_uUseTexture = api.GetUniformLocation(lit, "uUseTexture");
-  m_uToLight = api.GetUniformLocation(lit, "uToLight");
-  m_uLightColor = api.GetUniformLocation(lit, "uLightColor");
-  m_uSky = api.GetUniformLocation(lit, "uSkyColor");
-  m_uGround = api.GetUniformLocation(lit, "uGroundColor");
+  const GLuint id = program.Id();
+  viewProjection = api.GetUniformLocation(id, "uViewProjection");
+  color = api.GetUniformLocation(id, "uColor");
+  emission = api.GetUniformLocation(id, "uEmission");
+  texture = api.GetUniformLocation(id, "uTexture");
+  toLight = api.GetUniformLocation(id, "uToLight");
+  lightColor = api.GetUniformLocation(id, "uLightColor");
+  sky = api.GetUniformLocation(id, "uSkyColor");
+  ground = api.GetUniformLocation(id, "uGroundColor");
+  return true;
+}
+
+void ScenePass::Lit::SetFrame(Api& api, const glm::mat4& viewProjectionMatrix, const LightState& light) const {
+  api.UseProgram(program.Id());
+  api.UniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionMatrix));
+  api.Uniform1i(texture, 0);
+  api.Uniform3f(toLight, light.toLight.x, light.toLight.y, light.toLight.z);
+  api.Uniform3f(lightColor, light.color.x, light.color.y, light.color.z);
+  api.Uniform3f(sky, light.sky.x, light.sky.y, light.sky.z);
+  api.Uniform3f(ground, light.ground.x, light.ground.y, light.ground.z);
+}
+
+bool ScenePass::Create(Api& api) {
+  if (!m_lit.Build(api, ProgramKind::Lit) || !m_litTextured.Build(api, ProgramKind::LitTextured) ||
+      !m_shadow.Build(api, ProgramKind::Shadow)) {
+    return false;
+  }
   m_uShadowViewProjection = api.GetUniformLocation(m_shadow.Id(), "uViewProjection");
 
   api.GenBuffers(1, &m_instanceBuffer);
@@ -85,7 +102,8 @@ void ScenePass::Destroy(Api& api) {
     api.DeleteVertexArrays(1, &m_shadowVao);
     m_shadowVao = 0;
   }
-  m_lit.Destroy(api);
+  m_lit.program.Destroy(api);
+  m_litTextured.program.Destroy(api);
   m_shadow.Destroy(api);
   m_order.clear();
   m_batches.clear();
@@ -294,15 +312,19 @@ void ScenePass::BindInstances(Api& api, GpuMesh& mesh, int first) {
 }
 
 void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
-  const Color& c = material.GetColor();
-  const Color& e = material.Emission();
-  api.Uniform4f(m_uColor, c.r, c.g, c.b, c.a);
-  api.Uniform3f(m_uEmission, e.r, e.g, e.b);
   GLuint texture = 0;
   if (material.GetTexture()) {
     texture = TextureFor(api, material.GetTexture(), stats);
   }
-  api.Uniform1f(m_uUseTexture, texture != 0 ? 1.0f : 0.0f);
+  const Lit& lit = texture != 0 ? m_litTextured : m_lit;
+  if (&lit != m_current) {
+    api.UseProgram(lit.program.Id());
+    m_current = &lit;
+  }
+  const Color& c = material.GetColor();
+  const Color& e = material.Emission();
+  api.Uniform4f(lit.color, c.r, c.g, c.b, c.a);
+  api.Uniform3f(lit.emission, e.r, e.g, e.b);
   if (texture != 0) {
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, texture);
@@ -318,13 +340,9 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
   api.Enable(GL_CULL_FACE);
   api.CullFace(GL_BACK);
   api.Disable(GL_BLEND);
-  api.UseProgram(m_lit.Id());
-  api.UniformMatrix4fv(m_uLitViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  api.Uniform1i(m_uTexture, 0);
-  api.Uniform3f(m_uToLight, light.toLight.x, light.toLight.y, light.toLight.z);
-  api.Uniform3f(m_uLightColor, light.color.x, light.color.y, light.color.z);
-  api.Uniform3f(m_uSky, light.sky.x, light.sky.y, light.sky.z);
-  api.Uniform3f(m_uGround, light.ground.x, light.ground.y, light.ground.z);
+  m_litTextured.SetFrame(api, viewProjection, light);
+  m_lit.SetFrame(api, viewProjection, light);
+  m_current = &m_lit;
   for (const Batch& batch : m_batches) {
     if (batch.transparent) {
       break; // transparent batches sort after all opaque ones
@@ -360,7 +378,8 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
     std::sort(m_transparent.begin(), m_transparent.end(), [this](int a, int b) {
       return m_transparentDepth[static_cast<size_t>(a)] > m_transparentDepth[static_cast<size_t>(b)];
     });
-    api.UseProgram(m_lit.Id());
+    api.UseProgram(m_lit.program.Id());
+    m_current = &m_lit;
     for (int index : m_transparent) {
       MeshRenderer& renderer = *m_order[static_cast<size_t>(index)];
       SetMaterial(api, *renderer.GetMaterial(), stats);

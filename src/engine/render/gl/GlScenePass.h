@@ -70,10 +70,20 @@ private:
   void SetMaterial(Api& api, Material& material, RenderStats& stats);
   void PrepareShadows(Api& api, RenderStats& stats);
 
-  Program m_lit;
+  // The lit program and its uniforms (one plain, one textured).
+  struct Lit {
+    Program program;
+    GLint viewProjection = -1, color = -1, emission = -1, texture = -1;
+    GLint toLight = -1, lightColor = -1, sky = -1, ground = -1;
+    bool Build(Api& api, ProgramKind kind);
+    void SetFrame(Api& api, const glm::mat4& viewProjection, const LightState& light) const;
+  };
+
+  Lit m_lit;
+  Lit m_litTextured;
+  const Lit* m_current = nullptr; // the lit program in use during Draw
   Program m_shadow;
-  GLint m_uLitViewProjection = -1, m_uColor = -1, m_uEmission = -1, m_uTexture = -1, m_uUseTexture = -1;
-  GLint m_uToLight = -1, m_uLightColor = -1, m_uSky = -1, m_uGround = -1, m_uShadowViewProjection = -1;
+  GLint m_uShadowViewProjection = -1;
 
   std::unordered_map<std::uint64_t, GpuMesh> m_meshes;      // by Mesh::Id
   std::unordered_map<std::uint64_t, GpuTexture> m_textures; // by Texture::Id

@@ -9,6 +9,8 @@ namespace engine::gl {
 
 namespace {
 
+// Lighting is computed per vertex: the low-poly look has flat faces anyway, and it keeps the fragment
+// work (what a software rasteriser pays for per pixel) to one multiply, or one texture fetch.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,37 +20,41 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+out vec4 vColor;
 out vec2 vUv;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vec3 n = normalize(mat3(model) * aNormal);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
+  vColor = vec4(uColor.rgb * (ambient + diffuse) + uEmission, uColor.a);
   vUv = aUv;
   gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
+in vec4 vColor;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform float uUseTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec4 base = uColor;
-  if (uUseTexture > 0.5) {
-    base *= texture(uTexture, vUv);
-  }
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
-  fragColor = vec4(base.rgb * (ambient + diffuse) + uEmission, base.a);
+  fragColor = vColor;
+}
+)";
+
+constexpr const char* kLitTexturedFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -93,42 +99,27 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vOutline = aOutline;
-  vParams = vec2(aParams.x, aParams.y * 255.0);
+  vParams = aParams.xy;
   gl_Position = uTransform * vec4(aPosition, 1.0);
 }
 )";
 
+// Images multiply the texel by their colour. Glyphs keep their coverage in alpha and, baked by the
+// atlas, a coverage grown by the outline width in green: the outline costs no extra texture fetch.
 constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec2 vParams;
 uniform sampler2D uAtlas;
-uniform vec2 uTexel;
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uAtlas, vUv);
-  if (vParams.x < 0.5) {
-    fragColor = t * vColor;
-    return;
-  }
   float fill = t.a * vColor.a;
-  float edge = 0.0;
-  if (vParams.y > 0.0) {
-    vec2 d = uTexel * vParams.y;
-    edge = max(edge, texture(uAtlas, vUv + vec2(d.x, 0.0)).a);
-    edge = max(edge, texture(uAtlas, vUv - vec2(d.x, 0.0)).a);
-    edge = max(edge, texture(uAtlas, vUv + vec2(0.0, d.y)).a);
-    edge = max(edge, texture(uAtlas, vUv - vec2(0.0, d.y)).a);
-    edge = max(edge, texture(uAtlas, vUv + d * 0.7071).a);
-    edge = max(edge, texture(uAtlas, vUv - d * 0.7071).a);
-    edge = max(edge, texture(uAtlas, vUv + vec2(d.x, -d.y) * 0.7071).a);
-    edge = max(edge, texture(uAtlas, vUv + vec2(-d.x, d.y) * 0.7071).a);
-    edge = max(edge, t.a) * vOutline.a;
-  }
+  float edge = t.g * vOutline.a;
   float alpha = fill + edge * (1.0 - fill);
   vec3 rgb = (vColor.rgb * fill + vOutline.rgb * edge * (1.0 - fill)) / max(alpha, 0.0001);
-  fragColor = vec4(rgb, alpha);
+  fragColor = vParams.x < 0.5 ? t * vColor : vec4(rgb, alpha);
 }
 )";
 
@@ -141,6 +132,7 @@ struct Sources {
 Sources SourcesOf(ProgramKind kind) {
   switch (kind) {
   case ProgramKind::Lit: return {"lit", kLitVertex, kLitFragment};
+  case ProgramKind::LitTextured: return {"lit textured", kLitVertex, kLitTexturedFragment};
   case ProgramKind::Shadow: return {"shadow", kShadowVertex, kShadowFragment};
   case ProgramKind::Ui: return {"ui", kUiVertex, kUiFragment};
   }

@@ -3,16 +3,17 @@
 // Sources are written once in GLSL that is valid both as "#version 330 core" and as "#version 300 es";
 // only the first lines differ (ES adds default precisions). Attribute locations are fixed in the
 // sources (layout(location = N)), so vertex layouts never need a program to be bound.
-//   Lit     meshes: instanced model matrix, directional light + hemisphere ambient, colour x texture + emission
+//   Lit     meshes: instanced model matrix, directional light + hemisphere ambient per vertex, colour +
+//           emission (LitTextured: times the material's texture)
 //   Shadow  blob shadows: instanced (centre, radius, strength) discs on the ground
-//   Ui      quads of images and glyphs from the UI atlas, with an optional glyph outline
+//   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline
 #pragma once
 
 #include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
 
-enum class ProgramKind { Lit, Shadow, Ui };
+enum class ProgramKind { Lit, LitTextured, Shadow, Ui };
 
 class Program {
 public:

@@ -241,7 +241,6 @@ void UiCanvases::AddLabel(Api& api, UiPass& pass, UiLayer& layer, const CanvasGr
   TextStyle style;
   if (Luminance(color) > 0.6f) {
     style.outlineColor = Color(0.05f, 0.05f, 0.08f, 0.6f * color.a);
-    style.outlineWidth = std::max(1.0f, text.FontSize() * 0.05f);
   }
   const bool upright = std::abs(world[0][1]) < 1e-4f && std::abs(world[1][0]) < 1e-4f;
   pass.AddText(api, layer, fonts, {}, m_spans, settings, entry.localRect.min, entry.localRect.max, world, pixelScale,

@@ -27,13 +27,13 @@ void UiLayer::Clear() {
 }
 
 void UiLayer::AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight,
-                      const Color& color, GLuint texture, bool glyph, const Color& outline, float outlineTexels) {
+                      const Color& color, GLuint texture, bool glyph, const Color& outline) {
   const glm::vec3 corners[4] = {{min.x, max.y, z}, {max.x, max.y, z}, {max.x, min.y, z}, {min.x, min.y, z}};
-  AddQuad(corners, uvTopLeft, uvBottomRight, color, texture, glyph, outline, outlineTexels);
+  AddQuad(corners, uvTopLeft, uvBottomRight, color, texture, glyph, outline);
 }
 
 void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
-                      GLuint texture, bool glyph, const Color& outline, float outlineTexels) {
+                      GLuint texture, bool glyph, const Color& outline) {
   if (texture == 0 || color.a <= 0.0f) {
     return;
   }
@@ -41,8 +41,7 @@ void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::v
                       {0, 0},
                       {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
                       {Byte(outline.r), Byte(outline.g), Byte(outline.b), Byte(outline.a)},
-                      {static_cast<std::uint8_t>(glyph ? 255 : 0),
-                       static_cast<std::uint8_t>(std::clamp(outlineTexels, 0.0f, 8.0f)), 0, 0}};
+                      {static_cast<std::uint8_t>(glyph ? 255 : 0), 0, 0, 0}};
   const glm::vec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
   for (int i = 0; i < 4; ++i) {
     UiVertex v = base;
@@ -64,7 +63,6 @@ bool UiPass::Create(Api& api) {
   }
   m_uTransform = api.GetUniformLocation(m_program.Id(), "uTransform");
   m_uAtlas = api.GetUniformLocation(m_program.Id(), "uAtlas");
-  m_uTexel = api.GetUniformLocation(m_program.Id(), "uTexel");
 
   std::vector<GLuint> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
   for (GLuint q = 0; q < static_cast<GLuint>(kMaxQuadsPerDraw); ++q) {
@@ -148,8 +146,6 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
   api.UseProgram(m_program.Id());
   api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
   api.Uniform1i(m_uAtlas, 0);
-  const float texel = 1.0f / static_cast<float>(UiAtlas::kPageSize);
-  api.Uniform2f(m_uTexel, texel, texel);
   api.ActiveTexture(GL_TEXTURE0);
   GLuint bound = 0;
   for (const UiLayer::Range& range : layer.m_ranges) {
@@ -198,9 +194,6 @@ void UiPass::AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::st
   } else {
     LayoutSpans(spans, settings, boxMax - boxMin, fonts, m_layout);
   }
-  const float outlineTexels = std::min(style.outlineWidth * pixelScale, 3.0f);
-  const float grow = outlineTexels / pixelScale;
-  const glm::vec2 texel{1.0f / static_cast<float>(UiAtlas::kPageSize)};
   const float unitsPerPixel = 1.0f / pixelScale;
   auto place = [&](float x, float y) { return glm::vec3(toLayer * glm::vec4(x, y, 0.0f, 1.0f)); };
   auto emit = [&](glm::vec2 shift, bool shadow) {
@@ -219,17 +212,14 @@ void UiPass::AddText(Api& api, UiLayer& layer, const FontLibrary& fonts, std::st
       if (snap) {
         pen = glm::round(pen * pixelScale) / pixelScale;
       }
-      const float pad = shadow ? 0.0f : grow;
-      const float left = pen.x + static_cast<float>(glyph.left) * unitsPerPixel - pad;
-      const float top = pen.y + static_cast<float>(glyph.top) * unitsPerPixel + pad;
-      const float right = left + static_cast<float>(glyph.width) * unitsPerPixel + 2 * pad;
-      const float bottom = top - static_cast<float>(glyph.height) * unitsPerPixel - 2 * pad;
+      const float left = pen.x + static_cast<float>(glyph.left) * unitsPerPixel;
+      const float top = pen.y + static_cast<float>(glyph.top) * unitsPerPixel;
+      const float right = left + static_cast<float>(glyph.width) * unitsPerPixel;
+      const float bottom = top - static_cast<float>(glyph.height) * unitsPerPixel;
       const glm::vec3 corners[4] = {place(left, top), place(right, top), place(right, bottom), place(left, bottom)};
-      const glm::vec2 uvPad = shadow ? glm::vec2(0.0f) : texel * outlineTexels;
       const Color color = shadow ? style.shadowColor.WithAlpha(style.shadowColor.a * g.color.a) : g.color;
-      layer.AddQuad(corners, glyph.region.uvMin - uvPad, glyph.region.uvMax + uvPad, color,
-                    m_atlas.PageTexture(glyph.region.page), true, shadow ? Color::Clear() : style.outlineColor,
-                    shadow ? 0.0f : outlineTexels);
+      layer.AddQuad(corners, glyph.region.uvMin, glyph.region.uvMax, color, m_atlas.PageTexture(glyph.region.page),
+                    true, shadow ? Color::Clear() : style.outlineColor);
       ++stats.glyphs;
     }
   };

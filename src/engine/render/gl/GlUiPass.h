@@ -33,12 +33,11 @@ struct UiVertex {
   glm::vec2 uv;
   std::uint8_t color[4];
   std::uint8_t outline[4];
-  std::uint8_t params[4]; // [0] 0 image / 255 glyph, [1] outline width in texels
+  std::uint8_t params[4]; // [0] 0 image / 255 glyph
 };
 
 struct TextStyle {
-  Color outlineColor = Color::Clear();
-  float outlineWidth = 0;              // layer units; 0 for none (at most 3 screen pixels)
+  Color outlineColor = Color::Clear(); // alpha 0: no outline (its width is baked in the atlas: size / 14 px)
   Color shadowColor = Color::Clear();  // a copy of the text drawn under it, when alpha > 0
   glm::vec2 shadowOffset{1.5f, -1.5f}; // layer units, y up
 };
@@ -53,11 +52,11 @@ public:
   // One quad: corners in layer units (y up), uv of its top left and bottom right in texture (an atlas
   // page or a sprite's own texture; 0 draws nothing).
   void AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
-               GLuint texture, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
+               GLuint texture, bool glyph = false, const Color& outline = Color::Clear());
   // The same with four corners given in layer space (a rotated or 3D quad): top left, top right, bottom
   // right, bottom left.
   void AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
-               GLuint texture, bool glyph = false, const Color& outline = Color::Clear(), float outlineTexels = 0);
+               GLuint texture, bool glyph = false, const Color& outline = Color::Clear());
   [[nodiscard]] int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
 
 private:
@@ -100,7 +99,7 @@ public:
 
 private:
   Program m_program;
-  GLint m_uTransform = -1, m_uAtlas = -1, m_uTexel = -1;
+  GLint m_uTransform = -1, m_uAtlas = -1;
   GLuint m_vao = 0;
   GLuint m_quadIndices = 0;
   UiAtlas m_atlas;

@@ -133,19 +133,40 @@ const AtlasGlyph& UiAtlas::Glyph(Api& api, const FontLibrary& fonts, char32_t co
   AtlasGlyph glyph;
   GlyphBitmap bitmap;
   int page = 0, x = 0, y = 0;
-  if (fonts.Rasterize(codepoint, pixelSize, bitmap) && Allocate(api, bitmap.width, bitmap.height, page, x, y)) {
-    m_scratch.resize(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4);
-    for (size_t i = 0; i < bitmap.coverage.size(); ++i) {
-      m_scratch[i * 4 + 0] = 255;
-      m_scratch[i * 4 + 1] = 255;
-      m_scratch[i * 4 + 2] = 255;
-      m_scratch[i * 4 + 3] = bitmap.coverage[i];
+  // The outline ring is baked around the glyph: its coverage grown by `grow` pixels goes to green.
+  const int grow = std::clamp(pixelSize / 14, 1, 3);
+  if (fonts.Rasterize(codepoint, pixelSize, bitmap) &&
+      Allocate(api, bitmap.width + 2 * grow, bitmap.height + 2 * grow, page, x, y)) {
+    const int w = bitmap.width + 2 * grow;
+    const int h = bitmap.height + 2 * grow;
+    m_scratch.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+    auto coverage = [&](int gx, int gy) -> std::uint8_t {
+      if (gx < 0 || gy < 0 || gx >= bitmap.width || gy >= bitmap.height) {
+        return 0;
+      }
+      return bitmap.coverage[static_cast<size_t>(gy) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(gx)];
+    };
+    for (int py = 0; py < h; ++py) {
+      for (int px = 0; px < w; ++px) {
+        std::uint8_t grown = 0;
+        for (int dy = -grow; dy <= grow; ++dy) {
+          for (int dx = -grow; dx <= grow; ++dx) {
+            if (dx * dx + dy * dy <= grow * grow + grow) {
+              grown = std::max(grown, coverage(px - grow + dx, py - grow + dy));
+            }
+          }
+        }
+        std::uint8_t* texel =
+            &m_scratch[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4];
+        texel[1] = grown;
+        texel[3] = coverage(px - grow, py - grow);
+      }
     }
-    glyph.region = Upload(api, page, x, y, bitmap.width, bitmap.height, m_scratch.data());
-    glyph.left = bitmap.left;
-    glyph.top = bitmap.top;
-    glyph.width = bitmap.width;
-    glyph.height = bitmap.height;
+    glyph.region = Upload(api, page, x, y, w, h, m_scratch.data());
+    glyph.left = bitmap.left - grow;
+    glyph.top = bitmap.top + grow;
+    glyph.width = w;
+    glyph.height = h;
     if (uploads != nullptr) {
       ++*uploads;
     }

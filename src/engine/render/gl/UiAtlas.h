@@ -1,9 +1,10 @@
 // UiAtlas: the texture pages that hold every small UI sprite and every glyph, so a whole canvas draws
 // in one or two calls. Private to the render module.
 //
-// Pages are 1024x1024 RGBA, filled shelf by shelf with 4 pixels of clear padding around each entry
-// (the glyph outline samples up to 3 texels out). Glyphs are white with their coverage in alpha, so
-// images and text share one shader. The first page starts with a white block for plain-colour images.
+// Pages are 1024x1024 RGBA, filled shelf by shelf with 4 pixels of clear padding around each entry (so
+// filtering never reads a neighbour). Glyphs carry their coverage in alpha and the coverage grown by
+// an outline ring (1 to 3 pixels, by size) in green; their entries include that ring. Images and text
+// share one shader and one texture fetch. The first page starts with a white block for plain-colour images.
 // Entries are added on first use (uploaded at once with TexSubImage2D) and kept for the atlas's life;
 // when all pages are full (at most kMaxPages), new entries are refused and logged once: the caller
 // draws sprites from their own texture and skips the glyph. Owns its GL textures; Destroy() frees
