@@ -16,7 +16,16 @@ double LocalSave::GetDouble(std::string_view key, std::string_view defaultText) 
   return ParseStoredAmount(GetString(key, defaultText));
 }
 
-void LocalSave::SetDouble(std::string_view key, double value) { SetString(key, DoubleToText(value)); }
+void LocalSave::SetDouble(std::string_view key, double value) {
+  // Gold is written on every payout: one buffer for its text keeps those writes free of allocations.
+  static std::string text = [] {
+    std::string reserved;
+    reserved.reserve(32);
+    return reserved;
+  }();
+  DoubleToText(value, text);
+  SetString(key, text);
+}
 
 bool LocalSave::SaveAll() {
   if (Store().Save()) {

@@ -368,18 +368,21 @@ std::string_view NumberParseMessage(NumberParseStatus status, std::string_view t
   return "";
 }
 
-std::string DoubleToText(double value) {
+void DoubleToText(double value, std::string& out) {
+  out.clear();
   if (std::isnan(value)) {
-    return std::string(NAN_SYMBOL);
+    out.assign(NAN_SYMBOL);
+    return;
   }
   if (std::isinf(value)) {
-    return std::string(value > 0 ? POSITIVE_INFINITY_SYMBOL : NEGATIVE_INFINITY_SYMBOL);
+    out.assign(value > 0 ? POSITIVE_INFINITY_SYMBOL : NEGATIVE_INFINITY_SYMBOL);
+    return;
   }
   const Digits d = ToDigits15(value);
   if (d.count == 0) {
-    return "0";
+    out.assign("0");
+    return;
   }
-  std::string out;
   if (d.negative) {
     out += '-';
   }
@@ -405,6 +408,11 @@ std::string DoubleToText(double value) {
   if (scientific) {
     AppendExponent(out, d.scale - 1);
   }
+}
+
+std::string DoubleToText(double value) {
+  std::string out;
+  DoubleToText(value, out);
   return out;
 }
 

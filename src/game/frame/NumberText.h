@@ -33,6 +33,8 @@ enum class NumberParseStatus { Ok, BadFormat, Overflow };
 std::string_view NumberParseMessage(NumberParseStatus status, std::string_view typeName);
 
 [[nodiscard]] std::string DoubleToText(double value);
+// The same into a caller's text, reusing its buffer (no allocation once it has room).
+void DoubleToText(double value, std::string& out);
 
 // double.Parse / float.Parse / int.Parse / long.Parse of the "en-US" culture. `result` is set only on Ok.
 [[nodiscard]] NumberParseStatus ParseDouble(std::string_view text, double& result);
