@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
@@ -51,6 +52,12 @@ bool GameSession::Start() {
   return true;
 }
 
-int GameSession::RunWindowHost() { return engine::WindowHost(m_runtime).Run(); }
+int GameSession::RunWindowHost() {
+  // Sound only in the window host; without a sound card the game runs silent (logged once).
+  engine::AudioDevice::Open();
+  const int exitCode = engine::WindowHost(m_runtime).Run();
+  engine::AudioDevice::Close();
+  return exitCode;
+}
 
 } // namespace millstone
