@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCount.h"
+#include "AllocationCounter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Frame.h"
@@ -149,7 +149,7 @@ private:
 };
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64_t frames) {
-  const auto allocations = bench::AllocationCount() - before;
+  const auto allocations = bench::AllocationCounter::Count() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 
@@ -161,7 +161,7 @@ void BM_Tweens500(benchmark::State& state) {
   for (int i = 0; i < kWarmFrames; ++i) {
     manager.Advance(kFrame, kFrame);
   }
-  const auto before = bench::AllocationCount();
+  const auto before = bench::AllocationCounter::Count();
   std::int64_t frames = 0;
   for (auto _ : state) {
     manager.Advance(kFrame, kFrame);
@@ -185,7 +185,7 @@ void BM_Animators200(benchmark::State& state) {
     engine::Time::Advance(kFrame);
     engine::Animator::AdvanceAll();
   }
-  const auto before = bench::AllocationCount();
+  const auto before = bench::AllocationCounter::Count();
   std::int64_t frames = 0;
   for (auto _ : state) {
     units.Poke(frame++);
@@ -228,7 +228,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     units.Poke(frame);
     loop.RunFrame(kFrame);
   }
-  const auto before = bench::AllocationCount();
+  const auto before = bench::AllocationCounter::Count();
   std::int64_t frames = 0;
   for (auto _ : state) {
     units.Poke(frame++);

@@ -1,41 +1,17 @@
 // The bus's cost per send: one message with three values (int, text, object) to ten listeners, the shape of
 // ProductMoveComplete, and the same with scene-object receivers, whose life the bus checks before each call.
-// Heap allocations are counted by replacing the global operator new of this program; the counter
-// "allocs_per_send" must stay 0.
+// Heap allocations are counted by bench_support's global operator new; the counter "allocs_per_send" must
+// stay 0.
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "game/frame/Send.h"
-
-namespace {
-
-std::uint64_t g_allocations = 0;
-
-} // namespace
-
-// The pair is matched (malloc / free); g++ 12 at -O2 still reads free() of a new'd pointer as a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace game {
 namespace {
@@ -71,13 +47,13 @@ public:
 void RunSends(benchmark::State& state, BenchBus& bus) {
   Product product;
   const std::string sid = "ore_1_3";
-  const std::uint64_t before = g_allocations;
+  const std::uint64_t before = bench::AllocationCounter::Count();
   for (auto _ : state) {
     bus.BaseSendMsg(SendType::ProductMoveComplete, {3, sid, &product});
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_send"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench::AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
   state.counters["listeners"] = static_cast<double>(bus.ListenerCount(SendType::ProductMoveComplete));
 }
 

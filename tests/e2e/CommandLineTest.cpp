@@ -12,17 +12,11 @@
 
 namespace {
 
+using testsupport::ReadFile;
 using testsupport::DumpStore;
 using testsupport::LoadStore;
 using testsupport::RunMillstone;
 using testsupport::StoredValue;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 TEST(CommandLineTest, HelpListsTheOptions) {
   const auto result = RunMillstone({"--help"});

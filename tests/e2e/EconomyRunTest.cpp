@@ -10,16 +10,10 @@
 
 namespace {
 
+using testsupport::ReadFile;
 using testsupport::DumpStore;
 using testsupport::LoadStore;
 using testsupport::RunMillstone;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The stored gold as "kind value", so a failure reads plainly.
 std::string StoredGold(const std::string& save) {

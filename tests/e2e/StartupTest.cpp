@@ -13,15 +13,9 @@
 
 namespace {
 
+using testsupport::ReadFile;
 using testsupport::DumpStore;
 using testsupport::RunMillstone;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string SourceResources() { return std::string(std::getenv("MILLSTONE_SOURCE_DIR")) + "/resources"; }
 

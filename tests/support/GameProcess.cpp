@@ -12,6 +12,13 @@ namespace testsupport {
 
 std::string MillstoneBinary() { return std::string(MILLSTONE_BINARY_DIR) + "/src/app/millstone"; }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath) {
   const std::string binary = MillstoneBinary();
   const pid_t pid = fork();
@@ -42,23 +49,12 @@ int WaitForExit(int pid) {
   return WEXITSTATUS(status);
 }
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-} // namespace
-
 ProcessResult RunMillstone(const std::vector<std::string>& arguments) {
   const std::string outputPath =
       (std::filesystem::temp_directory_path() / ("millstone-out-" + std::to_string(getpid()) + ".txt")).string();
   ProcessResult result;
   result.exitCode = WaitForExit(StartMillstone(arguments, outputPath));
-  result.output = ReadAll(outputPath);
+  result.output = ReadFile(outputPath);
   std::filesystem::remove(outputPath);
   return result;
 }
@@ -68,7 +64,7 @@ std::map<std::string, StoredValue> DumpStore(const std::string& savePath) {
   const int pid = StartMillstone({"--dump-save", savePath}, outputPath);
   WaitForExit(pid);
   std::map<std::string, StoredValue> entries;
-  std::istringstream lines(ReadAll(outputPath));
+  std::istringstream lines(ReadFile(outputPath));
   std::string line;
   while (std::getline(lines, line)) {
     const size_t tab1 = line.find('\t');

@@ -13,6 +13,9 @@ struct ProcessResult {
   std::string output;      // stdout and stderr together
 };
 
+// A whole file as text; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // The executable of the build tree these tests belong to.
 std::string MillstoneBinary();
 
