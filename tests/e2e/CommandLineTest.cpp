@@ -38,11 +38,10 @@ TEST(CommandLineTest, TerminationSignalQuitsThroughTheNormalPath) {
     testsupport::TempDir dir;
     const int pid = testsupport::StartMillstone(
         {"--headless", "--realtime", "--save", dir.Path("s.db"), "--log", dir.Path("log")}, dir.Path("out"));
-    // Wait until the game runs (its store exists), then ask it to stop.
-    for (int i = 0; i < 200 && !std::ifstream(dir.Path("s.db")); ++i) {
+    // Wait until the game has started (Launch has logged), then ask it to stop.
+    for (int i = 0; i < 500 && ReadFile(dir.Path("log")).find("VornFrameWork") == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, signal);
     EXPECT_EQ(testsupport::WaitForExit(pid), 0) << "signal " << signal;
     EXPECT_NE(ReadFile(dir.Path("log")).find("progress saved to"), std::string::npos) << "signal " << signal;

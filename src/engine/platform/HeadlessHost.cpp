@@ -3,12 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/platform/QuitSignals.h"
 
 namespace engine {
 
 int HeadlessHost::Run() {
-  QuitSignals::Install();
   const float dt = m_runtime.options().fixedDeltaTime;
   const auto frameTime = std::chrono::duration<double>(dt);
   auto nextFrame = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 // QuitSignals: SIGINT, SIGTERM and SIGHUP end the game through its normal quit (quit hooks run, the
 // store is saved). The handler only sets a flag; the frame loop reads it in the PlatformEvents phase.
-// Installed explicitly by the hosts, so even a game started in the background by a script (where the
+// Installed by the runtime as it starts, so even a game started in the background by a script (where the
 // shell leaves SIGINT ignored) quits cleanly.
 #pragma once
 

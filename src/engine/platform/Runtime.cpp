@@ -30,6 +30,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 } // namespace
 
 Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_scene) {
+  // From the first moment the store exists, a quit signal must end the run through the quit path.
+  QuitSignals::Install();
   if (!m_options.logPath.empty()) {
     m_logFile = std::make_unique<FileLogSink>(m_options.logPath);
   }
