@@ -8,6 +8,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/registration/EngineComponents.h"
 #include "engine/resources/ResourceStore.h"
@@ -19,9 +20,14 @@ namespace millstone {
 
 GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   const auto& dataDir = runtime.options().dataDir;
-  m_resources = std::make_unique<engine::ResourceStore>(dataDir.empty() ? engine::ResourceStore::DefaultRoot()
-                                                                        : std::filesystem::path(dataDir));
+  const std::filesystem::path dataRoot =
+      dataDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(dataDir);
+  m_resources = std::make_unique<engine::ResourceStore>(dataRoot);
   engine::ResourceStore::SetActive(m_resources.get());
+  // Sprites and fonts come through the same file seam as every other resource.
+  engine::RenderAssets::SetRoot(dataRoot.string());
+  engine::RenderAssets::SetReader(
+      [store = m_resources.get()](std::string_view path) { return store->Files().ReadFile(path); });
   m_resources->InstallSceneLoader();
   engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
   game::RegisterGameComponents(engine::ComponentRegistry::Global());
@@ -39,6 +45,7 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
 
 GameSession::~GameSession() {
   m_runtime.scene().Clear();
+  engine::RenderAssets::SetReader(nullptr);
   engine::PointerInput::SetElementLocator(nullptr);
   engine::ResourceStore::SetActive(nullptr);
 }

@@ -60,6 +60,7 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
       m_script = std::move(parsed.commands);
     }
   }
+  m_pointerEvents.reserve(64);
   m_loop.AddSystem(FramePhase::PlatformEvents, [this] { PlatformEvents(); });
 }
 
@@ -92,6 +93,10 @@ void Runtime::PostAppEvent(AppEvent event) { m_appEvents.push_back(event); }
 
 void Runtime::PlatformEvents() {
   PointerInput::Clear();
+  for (const PointerEvent& event : m_pointerEvents) {
+    PointerInput::Push(event);
+  }
+  m_pointerEvents.clear();
   if (QuitSignals::Received()) {
     m_quitRequested = true;
   }

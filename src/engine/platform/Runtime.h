@@ -5,8 +5,9 @@
 // creates it, plugs engine modules into the frame loop (AddSystem), lets the app build the start
 // scene, and then calls Frame() with its frame time until Frame() returns false.
 //
-// Per frame, in the PlatformEvents phase: quit signals, app events posted by the host, input-script
-// commands that are due (pointer events go to engine::PointerInput), the game-time limit. After the
+// Per frame, in the PlatformEvents phase: quit signals, pointer and app events posted by the host,
+// input-script commands that are due (pointer events go to engine::PointerInput), the game-time limit.
+// Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
 // whole frame: the autosave (changed preferences, every autosaveSeconds of real time) and, if a quit
 // was asked for, the quit: OnApplicationQuit on every component, then the store is saved.
 #pragma once
@@ -18,6 +19,7 @@
 
 #include "engine/core/Frame.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pointer.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HostOptions.h"
 #include "engine/platform/InputScript.h"
@@ -51,6 +53,8 @@ public:
   bool Frame(float unscaledDeltaTime);
 
   void PostAppEvent(AppEvent event);
+  // Mouse and touch from the host, handed to engine::PointerInput at the start of the next frame.
+  void PostPointerEvent(const PointerEvent& event) { m_pointerEvents.push_back(event); }
   void RequestQuit() { m_quitRequested = true; }
   [[nodiscard]] bool HasQuit() const { return m_quit; }
 
@@ -87,6 +91,7 @@ private:
   size_t m_nextCommand = 0;
   Drag m_drag;
   std::vector<AppEvent> m_appEvents;
+  std::vector<PointerEvent> m_pointerEvents;
   std::vector<std::string> m_pendingScreenshots;
   Screenshotter m_screenshotter;
   double m_lastSaveRealTime = 0;

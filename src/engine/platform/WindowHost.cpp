@@ -242,17 +242,6 @@ void PumpEvents(WindowHost::State& s, Runtime& runtime) {
 
 WindowHost::WindowHost(Runtime& runtime) : m_runtime(runtime), m_state(std::make_shared<State>()) {
   std::weak_ptr<State> weak = m_state;
-  // Pointer events reach the frame after the runtime's own platform step (which clears the queue).
-  m_runtime.AddSystem(FramePhase::PlatformEvents, [weak] {
-    auto s = weak.lock();
-    if (!s || !s->alive) {
-      return;
-    }
-    for (const PointerEvent& event : s->pointer) {
-      PointerInput::Push(event);
-    }
-    s->pointer.clear();
-  });
   m_runtime.AddSystem(FramePhase::Render, [weak] {
     auto s = weak.lock();
     if (s && s->alive && s->renderer) {
@@ -314,6 +303,10 @@ int WindowHost::Run() {
   bool running = true;
   while (running) {
     PumpEvents(s, m_runtime);
+    for (const PointerEvent& event : s.pointer) {
+      m_runtime.PostPointerEvent(event);
+    }
+    s.pointer.clear();
     ApplyDeviceSettings(s);
     running = m_runtime.Frame(dt);
     if (s.context != nullptr) {
