@@ -6,6 +6,17 @@
 #include "game/frame/Launch.h"
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
+#include "game/ui/BattleWindow.h"
+#include "game/ui/GameOverWindow.h"
+#include "game/ui/LoadingWindow.h"
+#include "game/ui/MapWindow.h"
+#include "game/ui/NewWorkerWindow.h"
+#include "game/ui/RateWindow.h"
+#include "game/ui/UIRootTwoD.h"
+#include "game/ui/VornGraphicRaycaster.h"
+#include "game/ui/WindowInfo.h"
+#include "game/ui/main/FxCoinProxy.h"
+#include "game/ui/main/MainWindow.h"
 
 namespace game {
 
@@ -18,6 +29,18 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LangProxy>("LangProxy").Field("key", &LangProxy::key);
   registry.Register<RecycleParticle>("RecycleParticle");
   registry.Register<SoundMgr>("SoundMgr");
+  // The interface: its root, the panels' raycaster, the window settings, the windows, the flying icons.
+  registry.Register<UIRootTwoD>();
+  registry.Register<VornGraphicRaycaster>();
+  registry.Register<WindowInfo>();
+  registry.Register<MainWindow>();
+  registry.Register<MapWindow>();
+  registry.Register<NewWorkerWindow>();
+  registry.Register<RateWindow>();
+  registry.Register<LoadingWindow>();
+  registry.Register<BattleWindow>();
+  registry.Register<GameOverWindow>();
+  registry.Register<FxCoinProxy>();
 }
 
 } // namespace game

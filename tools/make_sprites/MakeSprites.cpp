@@ -270,6 +270,62 @@ void DrawMap(Picture& p) {
   p.Fill(Circle({0.62f, 0.36f}, 0.045f), Hex(0xFFFFFF));
 }
 
+// The flying coin and the flying diamond of the HUD's fly effect (named as the effect asks for them).
+void DrawFlyCoin(Picture& p) {
+  Coin(p, {0.5f, 0.5f}, 0.4f);
+  p.Fill(Circle({0.78f, 0.2f}, 0.07f), Hex(0xFFFBE6, 0.9f)); // a sparkle
+}
+void DrawFlyDiamond(Picture& p) { DrawDiamond(p); }
+
+// The shortage marker: a red disc with a white exclamation mark.
+void DrawLack(Picture& p) {
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f + kOutline), kInk);
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f), Hex(0xE2473C));
+  p.Fill(Line({0.5f, 0.24f}, {0.5f, 0.56f}, 0.13f), Hex(0xFFFFFF));
+  p.Fill(Circle({0.5f, 0.74f}, 0.075f), Hex(0xFFFFFF));
+}
+
+// The advert button: a film screen with a play triangle.
+void DrawAd(Picture& p) {
+  p.Fill(RoundedBox({0.08f - kOutline, 0.2f - kOutline}, {0.92f + kOutline, 0.8f + kOutline}, 0.13f), kInk);
+  p.Fill(RoundedBox({0.08f, 0.2f}, {0.92f, 0.8f}, 0.12f), Hex(0x7B4FD6));
+  p.Fill(Polygon({{0.4f, 0.34f}, {0.68f, 0.5f}, {0.4f, 0.66f}}), Hex(0xFFFFFF));
+}
+
+// The current-map mark: a green disc with a white tick.
+void DrawCheck(Picture& p) {
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f + kOutline), kInk);
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f), Hex(0x4CC35A));
+  p.Fill(Line({0.3f, 0.52f}, {0.45f, 0.67f}, 0.1f), Hex(0xFFFFFF));
+  p.Fill(Line({0.45f, 0.67f}, {0.72f, 0.34f}, 0.1f), Hex(0xFFFFFF));
+}
+
+// The close button: a dark disc with a white cross.
+void DrawClose(Picture& p) {
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f + kOutline), kInk);
+  p.Fill(Circle({0.5f, 0.5f}, 0.42f), Hex(0xC2473C));
+  p.Fill(Line({0.34f, 0.34f}, {0.66f, 0.66f}, 0.11f), Hex(0xFFFFFF));
+  p.Fill(Line({0.66f, 0.34f}, {0.34f, 0.66f}, 0.11f), Hex(0xFFFFFF));
+}
+
+// The speed boost: a yellow lightning bolt.
+void DrawSpeed(Picture& p) {
+  const std::vector<Point> bolt = {{0.58f, 0.06f}, {0.22f, 0.56f}, {0.46f, 0.56f},
+                                   {0.38f, 0.94f}, {0.78f, 0.4f},  {0.54f, 0.4f}};
+  p.Fill(Polygon(bolt, kOutline), kInk);
+  p.Fill(Polygon(bolt), Hex(0xF7C843));
+}
+
+// The tip gold: a bag of coins tied at the neck.
+void DrawGoldBag(Picture& p) {
+  p.Fill(Ellipse({0.5f, 0.64f}, 0.36f + kOutline, 0.3f + kOutline), kInk);
+  p.Fill(Ellipse({0.5f, 0.64f}, 0.36f, 0.3f), Hex(0xB0703A));
+  p.Fill(Polygon({{0.36f, 0.14f}, {0.64f, 0.14f}, {0.56f, 0.36f}, {0.44f, 0.36f}}, kOutline), kInk);
+  p.Fill(Polygon({{0.36f, 0.14f}, {0.64f, 0.14f}, {0.56f, 0.36f}, {0.44f, 0.36f}}), Hex(0xC98447));
+  p.Fill(Line({0.38f, 0.36f}, {0.62f, 0.36f}, 0.06f), Hex(0x8A5226));
+  Coin(p, {0.5f, 0.66f}, 0.16f);
+}
+
 // The flat rounded panel: white, so an image's colour tints it; corners of radius 20 of 64 pixels.
 void DrawPanel(Picture& p) { p.Fill(RoundedBox({0.0f, 0.0f}, {1.0f, 1.0f}, 20.0f / 64.0f), Hex(0xFFFFFF)); }
 
@@ -283,6 +339,9 @@ constexpr Sprite kSprites[] = {
     {"panel", 64, DrawPanel},   {"coin", 96, DrawCoin},   {"diamond", 96, DrawDiamond},
     {"worker", 96, DrawWorker}, {"merge", 96, DrawMerge}, {"income", 96, DrawIncome},
     {"porter", 96, DrawPorter}, {"area", 96, DrawArea},   {"map", 96, DrawMap},
+    {"money2", 64, DrawFlyCoin}, {"1", 64, DrawFlyDiamond}, {"lack", 48, DrawLack},
+    {"ad", 64, DrawAd},          {"check", 64, DrawCheck},  {"close", 64, DrawClose},
+    {"speed", 64, DrawSpeed},    {"goldbag", 96, DrawGoldBag},
 };
 
 } // namespace

@@ -4,82 +4,149 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
-#include "engine/ui/ElementLocator.h"
 #include "engine/resources/Template.h"
+#include "engine/ui/ElementLocator.h"
 #include "game/frame/LocalAssetMgr.h"
+#include "game/ui/BaseWindow.h"
+#include "game/ui/MaskItemView.h"
+#include "game/ui/UIRootTwoD.h"
 
 namespace game {
 
-engine::GameObject* WindowMgr::GetWindow(std::string_view winName) {
-  if (auto known = allList.find(winName); known != allList.end()) {
-    return known->second.Get();
+WindowMgr::WindowMgr() = default;
+WindowMgr::~WindowMgr() = default;
+
+void WindowMgr::Clear() {
+  allList.clear();
+  openList.clear();
+  maskItemViewList.clear();
+}
+
+BaseWindow* WindowMgr::GetWindow(std::string_view name) {
+  auto known = allList.find(name);
+  if (known != allList.end()) {
+    if (BaseWindow* window = known->second.window.Get(); window != nullptr || known->second.failed) {
+      return window;
+    }
+    // Made once and destroyed since (only a cleared scene does that): forget it and make it again.
+    std::erase(openList, name);
   }
-  engine::GameObject* window = InstantiateWin(winName);
-  allList.emplace(std::string(winName), window);
+  BaseWindow* window = InstantiateWin(name);
+  allList.insert_or_assign(std::string(name), Record{window, window == nullptr});
   return window;
 }
 
-engine::GameObject* WindowMgr::InstantiateWin(std::string_view winName) {
-  auto source = LocalAssetMgr::Instance().Load_UI(winName);
+BaseWindow* WindowMgr::InstantiateWin(std::string_view winName) {
+  const auto source = LocalAssetMgr::Instance().Load_UI(winName);
   if (!source) {
     engine::Log::Error("无法获得窗口" + std::string(winName) + "资源！");
     return nullptr;
   }
-  engine::GameObject* window = engine::Instantiate(source, nullptr);
-  if (window == nullptr) {
+  engine::GameObject* object = engine::Instantiate(source, nullptr);
+  if (object == nullptr) {
+    engine::Log::Error("无法获得窗口" + std::string(winName) + "资源！");
     return nullptr;
   }
-  window->SetName("Win_" + std::string(winName));
-  window->SetActive(false);
+  // A template saved inactive is woken once, so that its window is built now like every other one.
+  object->SetActive(true);
+  object->SetName("Win_" + std::string(winName));
+  object->SetActive(false);
+  BaseWindow* window = object->GetComponent<BaseWindow>();
+  if (window == nullptr) {
+    engine::Log::Error("预制上没有挂对应的脚本:" + std::string(winName));
+    engine::Object::Destroy(object);
+    return nullptr;
+  }
+  WinSetParent(*window);
   return window;
 }
 
+void WindowMgr::WinSetParent(BaseWindow& window) {
+  UIRootTwoD* root = UIRootTwoD::Instance();
+  if (root == nullptr) {
+    engine::Log::Error("window " + std::string(window.WindowName()) +
+                       ": the scene has no UI root (UIRootTwoD); the window stays at the scene's root");
+    return;
+  }
+  root->SortWindow(window.transform(), window.windowInfo().windowType);
+}
+
+bool WindowMgr::IsOpen(std::string_view winName) const {
+  return std::find(openList.begin(), openList.end(), winName) != openList.end();
+}
+
 void WindowMgr::OpenWindow(std::string_view winName) {
-  engine::GameObject* window = GetWindow(winName);
+  BaseWindow* window = GetWindow(winName);
   if (window == nullptr) {
     engine::Log::Error("open window fail window is null " + std::string(winName));
     return;
   }
-  if (std::find(openList.begin(), openList.end(), winName) != openList.end()) {
+  if (window->HasOpen()) {
     return;
+  }
+  if (const int group = window->windowInfo().group; group != 0) {
+    CloseGroupWindow(group);
   }
   openList.emplace_back(winName);
   window->transform().SetAsLastSibling();
-  window->SetActive(true);
+  window->DoOpen();
 }
 
 void WindowMgr::CloseWindow(std::string_view winName) {
-  engine::GameObject* window = GetWindow(winName);
+  BaseWindow* window = GetWindow(winName);
   if (window == nullptr) {
     engine::Log::Error("open window fail window is null " + std::string(winName));
     return;
   }
-  auto open = std::find(openList.begin(), openList.end(), winName);
-  if (open == openList.end()) {
+  if (!window->HasOpen()) {
     return;
   }
-  openList.erase(open);
-  window->SetActive(false);
+  if (auto open = std::find(openList.begin(), openList.end(), winName); open != openList.end()) {
+    openList.erase(open);
+  }
+  window->DoClose(true);
+}
+
+void WindowMgr::CloseGroupWindow(int group) {
+  const std::vector<std::string> open = openList; // closing changes the list
+  for (const std::string& name : open) {
+    auto known = allList.find(name);
+    BaseWindow* window = known != allList.end() ? known->second.window.Get() : nullptr;
+    if (window != nullptr && window->windowInfo().group == group) {
+      window->CloseWindow();
+    }
+  }
+}
+
+MaskItemView* WindowMgr::GetMaskView(engine::Transform& winTR) {
+  std::erase_if(maskItemViewList, [](const std::unique_ptr<MaskItemView>& view) { return view->IsDead(); });
+  MaskItemView* free = nullptr;
+  for (const auto& view : maskItemViewList) {
+    if (view->State() == UIMaskState::None) {
+      free = view.get();
+      break;
+    }
+  }
+  if (free == nullptr) {
+    const auto source = LocalAssetMgr::Instance().Load_UIPrefab("WindowMask");
+    engine::GameObject* item = source ? engine::Instantiate(source, nullptr) : nullptr;
+    if (item == nullptr) {
+      return nullptr;
+    }
+    free = maskItemViewList.emplace_back(std::make_unique<MaskItemView>(*item)).get();
+  }
+  free->SetData(winTR);
+  return free;
 }
 
 void WindowMgr::InstallElementLocator() {
   engine::PointerInput::SetElementLocator(
       [](std::string_view window, std::string_view path) -> std::optional<glm::vec2> {
-        auto known = Instance().allList.find(window);
-        engine::GameObject* root = known != Instance().allList.end() ? known->second.Get() : nullptr;
+        auto& windows = Instance().allList;
+        auto known = windows.find(window);
+        BaseWindow* root = known != windows.end() ? known->second.window.Get() : nullptr;
         return root != nullptr ? engine::ElementCentre(root->transform(), path) : std::nullopt;
       });
-}
-
-void WindowMgr::CloseGroupWindow(int group) {
-  // Until windows carry their settings, every window is in group 0.
-  if (group != 0) {
-    return;
-  }
-  const std::vector<std::string> open = openList;
-  for (const std::string& name : open) {
-    CloseWindow(name);
-  }
 }
 
 } // namespace game

@@ -1,44 +1,80 @@
-// WindowMgr: opens and closes the game's windows by name. Each window is made once from its template
-// ("ui/Win_" + name), kept hidden while closed, and remembered; a name whose template is missing is
-// remembered too, without a window, and every later request for it reports the failure again.
+// WindowMgr: opens and closes the game's windows by class name (a Singleton).
 //
-// This is the manager's first stage: windows are created and shown, groups are closed by name; the
-// window base class with its open and close animations, masks and close buttons comes with the window
-// framework.
+// Each window is made once from its template ("ui/Win_" + name, LocalAssetMgr::Load_UI), named "Win_" +
+// name, kept hidden while closed and put under the UI root's panel of its type (UIRootTwoD). Every name
+// ever asked for is recorded in allList; a name whose window could not be made stays recorded without
+// one, so later requests only report "open window fail window is null " + name and never load again.
+// openList holds the open windows' names in the order they were opened (the camera counts them).
+//
+//   OpenWindow(name)       make the window if needed; nothing when it is already open; close the other
+//                          open windows of its group (group != 0); record it as open; put it on top of
+//                          its panel; BaseWindow::DoOpen.
+//   CloseWindow(name)      make the window hidden if needed; nothing when it is not open; forget it as
+//                          open; BaseWindow::DoClose with its animation.
+//   CloseGroupWindow(g)    every open window of group g, in opening order, through its CloseWindow hook.
+//   GetMaskView(window)    a free mask from the pool (a new "WindowMask", ui/Prefab, when none is free),
+//                          placed directly beneath the window.
+// Windows and masks are never destroyed by the game. Clear() forgets every window and mask without
+// destroying their objects (tests clear their scene afterwards). Errors, as the game logs them:
+//   "无法获得窗口{name}资源！"          the window's template is missing
+//   "预制上没有挂对应的脚本:" + name      the template's root carries no window component
+//   "open window fail window is null " + name   opening or closing a name without a window
+// InstallElementLocator lets input scripts tap "WINDOW PATH". Main thread only.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "game/frame/Singleton.h"
 
 namespace game {
 
+class BaseWindow;
+class MaskItemView;
+
 class WindowMgr : public Singleton<WindowMgr> {
 public:
-  // The window object of that name, made (hidden) on first request; null when it cannot be made.
-  engine::GameObject* GetWindow(std::string_view winName);
+  void Init() {}
+  void Clear();
+
+  template <class T> void OpenWindow() { OpenWindow(T::kTypeName); }
+  template <class T> void CloseWindow() { CloseWindow(T::kTypeName); }
   void OpenWindow(std::string_view winName);
   void CloseWindow(std::string_view winName);
-  // Closes every open window of the group (all windows are in group 0 until the framework lands).
   void CloseGroupWindow(int group);
 
-  [[nodiscard]] const std::vector<std::string>& OpenList() const { return openList; }
+  // The recorded window, made (hidden) when the name is new; null when it cannot be made.
+  BaseWindow* GetWindow(std::string_view name);
+  BaseWindow* InstantiateWin(std::string_view winName);
+  void WinSetParent(BaseWindow& window);
+  // Null when the "WindowMask" template is missing (its load has logged it).
+  MaskItemView* GetMaskView(engine::Transform& winTR);
 
-  // Lets input scripts tap "WINDOW PATH": the centre of the element at PATH in the open window WINDOW.
+  [[nodiscard]] const std::vector<std::string>& OpenList() const { return openList; }
+  [[nodiscard]] bool IsOpen(std::string_view winName) const;
+  [[nodiscard]] int MaskCount() const { return static_cast<int>(maskItemViewList.size()); }
+
+  // Lets input scripts tap "WINDOW PATH": the centre of the element at PATH in the window WINDOW.
   static void InstallElementLocator();
 
 private:
   friend class Singleton<WindowMgr>;
-  WindowMgr() = default;
+  WindowMgr();
+  ~WindowMgr();
 
-  engine::GameObject* InstantiateWin(std::string_view winName);
+  struct Record {
+    engine::WeakRef<BaseWindow> window;
+    bool failed = false; // made once and failed: never tried again
+  };
 
-  std::map<std::string, engine::WeakRef<engine::GameObject>, std::less<>> allList;
+  std::map<std::string, Record, std::less<>> allList;
   std::vector<std::string> openList;
+  std::vector<std::unique_ptr<MaskItemView>> maskItemViewList;
 };
 
 } // namespace game

@@ -1,18 +1,365 @@
 #include "game/ui/main/MainWindow.h"
 
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/economy/CurrencyMgr.h"
+#include "game/economy/MapInfo.h"
+#include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
+#include "game/frame/ObjectPool.h"
+#include "game/frame/Send.h"
+#include "game/frame/Util.h"
+#include "game/ui/MapWindow.h"
+#include "game/ui/UIRootTwoD.h"
+#include "game/ui/main/FxCoinProxy.h"
 
 namespace game {
 
-MainWindow& MainWindow::Instance() {
-  static MainWindow instance;
-  return instance;
+namespace {
+
+void SetShown(engine::GameObject* go, bool shown) {
+  if (go != nullptr) {
+    go->SetActive(shown);
+  }
 }
+void SetShown(engine::Component* control, bool shown) {
+  if (control != nullptr) {
+    control->gameObject().SetActive(shown);
+  }
+}
+
+constexpr std::pair<UpgradeType, std::string_view> kUpgradePaths[] = {
+    {UpgradeType::Add, "Root/BottomPanel/Add"},
+    {UpgradeType::Merge, "Root/BottomPanel/Merge"},
+    {UpgradeType::Income, "Root/BottomPanel/Income"}};
+
+} // namespace
+
+// ---- building ----
+
+void MainWindow::InitCtrl() {
+  etCtrl = FindControl<engine::EventTrigger>("imgCtrl", "EventTrigger");
+  goMask = FindChild("mask");
+  btnMap = FindControl<engine::Button>("Root/btnMap", "Button");
+  imgMoney = FindControl<engine::Image>("Root/Money/imgMoney", "Image");
+  imgDiamond = FindControl<engine::Image>("Root/Diamond/imgDiamond", "Image");
+  txtGold.SetLabel(FindControl<engine::Text>("Root/Money/imgMoney/Text", "Text"));
+  txtDiamond.SetLabel(FindControl<engine::Text>("Root/Diamond/imgDiamond/Text", "Text"));
+  txtIncome.SetLabel(FindControl<engine::Text>("Root/Money/PerSecondIncome/Text", "Text"));
+  btnPorter = FindControl<engine::Button>("Root/btnPorter", "Button");
+  imgPorterLack = FindControl<engine::Image>("Root/btnPorter/imgLack", "Image");
+  txtPorterCost.SetLabel(FindControl<engine::Text>("Root/btnPorter/txtCost", "Text"));
+  btnMachine = FindControl<engine::Button>("Root/btnMachine", "Button");
+  imgMachineLack = FindControl<engine::Image>("Root/btnMachine/imgLack", "Image");
+  txtMachineCost.SetLabel(FindControl<engine::Text>("Root/btnMachine/txtCost", "Text"));
+  goMainBottom = FindChild("Root/BottomPanel");
+  goTutorailSlide = FindChild("Root/Factory");
+  btnTipGold = FindControl<engine::Button>("Root/RightPanel/gold", "Button");
+  for (const auto& [type, path] : kUpgradePaths) {
+    if (engine::GameObject* group = FindChild(path)) {
+      upgradeViews[type] = std::make_unique<UpgradeView>(*group);
+    }
+  }
+  goSpeed = FindChild("Root/LeftPanel/speed");
+  txtSpeedTime.SetLabel(FindControl<engine::Text>("Root/LeftPanel/speed/Time", "Text"));
+  goIncome = FindChild("Root/LeftPanel/income");
+  txtIncomeTime.SetLabel(FindControl<engine::Text>("Root/LeftPanel/income/Time", "Text"));
+  cameraTrans = engine::Camera::Main();
+
+  SetShown(goSpeed.Get(), false);
+  SetShown(goIncome.Get(), false);
+  SetShown(btnTipGold.Get(), false);
+  SetShown(goMask.Get(), false);
+  const MapMgr& maps = MapMgr::Instance();
+  tutorialSlideShown = TutorialMgr::Instance().InTutorial(TutorialType::Factory) && !maps.MapDic().empty() &&
+                       maps.GetCurMapInfo().Level() > 1;
+  SetShown(goTutorailSlide.Get(), tutorialSlideShown);
+}
+
+UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
+  auto found = upgradeViews.find(type);
+  return found != upgradeViews.end() ? found->second.get() : nullptr;
+}
+
+// ---- opening and closing ----
+
+void MainWindow::OnPreOpen() { ChangeMapInfo(); }
+
+void MainWindow::OnOpen() {
+  // The flying bonus (FlyReward) starts here once the reward offers exist.
+}
+
+void MainWindow::OnClose() { BaseWindow::OnClose(); }
+
+void MainWindow::InitMsg() {
+  Send::RegisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
+  Send::RegisterMsg(SendType::DiamondChange, {this, &MainWindow::OnDiamondChange});
+  Send::RegisterMsg(SendType::UpgradeInfoChange, {this, &MainWindow::OnUpgradeInfoChange});
+  Send::RegisterMsg(SendType::SpeedBoostOpen, {this, &MainWindow::OnSpeedBoostOpen});
+  Send::RegisterMsg(SendType::IncomeBoostOpen, {this, &MainWindow::OnIncomeBoostOpen});
+  Send::RegisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
+  Send::RegisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
+  Send::RegisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
+  if (engine::Button* button = btnPorter.Get()) {
+    m_porterHandle = button->AddListener([this] { OnBtnPorterClick(); });
+  }
+  if (engine::Button* button = btnMachine.Get()) {
+    m_machineHandle = button->AddListener([this] { OnBtnMachineClick(); });
+  }
+  if (engine::Button* button = btnMap.Get()) {
+    m_mapHandle = button->AddListener([this] { OnBtnMapClick(); });
+  }
+  if (engine::Button* button = btnTipGold.Get()) {
+    m_tipGoldHandle = button->AddListener([this] { OnBtnTipGoldClick(); });
+  }
+  m_downHandle = Util::AddListener(etCtrl.Get(), engine::PointerEventKind::Down,
+                                   [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
+  m_dragHandle = Util::AddListener(etCtrl.Get(), engine::PointerEventKind::Drag,
+                                   [this](const engine::PointerEventData&) { OnCtrlDrag(); });
+}
+
+void MainWindow::ClearMsg() {
+  Send::UnregisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
+  Send::UnregisterMsg(SendType::DiamondChange, {this, &MainWindow::OnDiamondChange});
+  Send::UnregisterMsg(SendType::UpgradeInfoChange, {this, &MainWindow::OnUpgradeInfoChange});
+  Send::UnregisterMsg(SendType::SpeedBoostOpen, {this, &MainWindow::OnSpeedBoostOpen});
+  Send::UnregisterMsg(SendType::IncomeBoostOpen, {this, &MainWindow::OnIncomeBoostOpen});
+  Send::UnregisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
+  Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
+  Send::UnregisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
+  if (engine::Button* button = btnPorter.Get()) {
+    button->RemoveListener(m_porterHandle);
+  }
+  if (engine::Button* button = btnMachine.Get()) {
+    button->RemoveListener(m_machineHandle);
+  }
+  if (engine::Button* button = btnMap.Get()) {
+    button->RemoveListener(m_mapHandle);
+  }
+  if (engine::Button* button = btnTipGold.Get()) {
+    button->RemoveListener(m_tipGoldHandle);
+  }
+  Util::RemoveListener(etCtrl.Get(), engine::PointerEventKind::Down, m_downHandle);
+  Util::RemoveListener(etCtrl.Get(), engine::PointerEventKind::Drag, m_dragHandle);
+  m_porterHandle = m_machineHandle = m_mapHandle = m_tipGoldHandle = 0;
+  m_downHandle = m_dragHandle = 0;
+}
+
+// ---- what the HUD shows ----
+
+void MainWindow::ChangeMapInfo() {
+  MapMgr& maps = MapMgr::Instance();
+  curMapInfo = maps.MapDic().empty() ? nullptr : &maps.GetCurMapInfo();
+  Refresh();
+  SetUpgradeInfo();
+}
+
+void MainWindow::SetUpgradeInfo() {
+  for (const auto& [type, view] : upgradeViews) {
+    view->SetData(curMapInfo != nullptr ? &curMapInfo->GetUpgradeInfo(type) : nullptr);
+  }
+}
+
+void MainWindow::RefreshUpgradeView() {
+  for (const auto& [type, view] : upgradeViews) {
+    view->Refresh();
+  }
+}
+
+void MainWindow::ShowIncome() {
+  if (curMapInfo != nullptr) {
+    txtIncome.ShowAmount(curMapInfo->PerSecondIncome(), true, "/s");
+  }
+}
+
+void MainWindow::Refresh() {
+  const CurrencyMgr& wallet = CurrencyMgr::Instance();
+  txtGold.ShowAmount(wallet.Gold());
+  txtDiamond.ShowAmount(wallet.Diamond());
+  if (curMapInfo == nullptr) {
+    return;
+  }
+  ShowIncome();
+
+  const bool canUnlockArea = curMapInfo->GetCanUnlockNewArea();
+  if (engine::Button* button = btnMachine.Get()) {
+    button->SetInteractable(canUnlockArea);
+  }
+  SetShown(imgMachineLack.Get(), !canUnlockArea);
+  if (curMapInfo->Level() >= curMapInfo->MaxLevel()) {
+    txtMachineCost.ShowWord("Max");
+  } else {
+    txtMachineCost.ShowCost(curMapInfo->GetUnlockNewAreaCost());
+  }
+
+  const bool canAddPorter = curMapInfo->CanAddPorter();
+  if (engine::Button* button = btnPorter.Get()) {
+    button->SetInteractable(canAddPorter);
+  }
+  SetShown(imgPorterLack.Get(), !canAddPorter);
+  if (curMapInfo->WorkerNumber() >= MapInfo::MaxWorkerNumber) {
+    txtPorterCost.ShowWord("Max");
+  } else {
+    txtPorterCost.ShowCost(curMapInfo->GetPorterCost());
+  }
+}
+
+void MainWindow::RefreshPerSecondIncome() {
+  if (curMapInfo != nullptr) {
+    curMapInfo->RefreshPerSecondIncome();
+    ShowIncome();
+  }
+}
+
+void MainWindow::SetMerge(bool onMergeAnim) { SetShown(goMask.Get(), onMergeAnim); }
 
 void MainWindow::ShowTutorial() {
   if (TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
     tutorialSlideShown = true;
+    SetShown(goTutorailSlide.Get(), true);
   }
+}
+
+// ---- every frame ----
+
+void MainWindow::Update() {
+  const MapMgr& maps = MapMgr::Instance();
+  UpdateBoostTime(goSpeed.Get(), curSpeedTimer, txtSpeedTime, maps.GetSpeedBoostTime());
+  UpdateBoostTime(goIncome.Get(), curIncomeTimer, txtIncomeTime, maps.GetIncomeBoostTime());
+  ApplyCameraHeight();
+}
+
+void MainWindow::UpdateBoostTime(engine::GameObject* go, float& timer, LabelCache& label, int secondsLeft) {
+  if (go == nullptr || !go->ActiveSelf()) {
+    return;
+  }
+  timer += engine::Time::DeltaTime();
+  if (timer >= refreshTime) {
+    timer = 0;
+    label.ShowTime(secondsLeft);
+  }
+}
+
+void MainWindow::ApplyCameraHeight() {
+  const engine::Camera* camera = cameraTrans.Get();
+  const bool surface = camera == nullptr || camera->transform().Position().y > CAMERA_SURFACE_HEIGHT;
+  SetShown(btnPorter.Get(), surface);
+  SetShown(goMainBottom.Get(), surface);
+  SetShown(btnMachine.Get(), surface);
+  SetShown(etCtrl.Get(), surface);
+}
+
+// ---- flying icons ----
+
+void MainWindow::ShowFlyEffect(const glm::vec3& start, const glm::vec3& final, int count, std::string_view iconStr) {
+  UIRootTwoD* root = UIRootTwoD::Instance();
+  engine::Canvas* system = root != nullptr ? root->systemCanvas() : nullptr;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* fly = ObjectPool::Instance().Get("Particle", "FxFly", false);
+    if (fly == nullptr) {
+      return; // the pool has logged the missing template
+    }
+    FxCoinProxy& coin = Util::AddMissingComponent<FxCoinProxy>(*fly);
+    if (system != nullptr) {
+      fly->transform().SetParent(&system->transform(), true);
+    }
+    coin.SetData(iconStr);
+    coin.Spawn(start, final, 0.75f, 1.0f);
+  }
+}
+
+namespace {
+
+glm::vec3 FlyStart() {
+  UIRootTwoD* root = UIRootTwoD::Instance();
+  engine::Canvas* system = root != nullptr ? root->systemCanvas() : nullptr;
+  return system != nullptr ? system->transform().Position() : glm::vec3(0.0f);
+}
+
+} // namespace
+
+void MainWindow::ShowFlyMoney(int number) {
+  if (engine::Image* target = imgMoney.Get()) {
+    ShowFlyEffect(FlyStart(), target->transform().Position(), number, "money2");
+  }
+}
+
+void MainWindow::ShowFlyDiamond(int number) {
+  if (engine::Image* target = imgDiamond.Get()) {
+    ShowFlyEffect(FlyStart(), target->transform().Position(), number, "1");
+  }
+}
+
+// ---- messages ----
+
+void MainWindow::OnGoldChange(const MsgArgs& /*_objs*/) {
+  RefreshUpgradeView();
+  Refresh();
+}
+
+void MainWindow::OnDiamondChange(const MsgArgs& /*_objs*/) {
+  RefreshUpgradeView();
+  Refresh();
+}
+
+void MainWindow::OnUpgradeInfoChange(const MsgArgs& /*_objs*/) {
+  RefreshUpgradeView();
+  ShowIncome();
+}
+
+void MainWindow::OnSpeedBoostOpen(const MsgArgs& _objs) {
+  const bool open = _objs.Get<bool>(0);
+  SetShown(goSpeed.Get(), open);
+  curSpeedTimer = 0;
+  txtSpeedTime.ShowTime(MapMgr::Instance().GetSpeedBoostTime());
+}
+
+void MainWindow::OnIncomeBoostOpen(const MsgArgs& _objs) {
+  const bool open = _objs.Get<bool>(0);
+  SetShown(goIncome.Get(), open);
+  curIncomeTimer = 0;
+  txtIncomeTime.ShowTime(MapMgr::Instance().GetIncomeBoostTime());
+}
+
+void MainWindow::OnMapChange(const MsgArgs& /*_objs*/) { ChangeMapInfo(); }
+
+void MainWindow::OnRefreshSpeed(const MsgArgs& /*_objs*/) { RefreshPerSecondIncome(); }
+
+void MainWindow::OnShowTipGold(const MsgArgs& /*_objs*/) { SetShown(btnTipGold.Get(), true); }
+
+// ---- buttons ----
+
+void MainWindow::OnCtrlPointerDown() {
+  Send::SendMsg(SendType::PointerDown, MsgArgs::Empty());
+  TutorialMgr::Instance().NextTutorial(TutorialType::SpeedUp);
+}
+
+void MainWindow::OnCtrlDrag() { Send::SendMsg(SendType::Drag, MsgArgs::Empty()); }
+
+void MainWindow::OnBtnPorterClick() {
+  if (curMapInfo == nullptr || !curMapInfo->CanAddPorter()) {
+    return;
+  }
+  curMapInfo->AddPorter();
+  Refresh();
+  TutorialMgr::Instance().NextTutorial(TutorialType::AddPorter);
+}
+
+void MainWindow::OnBtnMachineClick() {
+  if (curMapInfo == nullptr) {
+    return;
+  }
+  curMapInfo->UnlockNewArea();
+  Refresh();
+}
+
+void MainWindow::OnBtnMapClick() { WindowMgr::Instance().OpenWindow<MapWindow>(); }
+
+void MainWindow::OnBtnTipGoldClick() {
+  // The gold offer comes with the reward offers; until then its window is reported missing by name.
+  WindowMgr::Instance().OpenWindow("GoldItemWindow");
+  SetShown(btnTipGold.Get(), false);
 }
 
 } // namespace game

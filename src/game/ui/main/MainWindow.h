@@ -1,27 +1,149 @@
-// MainWindow: the HUD of the mine.
+// MainWindow: the HUD of the mine, open for the whole of the Main state (GameStateMgr opens it).
 //
-// First stage: only what the economy calls. ShowTutorial() shows the new-area hint while the tutorial's
-// current step is Factory (TutorialMgr); until the window is built from its template the hint is a flag
-// (IsTutorialSlideShown). The window itself, its buttons and its listeners come with the window framework.
-// Main thread only.
+// Controls, by child path from the window root (found once, in InitCtrl; a missing one is logged and the
+// HUD goes on without it):
+//   imgCtrl                          full-screen input surface (EventTrigger): pointer down, drag
+//   mask                             input blocker while the mine merges workers (SetMerge)
+//   Root/Money/imgMoney[/Text]       gold icon (target of flying coins) and gold
+//   Root/Diamond/imgDiamond[/Text]   diamond icon (target of flying diamonds) and diamonds
+//   Root/Money/PerSecondIncome/Text  the current map's income per second
+//   Root/btnMap                      opens MapWindow
+//   Root/btnPorter[/imgLack|/txtCost]   buy a porter          Root/btnMachine[/imgLack|/txtCost]  new area
+//   Root/BottomPanel/{Add,Merge,Income}  the three UpgradeViews
+//   Root/Factory                     the hint that the factory lies below (tutorial step Factory)
+//   Root/RightPanel/gold             the tip-gold button (shown on ShowTipGold, hidden when pressed)
+//   Root/LeftPanel/{speed,income}[/Time]  the running boosts with their count-downs
+// Opening (OnPreOpen) reads the current map (ChangeMapInfo) and refreshes everything; while open it
+// listens to GoldChange, DiamondChange, UpgradeInfoChange, SpeedBoostOpen, IncomeBoostOpen, MapChange,
+// RefreshSpeed and ShowTipGold, and its buttons react (InitMsg / ClearMsg). Every frame while shown:
+// the boost count-downs tick once a second, and the porter button, the bottom panel, the new-area button
+// and the input surface are shown only while the main camera is above height 8 (the surface view; with
+// no main camera in the scene they stay shown). Texts are rebuilt only when what they show changed
+// (LabelCache), so a steady HUD frame allocates nothing.
+//
+// Called from outside: SetMerge (the mine, around a merge), RefreshPerSecondIncome (after a merge),
+// ShowFlyMoney / ShowFlyDiamond / ShowFlyEffect (flying icons from the system canvas to the counters),
+// ShowTutorial (MapInfo::UnlockNewArea: the factory hint during the Factory step; IsTutorialSlideShown
+// says whether it is up, also on the stand-in made when the window cannot be). The flying bonus
+// (FlyReward) comes with the reward offers. Main thread only.
 #pragma once
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "game/economy/UpgradeInfo.h"
+#include "game/frame/MsgArgs.h"
+#include "game/ui/BaseWindow.h"
+#include "game/ui/LabelCache.h"
+#include "game/ui/main/UpgradeView.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace game {
 
-class MainWindow {
+class MapInfo;
+
+class MainWindow : public BaseWindowWrapper<MainWindow> {
 public:
-  static MainWindow& Instance();
+  static constexpr std::string_view kTypeName = "MainWindow";
+  static constexpr float CAMERA_SURFACE_HEIGHT = 8.0f; // the surface controls show above this height
 
+  void InitCtrl() override;
+  void OnPreOpen() override;
+  void OnOpen() override;
+  void OnClose() override;
+  void InitMsg() override;
+  void ClearMsg() override;
+
+  void SetMerge(bool onMergeAnim);
+  void RefreshPerSecondIncome();
+  void ShowFlyMoney(int number);
+  void ShowFlyDiamond(int number);
+  void ShowFlyEffect(const glm::vec3& start, const glm::vec3& final, int count, std::string_view iconStr);
   void ShowTutorial();
-  [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
+  void Refresh();
+  void RefreshUpgradeView();
+  void ChangeMapInfo();
+  void SetUpgradeInfo();
 
-  // Tests only: back to the state of a new instance.
+  [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
+  [[nodiscard]] MapInfo* CurMapInfo() const { return curMapInfo; }
+  [[nodiscard]] UpgradeView* GetUpgradeView(UpgradeType type) const;
+  // Tests only: the factory hint's flag back to a new window's.
   void ResetForTests() { tutorialSlideShown = false; }
 
-private:
-  MainWindow() = default;
+  // Bus handlers.
+  void OnGoldChange(const MsgArgs& _objs);
+  void OnDiamondChange(const MsgArgs& _objs);
+  void OnUpgradeInfoChange(const MsgArgs& _objs);
+  void OnSpeedBoostOpen(const MsgArgs& _objs);
+  void OnIncomeBoostOpen(const MsgArgs& _objs);
+  void OnMapChange(const MsgArgs& _objs);
+  void OnRefreshSpeed(const MsgArgs& _objs);
+  void OnShowTipGold(const MsgArgs& _objs);
 
-  bool tutorialSlideShown = false; // goTutorailSlide active
+  // Button and input-surface handlers.
+  void OnBtnPorterClick();
+  void OnBtnMachineClick();
+  void OnBtnMapClick();
+  void OnBtnTipGoldClick();
+  void OnCtrlPointerDown();
+  void OnCtrlDrag();
+
+protected:
+  void Update() override;
+
+private:
+  void ShowIncome();
+  void UpdateBoostTime(engine::GameObject* go, float& timer, LabelCache& label, int secondsLeft);
+  void ApplyCameraHeight();
+
+  engine::WeakRef<engine::EventTrigger> etCtrl;
+  engine::WeakRef<engine::GameObject> goMask;
+  engine::WeakRef<engine::Button> btnMap;
+  engine::WeakRef<engine::Image> imgMoney;
+  engine::WeakRef<engine::Image> imgDiamond;
+  LabelCache txtGold;
+  LabelCache txtDiamond;
+  LabelCache txtIncome;
+  engine::WeakRef<engine::Button> btnPorter;
+  engine::WeakRef<engine::Image> imgPorterLack;
+  LabelCache txtPorterCost;
+  engine::WeakRef<engine::Button> btnMachine;
+  engine::WeakRef<engine::Image> imgMachineLack;
+  LabelCache txtMachineCost;
+  engine::WeakRef<engine::GameObject> goMainBottom;
+  engine::WeakRef<engine::GameObject> goTutorailSlide;
+  engine::WeakRef<engine::Button> btnTipGold;
+  std::map<UpgradeType, std::unique_ptr<UpgradeView>> upgradeViews;
+  engine::WeakRef<engine::GameObject> goSpeed;
+  LabelCache txtSpeedTime;
+  engine::WeakRef<engine::GameObject> goIncome;
+  LabelCache txtIncomeTime;
+
+  engine::WeakRef<engine::Camera> cameraTrans; // the main camera, taken in InitCtrl
+  float refreshTime = 1.0f;                    // seconds between two count-down refreshes
+  float curSpeedTimer = 0;
+  float curIncomeTimer = 0;
+  MapInfo* curMapInfo = nullptr; // owned by MapMgr
+  bool tutorialSlideShown = false;
+
+  // Listener handles of the buttons and the input surface, while open.
+  engine::Button::ClickEvent::Handle m_porterHandle = 0;
+  engine::Button::ClickEvent::Handle m_machineHandle = 0;
+  engine::Button::ClickEvent::Handle m_mapHandle = 0;
+  engine::Button::ClickEvent::Handle m_tipGoldHandle = 0;
+  engine::EventTrigger::Entry::Handle m_downHandle = 0;
+  engine::EventTrigger::Entry::Handle m_dragHandle = 0;
 };
 
 } // namespace game

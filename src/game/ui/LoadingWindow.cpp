@@ -1,0 +1,20 @@
+#include "game/ui/LoadingWindow.h"
+
+#include "engine/core/Log.h"
+#include "game/frame/Send.h"
+
+namespace game {
+
+void LoadingWindow::InitMsg() { Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress}); }
+
+void LoadingWindow::ClearMsg() {
+  Send::UnregisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});
+}
+
+void LoadingWindow::OnLoadingProgress(const MsgArgs& _objs) {
+  if (_objs.Count() < 1) {
+    engine::Log::Error("LoadingWindow: LoadingProgress came without its progress value; ignored");
+  }
+}
+
+} // namespace game

@@ -1,0 +1,22 @@
+// LoadingWindow: the screen shown while the game starts (the Loading state). While open it listens to
+// LoadingProgress, whose first value is the progress; it draws nothing from it. A message without its
+// value is reported and ignored. Main thread only.
+#pragma once
+
+#include <string_view>
+
+#include "game/frame/MsgArgs.h"
+#include "game/ui/BaseWindow.h"
+
+namespace game {
+
+class LoadingWindow : public BaseWindowWrapper<LoadingWindow> {
+public:
+  static constexpr std::string_view kTypeName = "LoadingWindow";
+
+  void InitMsg() override;
+  void ClearMsg() override;
+  void OnLoadingProgress(const MsgArgs& _objs);
+};
+
+} // namespace game

@@ -1,0 +1,103 @@
+#include "game/ui/main/UpgradeView.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/economy/TutorialMgr.h"
+#include "game/economy/UpgradeInfo.h"
+#include "game/frame/Util.h"
+#include "game/ui/NewWorkerWindow.h"
+#include "game/ui/RewardAdRequest.h"
+
+namespace game {
+
+namespace {
+
+template <class T> T* Control(engine::GameObject& group, std::string_view path, std::string_view what) {
+  T* control = Util::GetChildControl<T>(&group, path);
+  if (control == nullptr) {
+    engine::Log::Error("UpgradeView " + group.Name() + ": no " + std::string(what) + " at child path \"" +
+                       std::string(path) + "\"; the button goes on without it");
+  }
+  return control;
+}
+
+void SetShown(engine::Component* control, bool shown) {
+  if (control != nullptr) {
+    control->gameObject().SetActive(shown);
+  }
+}
+
+} // namespace
+
+UpgradeView::UpgradeView(engine::GameObject& group) : m_itemGO(&group) {
+  btnClick = group.GetComponent<engine::Button>();
+  if (!btnClick) {
+    engine::Log::Error("UpgradeView " + group.Name() + ": no Button on the group object; it cannot be pressed");
+  }
+  txtCost.SetLabel(Control<engine::Text>(group, "Button/Text", "Text"));
+  imgLack = Control<engine::Image>(group, "Button/imgLack", "Image");
+  btnAD = Control<engine::Button>(group, "btnAD", "Button");
+  goAD = btnAD ? &btnAD->gameObject() : nullptr;
+  if (engine::Button* button = btnClick.Get()) {
+    button->AddListener([this] { OnBtnClick(); });
+  }
+  if (engine::Button* button = btnAD.Get()) {
+    button->AddListener([this] { OnBtnADClick(); });
+  }
+}
+
+void UpgradeView::SetData(UpgradeInfo* _info) {
+  info = _info;
+  Refresh();
+}
+
+void UpgradeView::Refresh() {
+  if (info == nullptr) {
+    return;
+  }
+  const bool canUpgrade = info->CanUpgrade();
+  const bool costEnough = info->CostEnough();
+  // "Max" when the upgrade is not possible: for Add that is the map's CanAddAnimal, for Merge its
+  // CanMergeAnimal, for Income the last level, which is what CanUpgrade asks for each type.
+  if (!canUpgrade) {
+    txtCost.ShowWord("Max");
+  } else {
+    txtCost.ShowCost(info->GetCost());
+  }
+  SetShown(imgLack.Get(), !(canUpgrade && costEnough));
+  if (engine::Button* button = btnClick.Get()) {
+    button->SetInteractable(canUpgrade);
+  }
+  if (engine::GameObject* ad = goAD.Get()) {
+    ad->SetActive(!costEnough && canUpgrade && info->Level() > 0);
+  }
+}
+
+void UpgradeView::OnBtnClick() {
+  if (info == nullptr) {
+    return;
+  }
+  if (info->CanUpgrade() && info->CostEnough()) {
+    info->Upgrade(false);
+  }
+  TutorialMgr& tutorial = TutorialMgr::Instance();
+  if (tutorial.InTutorial(TutorialType::AddWorker)) {
+    if (tutorial.TutorialID() == 0) {
+      tutorial.SetTutorialID(1);
+    }
+    NewWorkerWindow::Instance().OpenWindow(1);
+  }
+}
+
+void UpgradeView::OnBtnADClick() {
+  RequestRewardAD("FreeUpgrade", [this] { SuccessAD(); }, nullptr);
+}
+
+void UpgradeView::SuccessAD() {
+  if (info != nullptr) {
+    info->Upgrade(true);
+  }
+}
+
+} // namespace game
