@@ -4,6 +4,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/PrimitiveModel.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/UiRegistration.h"
 
@@ -42,6 +46,54 @@ void RegisterParticles(ComponentRegistry& registry) {
       .Field("emitting", &Trail::emitting);
 }
 
+void RegisterRender(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Range(1, 179)
+      .Field("nearClip", &Camera::nearClip)
+      .Range(0.001, 1e6)
+      .Field("farClip", &Camera::farClip)
+      .Range(0.01, 1e7)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("depth", &Camera::depth)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearMode", &Camera::clearMode,
+             {{"SolidColor", Camera::ClearMode::SolidColor},
+              {"DepthOnly", Camera::ClearMode::DepthOnly},
+              {"Nothing", Camera::ClearMode::Nothing}});
+  registry.Register<Light>("Light")
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Range(0, 100)
+      .Field("ambientColor", &Light::ambientColor)
+      .Field("groundColor", &Light::groundColor);
+  registry.Register<BlobShadow>("BlobShadow")
+      .Field("radius", &BlobShadow::radius)
+      .Range(0.001, 1000)
+      .Field("strength", &BlobShadow::strength)
+      .Range(0, 1);
+
+  using P = PrimitiveDesc;
+  auto model = registry.Register<PrimitiveModel>("PrimitiveModel");
+  model.Field("shape", &PrimitiveModel::shape, &P::type,
+              {{"Box", PrimitiveType::Box},
+               {"Cylinder", PrimitiveType::Cylinder},
+               {"Sphere", PrimitiveType::Sphere},
+               {"Capsule", PrimitiveType::Capsule},
+               {"Cone", PrimitiveType::Cone},
+               {"Plane", PrimitiveType::Plane}});
+  model.Field("size", &PrimitiveModel::shape, &P::size);
+  model.Field("radius", &PrimitiveModel::shape, &P::radius).Range(0.0001, 10000);
+  model.Field("height", &PrimitiveModel::shape, &P::height).Range(0.0001, 10000);
+  model.Field("segments", &PrimitiveModel::shape, &P::segments).Range(3, 128);
+  model.Field("rings", &PrimitiveModel::shape, &P::rings).Range(2, 64);
+  model.Field("material", &PrimitiveModel::material);
+  model.Field("color", &PrimitiveModel::color);
+  model.Field("emission", &PrimitiveModel::emission);
+  model.Field("transparent", &PrimitiveModel::transparent);
+}
+
 } // namespace
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
@@ -54,6 +106,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable);
   RegisterUiComponents(registry);
+  RegisterRender(registry);
 }
 
 } // namespace engine

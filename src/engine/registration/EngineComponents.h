@@ -1,5 +1,5 @@
 // RegisterEngineComponents: the engine's components that templates may carry (particles, trails,
-// animators, audio sources, and the UI and render components once their modules are built), with their
+// animators, audio sources, UI widgets, cameras, lights, primitive models and blob shadows), with their
 // fields. Called once at start-up before the first template is read; a second call does nothing.
 //
 // Kept apart from the modules themselves so that fx, anim and audio stay free of the resources module.

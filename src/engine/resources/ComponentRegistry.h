@@ -197,6 +197,19 @@ public:
     return Add(std::move(info));
   }
 
+  // An enumeration in a settings struct the component holds.
+  template <typename S, typename E>
+  requires std::is_enum_v<E> FieldTable& Field(std::string name, S T::*group, E S::*member,
+                                               detail::EnumNameList<E> names) {
+    FieldInfo info = EnumInfo<E>(std::move(name), false, detail::EnumNames<E>(names.begin(), names.size()));
+    info.assign = [group, member](Component& c, const FieldValue& v) {
+      if (auto* value = std::get_if<EnumValue>(&v)) {
+        (static_cast<T&>(c).*group).*member = static_cast<E>(value->value);
+      }
+    };
+    return Add(std::move(info));
+  }
+
   // Enumerations, written by name; names holds every member a template may name.
   template <typename E>
   requires std::is_enum_v<E> FieldTable& Field(std::string name, E T::*member, detail::EnumNames<E> names) {
