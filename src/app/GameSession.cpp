@@ -37,6 +37,8 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   runtime.AddSystem(engine::FramePhase::PlatformEvents, [this] { m_eventSystem->Process(); });
   game::WindowMgr::InstallElementLocator();
 
+  // Room for the game's usual number of moves along paths, so a steady frame never grows storage.
+  engine::TweenManager::Default().ReservePaths(32);
   runtime.AddSystem(engine::FramePhase::Tweens, &engine::TweenManager::AdvanceAll);
   runtime.AddSystem(engine::FramePhase::Animation, &engine::Animator::AdvanceAll);
   runtime.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
