@@ -87,8 +87,9 @@ protected:
   }
   // The game's own resources, with the reference tables loaded and the economy started.
   void UseGameResources() {
-    store = std::make_unique<engine::ResourceStore>(std::filesystem::path(std::getenv("MILLSTONE_SOURCE_DIR")) /
-                                                    "resources");
+    const char* source = std::getenv("MILLSTONE_SOURCE_DIR"); // set by CTest
+    store = std::make_unique<engine::ResourceStore>(source != nullptr ? std::filesystem::path(source) / "resources"
+                                                                      : engine::ResourceStore::DefaultRoot());
     engine::ResourceStore::SetActive(store.get());
     RefDataMgr::Instance().InitBasic();
   }
