@@ -220,8 +220,8 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
     g_counting = false;
     ++frames;
   }
-  // The count-down text changes once a second, and only then is a text built (4 times in 240 frames).
-  EXPECT_LE(g_allocations, 4 * 2) << "over " << frames << " frames";
+  // The count-down text changes once a second; its short text needs no heap either.
+  EXPECT_EQ(g_allocations, 0) << "over " << frames << " frames";
 }
 
 TEST_F(GameWindowsTest, TheMapListUnlocksAndSelectsTheSecondMap) {
