@@ -1,9 +1,9 @@
 #include "game/ui/BaseWindow.h"
 
 #include "engine/anim/TweenManager.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Button.h"
 #include "game/frame/LocalAssetMgr.h"
-#include "engine/resources/Template.h"
 #include "game/frame/Util.h"
 #include "game/ui/MaskItemView.h"
 
@@ -39,8 +39,8 @@ engine::GameObject* BaseWindow::FindChild(std::string_view path) const {
 }
 
 void BaseWindow::ReportMissing(std::string_view path, std::string_view what) const {
-  engine::Log::Error(std::string(WindowName()) + ": no " + std::string(what) + " at child path \"" +
-                     std::string(path) + "\" of " + gameObject().Name() + "; the window goes on without it");
+  engine::Log::Error(std::string(WindowName()) + ": no " + std::string(what) + " at child path \"" + std::string(path) +
+                     "\" of " + gameObject().Name() + "; the window goes on without it");
 }
 
 // ---- opening ----
@@ -223,8 +223,8 @@ void BaseWindow::AddClose() {
   emptyClose = close;
   engine::Button* button = close->GetComponent<engine::Button>();
   if (button == nullptr) {
-    engine::Log::Error("the WindowClose template has no Button on its root; a tap beside " +
-                       std::string(WindowName()) + " does not close it");
+    engine::Log::Error("the WindowClose template has no Button on its root; a tap beside " + std::string(WindowName()) +
+                       " does not close it");
     return;
   }
   button->RemoveAllListeners();

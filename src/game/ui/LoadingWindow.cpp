@@ -5,7 +5,9 @@
 
 namespace game {
 
-void LoadingWindow::InitMsg() { Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress}); }
+void LoadingWindow::InitMsg() {
+  Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});
+}
 
 void LoadingWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});

@@ -37,8 +37,8 @@ void NewWorkerWindow::OpenWindow(int _id) {
 }
 
 void NewWorkerWindow::ShowAnimal(int _id) {
-  if (engine::Image* model = renderer.Get(); model != nullptr && _id >= 1 &&
-                                             _id <= static_cast<int>(levelColors.size())) {
+  if (engine::Image* model = renderer.Get();
+      model != nullptr && _id >= 1 && _id <= static_cast<int>(levelColors.size())) {
     model->SetColor(levelColors[static_cast<size_t>(_id - 1)]);
   }
   if (engine::Text* label = txtLevel.Get()) {

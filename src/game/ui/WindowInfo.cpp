@@ -4,9 +4,8 @@ namespace game {
 
 void WindowInfo::DescribeFields(engine::FieldTable<WindowInfo>& fields) {
   static constexpr std::pair<std::string_view, OpenAnimType> kAnimNames[] = {
-      {"None", OpenAnimType::None},   {"Position", OpenAnimType::Position},
-      {"Scale", OpenAnimType::Scale}, {"Alpha", OpenAnimType::Alpha},
-      {"ScaleAndAlpha", OpenAnimType::ScaleAndAlpha}, {"Custom", OpenAnimType::Custom}};
+      {"None", OpenAnimType::None},   {"Position", OpenAnimType::Position},           {"Scale", OpenAnimType::Scale},
+      {"Alpha", OpenAnimType::Alpha}, {"ScaleAndAlpha", OpenAnimType::ScaleAndAlpha}, {"Custom", OpenAnimType::Custom}};
   fields.Field("windowType", &WindowInfo::windowType,
                {{"Normal", WindowType::Normal},
                 {"Modal", WindowType::Modal},

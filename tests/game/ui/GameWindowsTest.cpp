@@ -84,7 +84,7 @@ TEST_F(GameWindowsTest, EveryWindowTemplateBuildsWithAllItsControls) {
     const char* name;
     engine::Canvas* (UIRootTwoD::*panel)() const;
   };
-  const Case cases[] = {{"MainWindow", &UIRootTwoD::normalCanvas},      {"MapWindow", &UIRootTwoD::modalCanvas},
+  const Case cases[] = {{"MainWindow", &UIRootTwoD::normalCanvas},     {"MapWindow", &UIRootTwoD::modalCanvas},
                         {"NewWorkerWindow", &UIRootTwoD::modalCanvas}, {"RateWindow", &UIRootTwoD::modalCanvas},
                         {"LoadingWindow", &UIRootTwoD::systemCanvas},  {"BattleWindow", &UIRootTwoD::normalCanvas},
                         {"GameOverWindow", &UIRootTwoD::normalCanvas}};
@@ -215,7 +215,7 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
   for (int i = 0; i < 240; ++i) {
     engine::Time::Advance(testing_ui::kFrame);
     g_counting = true;
-    scene.RunUpdates(); // the HUD's own frame: count-downs, camera rule
+    scene.RunUpdates();                 // the HUD's own frame: count-downs, camera rule
     hud.OnGoldChange(MsgArgs::Empty()); // a payout of 0 gold: nothing shown changes
     g_counting = false;
     ++frames;
@@ -252,8 +252,8 @@ TEST_F(GameWindowsTest, TheMapListUnlocksAndSelectsTheSecondMap) {
   EXPECT_EQ(TextAt(MainWindow::Instance(), "Root/btnMachine/txtCost"), "10K") << "map 2's area price";
   int marks = 0;
   for (const char* path : {"Root/BG/Map/Map_1/btnSelect/imgSelect", "Root/BG/Map/Map_2/btnSelect/imgSelect"}) {
-    marks += Shown(maps, path) || (maps.transform().Find(path) != nullptr &&
-                                   maps.transform().Find(path)->gameObject().ActiveSelf())
+    marks += Shown(maps, path) ||
+                     (maps.transform().Find(path) != nullptr && maps.transform().Find(path)->gameObject().ActiveSelf())
                  ? 1
                  : 0;
   }

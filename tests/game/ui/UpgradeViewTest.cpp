@@ -73,18 +73,20 @@ TEST_F(UpgradeViewTest, RefreshShowsCostShortageButtonAndAdvertByTheModel) {
       {"second worker, enough gold", 1, UpgradeType::Add, 1, 21, none, "20", false, true, false},
       {"map 2 prices are five times", 2, UpgradeType::Add, 1, 1e6, [](MapInfo& m) { m.SetLevel(1); }, "100", false,
        true, false},
-      {"a locked map has no slot for a worker", 2, UpgradeType::Add, 0, 1e6, [](MapInfo& m) { m.SetLevel(0); },
-       "Max", true, false, false},
+      {"a locked map has no slot for a worker", 2, UpgradeType::Add, 0, 1e6, [](MapInfo& m) { m.SetLevel(0); }, "Max",
+       true, false, false},
       {"no free slot reads Max whatever the gold", 1, UpgradeType::Add, 8, 1e9,
        [](MapInfo& m) { FillFirstSlots(m, 1); }, "Max", true, false, false},
       {"merge possible, never bought: no advert", 1, UpgradeType::Merge, 0, 10,
        [](MapInfo& m) {
-         for (int pole = 1; pole <= 3; ++pole) m.GetWorkerInfo(pole, 1).SetLevel(2);
+         for (int pole = 1; pole <= 3; ++pole)
+           m.GetWorkerInfo(pole, 1).SetLevel(2);
        },
        "50", true, true, false},
       {"merge possible, bought before, short of gold", 1, UpgradeType::Merge, 3, 10,
        [](MapInfo& m) {
-         for (int pole = 1; pole <= 3; ++pole) m.GetWorkerInfo(pole, 1).SetLevel(4);
+         for (int pole = 1; pole <= 3; ++pole)
+           m.GetWorkerInfo(pole, 1).SetLevel(4);
        },
        "266", true, true, true},
       {"nothing to merge reads Max", 1, UpgradeType::Merge, 3, 1e9, none, "Max", true, false, false},

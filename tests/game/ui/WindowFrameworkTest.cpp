@@ -54,8 +54,10 @@ std::string WindowTemplate(std::string_view name, std::string_view info, std::st
   const std::string type = component.empty() ? std::string(name) : std::string(component);
   return R"({ "name": ")" + std::string(name) + R"(", "components": [
       { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
-      { "type": ")" + type + R"(" },
-      { "type": "WindowInfo" )" + (info.empty() ? "" : ", " + std::string(info)) + R"( } ],
+      { "type": ")" +
+         type + R"(" },
+      { "type": "WindowInfo" )" +
+         (info.empty() ? "" : ", " + std::string(info)) + R"( } ],
     "children": [ { "name": "Content", "components": [
       { "type": "RectTransform", "sizeDelta": [200, 200] }, { "type": "Image" } ] } ] })";
 }
@@ -98,7 +100,7 @@ TEST_F(WindowFrameworkTest, OpeningAndClosingRunTheHooksInOrderAndAnimateOnUnsca
     const char* anim;
     bool atOnce; // OnOpen / OnClose inside the call, no animation
   };
-  const Case cases[] = {{"None", true},  {"Position", false},      {"Scale", false},
+  const Case cases[] = {{"None", true},   {"Position", false},      {"Scale", false},
                         {"Alpha", false}, {"ScaleAndAlpha", false}, {"Custom", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anim);
@@ -229,7 +231,7 @@ TEST_F(WindowFrameworkTest, OpeningAWindowOfAGroupClosesTheGroupsOthers) {
   TakeHooks();
   windows.OpenWindow<ProbeB>();
   EXPECT_EQ(TakeHooks(), (HookList{"ProbeA:CloseWindow", "ProbeA:ClearMsg", "ProbeA:OnPreClose", "ProbeA:OnClose",
-                            "ProbeB:OnPreOpen", "ProbeB:InitMsg", "ProbeB:OnOpen"}));
+                                   "ProbeB:OnPreOpen", "ProbeB:InitMsg", "ProbeB:OnOpen"}));
   EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeC", "ProbeB"}));
   windows.CloseGroupWindow(0); // the game state switch closes groups 0 to 4
   EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeB"}));

@@ -42,8 +42,8 @@ public:
   [[nodiscard]] bool CanCollect() const { return canCollect; }
   [[nodiscard]] const glm::vec3& FlyPos() const { return flyPos; }
 
-  float speed = 5.0f;      // fly units per second, > 0
-  float unitScale = 1.0f;  // world units per fly unit, > 0
+  float speed = 5.0f;     // fly units per second, > 0
+  float unitScale = 1.0f; // world units per fly unit, > 0
 
 private:
   engine::WeakRef<engine::Image> imgCoin;

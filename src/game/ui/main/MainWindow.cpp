@@ -29,10 +29,9 @@ void SetShown(engine::Component* control, bool shown) {
   }
 }
 
-constexpr std::pair<UpgradeType, std::string_view> kUpgradePaths[] = {
-    {UpgradeType::Add, "Root/BottomPanel/Add"},
-    {UpgradeType::Merge, "Root/BottomPanel/Merge"},
-    {UpgradeType::Income, "Root/BottomPanel/Income"}};
+constexpr std::pair<UpgradeType, std::string_view> kUpgradePaths[] = {{UpgradeType::Add, "Root/BottomPanel/Add"},
+                                                                      {UpgradeType::Merge, "Root/BottomPanel/Merge"},
+                                                                      {UpgradeType::Income, "Root/BottomPanel/Income"}};
 
 } // namespace
 

@@ -91,7 +91,8 @@ void UpgradeView::OnBtnClick() {
 }
 
 void UpgradeView::OnBtnADClick() {
-  RequestRewardAD("FreeUpgrade", [this] { SuccessAD(); }, nullptr);
+  RequestRewardAD(
+      "FreeUpgrade", [this] { SuccessAD(); }, nullptr);
 }
 
 void UpgradeView::SuccessAD() {
