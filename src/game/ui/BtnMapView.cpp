@@ -37,10 +37,19 @@ BtnMapView::BtnMapView(engine::GameObject& group) : m_itemGO(&group) {
   btnSelect = Control<engine::Button>(group, "btnSelect", "Button");
   imgSelect = Control<engine::Image>(group, "btnSelect/imgSelect", "Image");
   if (engine::Button* button = btnUnlock.Get()) {
-    button->AddListener([this] { OnBtnUnlockClick(); });
+    m_unlockHandle = button->AddListener([this] { OnBtnUnlockClick(); });
   }
   if (engine::Button* button = btnSelect.Get()) {
-    button->AddListener([this] { OnBtnSelectClick(); });
+    m_selectHandle = button->AddListener([this] { OnBtnSelectClick(); });
+  }
+}
+
+BtnMapView::~BtnMapView() {
+  if (engine::Button* button = btnUnlock.Get()) {
+    button->RemoveListener(m_unlockHandle);
+  }
+  if (engine::Button* button = btnSelect.Get()) {
+    button->RemoveListener(m_selectHandle);
   }
 }
 

@@ -2,7 +2,7 @@
 //
 // Controls by child path from the group: btnUnlock (with btnUnlock/txtCost and the shortage marker
 // btnUnlock/imgLack) and btnSelect (with the current-map mark btnSelect/imgSelect). The two click
-// listeners are added once, in the constructor. Refresh:
+// listeners are added once, in the constructor, and removed with the view. Refresh:
 //   locked map (level <= 0)   the unlock button with the map's price; it reacts, and the marker hides,
 //                             only while the gold covers the price
 //   open map                  the select button; the mark shows on the current map only
@@ -24,6 +24,7 @@ class MapInfo;
 class BtnMapView {
 public:
   explicit BtnMapView(engine::GameObject& group);
+  ~BtnMapView();
   BtnMapView(const BtnMapView&) = delete;
   BtnMapView& operator=(const BtnMapView&) = delete;
 
@@ -42,6 +43,8 @@ private:
   engine::WeakRef<engine::Button> btnSelect;
   engine::WeakRef<engine::Image> imgSelect;
   MapInfo* info = nullptr;
+  engine::Button::ClickEvent::Handle m_unlockHandle = 0;
+  engine::Button::ClickEvent::Handle m_selectHandle = 0;
 };
 
 } // namespace game

@@ -40,10 +40,19 @@ UpgradeView::UpgradeView(engine::GameObject& group) : m_itemGO(&group) {
   btnAD = Control<engine::Button>(group, "btnAD", "Button");
   goAD = btnAD ? &btnAD->gameObject() : nullptr;
   if (engine::Button* button = btnClick.Get()) {
-    button->AddListener([this] { OnBtnClick(); });
+    m_clickHandle = button->AddListener([this] { OnBtnClick(); });
   }
   if (engine::Button* button = btnAD.Get()) {
-    button->AddListener([this] { OnBtnADClick(); });
+    m_adHandle = button->AddListener([this] { OnBtnADClick(); });
+  }
+}
+
+UpgradeView::~UpgradeView() {
+  if (engine::Button* button = btnClick.Get()) {
+    button->RemoveListener(m_clickHandle);
+  }
+  if (engine::Button* button = btnAD.Get()) {
+    button->RemoveListener(m_adHandle);
   }
 }
 

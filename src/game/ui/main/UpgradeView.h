@@ -3,8 +3,8 @@
 // Built once on its group object (the main window's InitCtrl), with its controls by child path:
 //   btnClick  the Button on the group object itself        txtCost  "Button/Text"
 //   imgLack   "Button/imgLack" (shortage marker)           btnAD    "btnAD" (free upgrade by advert)
-// The click listeners are added once, in the constructor, for the life of the view. SetData gives it the
-// current map's UpgradeInfo (not owned; MapInfo owns it) and refreshes. Refresh:
+// The click listeners are added once, in the constructor, for the life of the view (removed with it). SetData gives it
+// the current map's UpgradeInfo (not owned; MapInfo owns it) and refreshes. Refresh:
 //   cost label   GetCost() ("Free" at 0), overwritten by "Max" when the upgrade is not possible (Add: no
 //                free usable slot; Merge: nothing to merge; Income: at its last level)
 //   shortage     shown unless the upgrade is possible and affordable
@@ -30,6 +30,7 @@ class UpgradeInfo;
 class UpgradeView {
 public:
   explicit UpgradeView(engine::GameObject& group);
+  ~UpgradeView();
   UpgradeView(const UpgradeView&) = delete;
   UpgradeView& operator=(const UpgradeView&) = delete;
 
@@ -50,6 +51,8 @@ private:
   engine::WeakRef<engine::Button> btnAD;
   engine::WeakRef<engine::GameObject> goAD;
   UpgradeInfo* info = nullptr;
+  engine::Button::ClickEvent::Handle m_clickHandle = 0;
+  engine::Button::ClickEvent::Handle m_adHandle = 0;
 };
 
 } // namespace game
