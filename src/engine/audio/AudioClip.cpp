@@ -28,14 +28,14 @@ Format Sniff(std::span<const std::byte> data) {
 // The length of a WAV from its header and data size, decoded by SDL alone (no device needed).
 bool MeasureWav(std::span<const std::byte> data, float& seconds) {
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) {
     return false;
   }
   const double bytesPerSecond =
-      static_cast<double>(spec.freq) * spec.channels * static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+      static_cast<double>(wavFormat.freq) * wavFormat.channels * static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
   seconds = bytesPerSecond > 0 ? static_cast<float>(length / bytesPerSecond) : 0.0f;
   SDL_FreeWAV(buffer);
   return true;

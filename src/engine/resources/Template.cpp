@@ -18,11 +18,11 @@ GameObject& CreateTree(const TemplateNode& node, Scene& scene, Transform* parent
   transform.SetLocalPosition(node.position);
   transform.SetLocalRotation(node.rotation);
   transform.SetLocalScale(node.scale);
-  for (const ComponentSpec& spec : node.components) {
-    std::unique_ptr<Component> component = spec.type->Create();
-    component->SetEnabled(spec.enabled);
-    for (const FieldSetting& setting : spec.fields) {
-      const FieldInfo& field = spec.type->Fields()[static_cast<size_t>(setting.field)];
+  for (const ComponentSpec& described : node.components) {
+    std::unique_ptr<Component> component = described.type->Create();
+    component->SetEnabled(described.enabled);
+    for (const FieldSetting& setting : described.fields) {
+      const FieldInfo& field = described.type->Fields()[static_cast<size_t>(setting.field)];
       if (!field.IsReference()) {
         field.assign(*component, setting.value);
       }
@@ -62,9 +62,9 @@ std::string PathBelow(const GameObject& root, const GameObject& object) {
 void BindReferences(const TemplateNode& node, GameObject& object, const GameObject& root, const std::string& source) {
   const auto& components = object.Components();
   for (size_t c = 0; c < node.components.size() && c < components.size(); ++c) {
-    const ComponentSpec& spec = node.components[c];
-    for (const FieldSetting& setting : spec.fields) {
-      const FieldInfo& field = spec.type->Fields()[static_cast<size_t>(setting.field)];
+    const ComponentSpec& described = node.components[c];
+    for (const FieldSetting& setting : described.fields) {
+      const FieldInfo& field = described.type->Fields()[static_cast<size_t>(setting.field)];
       if (!field.IsReference()) {
         continue;
       }
@@ -78,7 +78,7 @@ void BindReferences(const TemplateNode& node, GameObject& object, const GameObje
       }
       const int missing = field.bind(*components[c], targets);
       if (missing >= 0) {
-        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + spec.type->Name() + ", field '" +
+        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + described.type->Name() + ", field '" +
                    field.name + "': the object '" + PathBelow(root, *targets[static_cast<size_t>(missing)]) +
                    "' has no " + field.refTypeName + "; the reference stays empty");
       }

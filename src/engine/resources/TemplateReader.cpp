@@ -117,14 +117,14 @@ int ChildNamed(const TemplateNode& node, std::string_view name) {
   return -1;
 }
 
-void SetField(ComponentSpec& spec, int field, FieldValue value) {
-  for (FieldSetting& setting : spec.fields) {
+void SetField(ComponentSpec& described, int field, FieldValue value) {
+  for (FieldSetting& setting : described.fields) {
     if (setting.field == field) {
       setting.value = std::move(value);
       return;
     }
   }
-  spec.fields.push_back({field, std::move(value)});
+  described.fields.push_back({field, std::move(value)});
 }
 
 // A reference field written in the file, bound to index links once the whole tree is known.
@@ -367,13 +367,13 @@ private:
       Error(where, "unknown component type '" + typeName + "' (not registered with the component registry)");
       return;
     }
-    ComponentSpec spec;
-    spec.type = type;
-    ReadFields(entry, spec, node.components.size(), indexPath, {where.object, typeName, {}}, true);
-    node.components.push_back(std::move(spec));
+    ComponentSpec described;
+    described.type = type;
+    ReadFields(entry, described, node.components.size(), indexPath, {where.object, typeName, {}}, true);
+    node.components.push_back(std::move(described));
   }
 
-  void ReadFields(const Json& entry, ComponentSpec& spec, size_t componentIndex, const std::vector<int>& nodePath,
+  void ReadFields(const Json& entry, ComponentSpec& described, size_t componentIndex, const std::vector<int>& nodePath,
                   const Where& where, bool isEntry) {
     for (const auto& [key, value] : entry.items()) {
       if (isEntry && key == "type") {
@@ -382,25 +382,25 @@ private:
       const Where at{where.object, where.component, key};
       if (key == "enabled") {
         if (auto v = ReadElement(kActiveKey, value, at)) {
-          spec.enabled = std::get<bool>(*v);
+          described.enabled = std::get<bool>(*v);
         }
         continue;
       }
-      const int index = spec.type->FindField(key);
+      const int index = described.type->FindField(key);
       if (index < 0) {
         Warning(where, "unknown field '" + key + "' (ignored)");
         continue;
       }
-      const FieldInfo& field = spec.type->Fields()[static_cast<size_t>(index)];
+      const FieldInfo& field = described.type->Fields()[static_cast<size_t>(index)];
       if (field.IsReference()) {
-        ReadReference(field, value, spec, componentIndex, index, nodePath, at);
+        ReadReference(field, value, described, componentIndex, index, nodePath, at);
       } else if (auto v = ReadValue(field, value, at)) {
-        SetField(spec, index, std::move(*v));
+        SetField(described, index, std::move(*v));
       }
     }
   }
 
-  void ReadReference(const FieldInfo& field, const Json& value, ComponentSpec& spec, size_t componentIndex, int index,
+  void ReadReference(const FieldInfo& field, const Json& value, ComponentSpec& described, size_t componentIndex, int index,
                      const std::vector<int>& nodePath, const Where& where) {
     auto isPath = [](const Json& v) { return v.is_null() || v.is_string(); };
     auto pathOf = [](const Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
@@ -411,7 +411,7 @@ private:
         return;
       }
       pending.paths.push_back(pathOf(value));
-      SetField(spec, index, ObjectLink{});
+      SetField(described, index, ObjectLink{});
     } else {
       if (!value.is_array() || !std::all_of(value.begin(), value.end(), isPath)) {
         Error(where, "expected " + field.Expected() + ", found " + Found(value));
@@ -420,7 +420,7 @@ private:
       for (const Json& item : value) {
         pending.paths.push_back(pathOf(item));
       }
-      SetField(spec, index, std::vector<ObjectLink>(pending.paths.size()));
+      SetField(described, index, std::vector<ObjectLink>(pending.paths.size()));
     }
     m_pending.push_back(std::move(pending));
   }
@@ -483,9 +483,9 @@ private:
         Error({where.object, {}, "components"}, "expected { \"Type\": { \"field\": value } }, found " + Found(*it));
       } else {
         for (const auto& [typeName, fields] : it->items()) {
-          auto spec = std::find_if(node.components.begin(), node.components.end(),
+          auto described = std::find_if(node.components.begin(), node.components.end(),
                                    [&](const ComponentSpec& s) { return s.type->Name() == typeName; });
-          if (spec == node.components.end()) {
+          if (described == node.components.end()) {
             Error(where, "there is no component " + typeName + " on this object to override");
             continue;
           }
@@ -493,8 +493,8 @@ private:
             Error({where.object, typeName, {}}, "expected { \"field\": value }, found " + Found(fields));
             continue;
           }
-          const auto componentIndex = static_cast<size_t>(spec - node.components.begin());
-          ReadFields(fields, *spec, componentIndex, nodePath, {where.object, typeName, {}}, false);
+          const auto componentIndex = static_cast<size_t>(described - node.components.begin());
+          ReadFields(fields, *described, componentIndex, nodePath, {where.object, typeName, {}}, false);
         }
       }
     }
@@ -753,11 +753,11 @@ private:
       if (!ok) {
         continue;
       }
-      ComponentSpec& spec = NodeAt(root, pending.node).components[pending.component];
+      ComponentSpec& described = NodeAt(root, pending.node).components[pending.component];
       if (pending.list) {
-        SetField(spec, pending.field, std::move(links));
+        SetField(described, pending.field, std::move(links));
       } else {
-        SetField(spec, pending.field, std::move(links.front()));
+        SetField(described, pending.field, std::move(links.front()));
       }
     }
     m_pending.clear();
