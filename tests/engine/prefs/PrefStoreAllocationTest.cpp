@@ -1,31 +1,9 @@
 // Reads and writes of keys that are already stored allocate nothing: the game writes preferences many
-// times a frame. This program replaces the global operator new to count allocations while a test looks.
-#include <cstdlib>
-#include <new>
-
+// times a frame. Allocations are counted while the test looks.
 #include <gtest/gtest.h>
 
 #include "engine/prefs/PrefStore.h"
-
-namespace {
-
-bool s_counting = false;
-int s_allocations = 0;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-  if (s_counting) {
-    ++s_allocations;
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -43,7 +21,7 @@ TEST(PrefStoreAllocation, StoredKeysAreReadAndWrittenWithoutAllocating) {
   store->SetString(NAME, TEXT_A);
   ASSERT_TRUE(store->Save());
 
-  s_counting = true;
+  testsupport::CountAllocations counter;
   int sum = 0;
   for (int i = 0; i < 100; ++i) {
     store->SetInt(COINS, i);
@@ -55,9 +33,9 @@ TEST(PrefStoreAllocation, StoredKeysAreReadAndWrittenWithoutAllocating) {
       sum += store->Save() ? 1 : 0;
     }
   }
-  s_counting = false;
+  const long allocations = counter.Count();
 
-  EXPECT_EQ(s_allocations, 0);
+  EXPECT_EQ(allocations, 0);
   EXPECT_GT(sum, 0);
 }
 

@@ -1,33 +1,15 @@
 // A steady UI frame allocates nothing: layout, draw lists, raycasts, hover, presses, clicks and drags
-// all run on storage reserved or grown during the first frames. Global operator new is counted while a
+// all run on storage reserved or grown during the first frames. Heap allocations are counted while a
 // scope asks for it.
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "UiTestWorld.h"
+#include "support/AllocationCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) {
-    ++g_allocations;
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace engine {
 namespace {
@@ -81,13 +63,15 @@ TEST_F(SteadyFrameTest, PlayingFramesAllocateNothing) {
   }
   const int clicksBefore = clicks;
   const int entersBefore = enters;
-  g_allocations = 0;
-  g_counting = true;
-  for (int frame = 0; frame < 50; ++frame) {
-    PlayFrame(frame);
+  long allocations = 0;
+  {
+    testsupport::CountAllocations counter;
+    for (int frame = 0; frame < 50; ++frame) {
+      PlayFrame(frame);
+    }
+    allocations = counter.Count();
   }
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(allocations, 0);
   // The frames really did the work that is being measured.
   EXPECT_EQ(clicks - clicksBefore, 50);
   EXPECT_EQ(enters - entersBefore, 50);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
+
 #include "UiGameWorld.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -21,23 +23,6 @@
 #include "game/ui/NewWorkerWindow.h"
 #include "game/ui/RateWindow.h"
 #include "game/ui/main/MainWindow.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) {
-    ++g_allocations;
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace game {
 namespace {
@@ -211,17 +196,21 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
   Send::SendMsg(SendType::OpenBoost, MsgArgs::Empty());
   RunFor(2.0f); // first count-down texts and layout
   long frames = 0;
-  g_allocations = 0;
-  for (int i = 0; i < 240; ++i) {
-    engine::Time::Advance(testing_ui::kFrame);
-    g_counting = true;
-    scene.RunUpdates();                 // the HUD's own frame: count-downs, camera rule
-    hud.OnGoldChange(MsgArgs::Empty()); // a payout of 0 gold: nothing shown changes
-    g_counting = false;
-    ++frames;
+  long allocations = 0;
+  {
+    testsupport::CountAllocations counter;
+    for (int i = 0; i < 240; ++i) {
+      counter.Pause();
+      engine::Time::Advance(testing_ui::kFrame);
+      counter.Resume();
+      scene.RunUpdates();                 // the HUD's own frame: count-downs, camera rule
+      hud.OnGoldChange(MsgArgs::Empty()); // a payout of 0 gold: nothing shown changes
+      ++frames;
+    }
+    allocations = counter.Count();
   }
   // The count-down text changes once a second; its short text needs no heap either.
-  EXPECT_EQ(g_allocations, 0) << "over " << frames << " frames";
+  EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
 }
 
 TEST_F(GameWindowsTest, TheMapListUnlocksAndSelectsTheSecondMap) {
