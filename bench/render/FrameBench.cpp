@@ -2,11 +2,13 @@
 // process, so both see the same driver, threads and surface.
 //
 //   bench_render_frames WIDTH HEIGHT FRAMES RESOURCES_DIR
-// Prints one line per measurement and a final "ratio" line. Run through run.sh, which sets the
+// Prints one line per measurement and a final "ratio" line (with the CPU-time ratio beside it, which
+// load from other processes disturbs less than wall time). Run through run.sh, which sets the
 // off-screen driver and pins LP_NUM_THREADS.
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +29,14 @@ using GlClearColor = void (*)(float, float, float, float);
 using GlFinish = void (*)();
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// CPU time of the whole process, every thread (llvmpipe's rasteriser threads included): the work a
+// frame costs, which other load on the machine does not inflate the way it does wall time.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 } // namespace
 
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
   engine::Camera::SetScreenSize(glm::vec2(size));
 
   double clearSeconds = 0;
+  double clearCpu = 0;
   auto clearAndSwap = [&] {
     for (int i = 0; i < 30; ++i) { // warm up
       clearColor(0.2f, 0.3f, 0.5f, 1.0f);
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
       SDL_GL_SwapWindow(window);
     }
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     for (int i = 0; i < frames; ++i) {
       clearColor(0.2f, 0.3f, 0.5f, 1.0f);
       clear(0x00004000u | 0x00000100u); // colour and depth
@@ -82,12 +94,15 @@ int main(int argc, char** argv) {
       SDL_GL_SwapWindow(window);
     }
     const double seconds = Seconds(start);
-    std::printf("%dx%d clear-and-swap: %.0f fps (%.3f ms)\n", size.x, size.y, frames / seconds,
-                seconds * 1000 / frames);
+    const double cpu = CpuSeconds() - cpuStart;
+    std::printf("%dx%d clear-and-swap: %.0f fps (%.3f ms; CPU %.3f ms per frame)\n", size.x, size.y, frames / seconds,
+                seconds * 1000 / frames, cpu * 1000 / frames);
     clearSeconds += seconds;
+    clearCpu += cpu;
   };
 
   double sceneSeconds = 0;
+  double sceneCpu = 0;
   {
     engine::Scene scene;
     engine::Scene::SetActive(&scene);
@@ -107,6 +122,7 @@ int main(int argc, char** argv) {
       SDL_GL_SwapWindow(window);
     }
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     for (int i = 0; i < frames; ++i) {
       mine.Step(frame++);
       renderer->Render(size);
@@ -114,11 +130,12 @@ int main(int argc, char** argv) {
       SDL_GL_SwapWindow(window);
     }
     sceneSeconds = Seconds(start);
+    sceneCpu = CpuSeconds() - cpuStart;
     const engine::RenderStats& stats = renderer->LastStats();
-    std::printf("%dx%d scene (%d objects, %d images, %d labels): %.0f fps (%.3f ms); per frame %d draw calls, "
-                "%d instances, %d UI quads, %d uploads\n",
+    std::printf("%dx%d scene (%d objects, %d images, %d labels): %.0f fps (%.3f ms; CPU %.3f ms per frame); per "
+                "frame %d draw calls, %d instances, %d UI quads, %d uploads\n",
                 size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), frames / sceneSeconds,
-                sceneSeconds * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads, stats.uploads);
+                sceneSeconds * 1000 / frames, sceneCpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads, stats.uploads);
     if (const char* shot = std::getenv("BENCH_SCREENSHOT")) { // a look at what was measured
       std::vector<std::uint8_t> pixels;
       renderer->Render(size);
@@ -133,8 +150,9 @@ int main(int argc, char** argv) {
   }
   const double clearFps = 2.0 * frames / clearSeconds;
   const double sceneFps = frames / sceneSeconds;
-  std::printf("%dx%d ratio: scene %.0f fps / clear-and-swap %.0f fps = %.2f (target >= 0.30)\n", size.x, size.y,
-              sceneFps, clearFps, sceneFps / clearFps);
+  std::printf("%dx%d ratio: scene %.0f fps / clear-and-swap %.0f fps = %.2f (target >= 0.30); CPU per frame "
+              "clear-and-swap / scene = %.2f\n",
+              size.x, size.y, sceneFps, clearFps, sceneFps / clearFps, sceneCpu > 0 ? clearCpu / 2 / sceneCpu : 0.0);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -17,8 +17,10 @@ namespace engine::gl {
 
 namespace {
 
-constexpr GLuint kModelAttribute = 3; // four vec4 columns: 3..6
-constexpr size_t kShadowFloats = 5;   // centre xyz, radius, strength
+constexpr size_t kShadowFloats = 5;       // centre xyz, radius, strength
+constexpr size_t kShadowVertexFloats = 6; // world xyz, local xy, strength
+constexpr GLuint kUploadGap = 256;        // vertices: changed ranges closer than this upload as one
+constexpr GLuint kMaxPieceVertices = 65536; // 16-bit indices from the piece's base vertex
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -57,96 +59,63 @@ bool ScenePass::Create(Api& api) {
   }
   m_uShadowViewProjection = api.GetUniformLocation(m_shadow.Id(), "uViewProjection");
 
-  api.GenBuffers(1, &m_instanceBuffer);
+  // The scene's world-space vertices and their indices; sized at the first regroup.
+  api.GenVertexArrays(1, &m_vao);
+  api.GenBuffers(1, &m_vertexBuffer);
+  api.GenBuffers(1, &m_indexBuffer);
+  api.BindVertexArray(m_vao);
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer); // the attribute pointers are set per piece
+  api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  for (GLuint attribute = 0; attribute < 3; ++attribute) {
+    api.EnableVertexAttribArray(attribute);
+  }
 
-  // The shadow quad: two triangles over -1..1, and its per-instance stream.
-  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  // Shadow corners: world position, position on the disc (-1..1), strength.
   api.GenVertexArrays(1, &m_shadowVao);
-  api.GenBuffers(1, &m_shadowQuad);
-  api.GenBuffers(1, &m_shadowInstances);
+  api.GenBuffers(1, &m_shadowVertices);
   api.BindVertexArray(m_shadowVao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowQuad);
-  api.BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowVertices);
+  const auto shadowStride = static_cast<GLsizei>(kShadowVertexFloats * sizeof(float));
   api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
-  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowInstances);
-  const auto stride = static_cast<GLsizei>(kShadowFloats * sizeof(float));
+  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, shadowStride, Offset(0));
   api.EnableVertexAttribArray(1);
-  api.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(0));
-  api.VertexAttribDivisor(1, 1);
+  api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, shadowStride, Offset(3 * sizeof(float)));
   api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, Offset(4 * sizeof(float)));
-  api.VertexAttribDivisor(2, 1);
+  api.VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, shadowStride, Offset(5 * sizeof(float)));
   api.BindVertexArray(0);
   return api.CheckErrors("scene pass set-up");
 }
 
 void ScenePass::Destroy(Api& api) {
-  for (auto& [id, mesh] : m_meshes) {
-    api.DeleteVertexArrays(1, &mesh.vao);
-    api.DeleteBuffers(1, &mesh.vertices);
-    api.DeleteBuffers(1, &mesh.indices);
-  }
-  m_meshes.clear();
   for (auto& [id, texture] : m_textures) {
-    api.DeleteTextures(1, &texture.id);
+    if (texture.id != 0) {
+      api.DeleteTextures(1, &texture.id);
+    }
   }
   m_textures.clear();
-  for (GLuint* buffer : {&m_instanceBuffer, &m_shadowQuad, &m_shadowInstances}) {
+  for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer, &m_shadowVertices}) {
     if (*buffer != 0) {
       api.DeleteBuffers(1, buffer);
       *buffer = 0;
     }
   }
-  if (m_shadowVao != 0) {
-    api.DeleteVertexArrays(1, &m_shadowVao);
-    m_shadowVao = 0;
+  for (GLuint* vao : {&m_vao, &m_shadowVao}) {
+    if (*vao != 0) {
+      api.DeleteVertexArrays(1, vao);
+      *vao = 0;
+    }
   }
   m_lit.program.Destroy(api);
   m_litTextured.program.Destroy(api);
   m_shadow.Destroy(api);
-  m_order.clear();
+  m_items.clear();
   m_batches.clear();
+  m_vertexCapacity = 0;
+  m_shadowCapacity = 0;
   m_generation = 0;
 }
 
-ScenePass::GpuMesh* ScenePass::MeshFor(Api& api, const std::shared_ptr<const Mesh>& mesh, RenderStats& stats) {
-  auto found = m_meshes.find(mesh->Id());
-  if (found != m_meshes.end()) {
-    return &found->second;
-  }
-  GpuMesh gpu;
-  gpu.source = mesh;
-  gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
-  api.GenVertexArrays(1, &gpu.vao);
-  api.GenBuffers(1, &gpu.vertices);
-  api.GenBuffers(1, &gpu.indices);
-  api.BindVertexArray(gpu.vao);
-  api.BindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
-                 mesh->Vertices().data(), GL_STATIC_DRAW);
-  api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint16_t)),
-                 mesh->Indices().data(), GL_STATIC_DRAW);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
-  api.EnableVertexAttribArray(1);
-  api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
-  api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
-  for (GLuint column = 0; column < 4; ++column) {
-    api.EnableVertexAttribArray(kModelAttribute + column);
-    api.VertexAttribDivisor(kModelAttribute + column, 1);
-  }
-  api.BindVertexArray(0);
-  stats.uploads += 2;
-  api.CheckErrors("mesh upload");
-  return &m_meshes.emplace(mesh->Id(), gpu).first->second;
-}
-
-GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats) {
-  auto found = m_textures.find(texture->Id());
+GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats) {  auto found = m_textures.find(texture->Id());
   if (found != m_textures.end()) {
     return found->second.id;
   }
@@ -173,16 +142,6 @@ GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, 
 }
 
 void ScenePass::CollectGarbage(Api& api) {
-  for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-    if (it->second.source.expired()) {
-      api.DeleteVertexArrays(1, &it->second.vao);
-      api.DeleteBuffers(1, &it->second.vertices);
-      api.DeleteBuffers(1, &it->second.indices);
-      it = m_meshes.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = m_textures.begin(); it != m_textures.end();) {
     if (it->second.source.expired()) {
       if (it->second.id != 0) {
@@ -196,82 +155,133 @@ void ScenePass::CollectGarbage(Api& api) {
 }
 
 void ScenePass::Regroup(Api& api, RenderStats& stats) {
-  // 1. Drop GPU copies of meshes and textures nothing uses any more (not every regroup: spawning
-  //    and pooling objects regroups often).
+  // 1. Drop GPU copies of textures nothing uses any more (not every regroup: spawning and pooling
+  //    objects regroups often).
   if (++m_framesSinceCollect >= 30) {
     m_framesSinceCollect = 0;
     CollectGarbage(api);
   }
   // 2. The drawable renderers, in batch order.
-  m_order.clear();
+  m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
     if (renderer->GetMesh() && renderer->GetMaterial()) {
-      m_order.push_back(renderer);
+      Item item;
+      item.renderer = renderer;
+      item.mesh = renderer->GetMesh().get();
+      m_items.push_back(item);
     }
   }
-  std::sort(m_order.begin(), m_order.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
-    const Material& ma = *a->GetMaterial();
-    const Material& mb = *b->GetMaterial();
+  std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+    const Material& ma = *a.renderer->GetMaterial();
+    const Material& mb = *b.renderer->GetMaterial();
     if (ma.Transparent() != mb.Transparent()) {
       return !ma.Transparent();
     }
     if (ma.Id() != mb.Id()) {
       return ma.Id() < mb.Id();
     }
-    return a->GetMesh()->Id() < b->GetMesh()->Id();
+    return a.mesh->Id() < b.mesh->Id();
   });
-  // 3. Batches: runs of one material and one mesh.
+  // 3. Where each item's vertices and indices go; batches (runs of one material), cut into pieces
+  //    where 16-bit indices would overflow.
   m_batches.clear();
+  m_pieces.clear();
   m_transparent.clear();
-  for (size_t i = 0; i < m_order.size(); ++i) {
-    MeshRenderer& renderer = *m_order[i];
-    Material* material = renderer.GetMaterial().get();
+  m_indices.clear();
+  GLuint vertexCount = 0;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    Item& item = m_items[i];
+    Material* material = item.renderer->GetMaterial().get();
+    const auto vertices = static_cast<GLuint>(item.mesh->Vertices().size());
+    const auto indices = static_cast<GLsizei>(item.mesh->Indices().size());
+    const bool newBatch = m_batches.empty() || m_batches.back().material != material;
+    if (newBatch) {
+      m_batches.push_back({material, static_cast<int>(m_pieces.size()), 0, static_cast<int>(i), 0,
+                           material->Transparent()});
+    }
+    Batch& batch = m_batches.back();
+    Piece* piece = batch.pieceCount > 0 ? &m_pieces.back() : nullptr;
+    if (piece == nullptr || material->Transparent() || vertexCount + vertices - piece->baseVertex > kMaxPieceVertices) {
+      m_pieces.push_back({vertexCount, static_cast<GLuint>(m_indices.size()), 0});
+      ++batch.pieceCount;
+      piece = &m_pieces.back();
+    }
+    item.firstVertex = vertexCount;
+    item.piece = {vertexCount, static_cast<GLuint>(m_indices.size()), indices};
+    for (std::uint16_t index : item.mesh->Indices()) {
+      m_indices.push_back(static_cast<std::uint16_t>(vertexCount - piece->baseVertex + index));
+    }
+    piece->indexCount += indices;
+    vertexCount += vertices;
+    ++batch.itemCount;
     if (material->Transparent()) {
       m_transparent.push_back(static_cast<int>(i));
     }
-    GpuMesh* mesh = MeshFor(api, renderer.GetMesh(), stats);
-    if (!m_batches.empty() && m_batches.back().material == material && m_batches.back().mesh == mesh) {
-      ++m_batches.back().count;
-    } else {
-      m_batches.push_back({mesh, material, static_cast<int>(i), 1, material->Transparent()});
-    }
   }
-  m_transparentDepth.resize(m_order.size());
-  // 4. Every matrix is taken again.
-  m_matrices.resize(m_order.size());
-  m_versions.assign(m_order.size(), ~0u);
-  if (m_order.size() > m_instanceCapacity) {
-    m_instanceCapacity = std::max<size_t>(m_order.size() + m_order.size() / 2, 64);
-    api.BindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity * sizeof(glm::mat4)), nullptr,
+  m_itemDepth.resize(m_items.size());
+  // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom.
+  m_vertices.resize(vertexCount);
+  api.BindVertexArray(m_vao); // the index buffer belongs to it
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  if (m_vertices.size() > m_vertexCapacity) {
+    m_vertexCapacity = std::max<size_t>(m_vertices.size() + m_vertices.size() / 4, 1024);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(MeshVertex)), nullptr,
                    GL_DYNAMIC_DRAW);
   }
+  api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
+                 m_indices.data(), GL_STATIC_DRAW);
+  api.BindVertexArray(0);
+  ++stats.uploads;
   m_generation = RenderRegistry::Generation();
+}
+
+void ScenePass::Bake(const Item& item) {
+  // The same arithmetic the lit shader did per instance: the normal through the model matrix's
+  // upper 3x3 (the shader normalises it).
+  const glm::mat4& model = item.renderer->transform().LocalToWorld();
+  const glm::mat3 normals(model);
+  MeshVertex* out = &m_vertices[item.firstVertex];
+  for (const MeshVertex& v : item.mesh->Vertices()) {
+    out->position = glm::vec3(model * glm::vec4(v.position, 1.0f));
+    out->normal = normals * v.normal;
+    out->uv = v.uv;
+    ++out;
+  }
 }
 
 void ScenePass::Prepare(Api& api, RenderStats& stats) {
   if (m_generation != RenderRegistry::Generation()) {
     Regroup(api, stats);
   }
-  // Upload only the matrices of objects that moved, as one range from the first to the last changed.
-  size_t firstChanged = m_order.size();
-  size_t lastChanged = 0;
-  for (size_t i = 0; i < m_order.size(); ++i) {
-    const Transform& transform = m_order[i]->transform();
-    if (transform.Version() != m_versions[i]) {
-      m_versions[i] = transform.Version();
-      m_matrices[i] = transform.LocalToWorld();
-      firstChanged = std::min(firstChanged, i);
-      lastChanged = i;
+  // Re-bake the objects that moved; upload each run of changed vertices (near runs merged).
+  GLuint runBegin = 0, runEnd = 0; // vertices; empty when equal
+  auto flush = [&] {
+    if (runEnd > runBegin) {
+      api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+      api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(runBegin * sizeof(MeshVertex)),
+                        static_cast<GLsizeiptr>((runEnd - runBegin) * sizeof(MeshVertex)), &m_vertices[runBegin]);
+      ++stats.uploads;
     }
+    runBegin = runEnd = 0;
+  };
+  for (Item& item : m_items) {
+    const unsigned version = item.renderer->transform().Version();
+    if (version == item.version) {
+      continue;
+    }
+    item.version = version;
+    Bake(item);
+    const GLuint end = item.firstVertex + static_cast<GLuint>(item.mesh->Vertices().size());
+    if (runEnd > runBegin && item.firstVertex > runEnd + kUploadGap) {
+      flush();
+    }
+    if (runEnd == runBegin) {
+      runBegin = item.firstVertex;
+    }
+    runEnd = end;
   }
-  if (firstChanged < m_order.size()) {
-    api.BindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(firstChanged * sizeof(glm::mat4)),
-                      static_cast<GLsizeiptr>((lastChanged - firstChanged + 1) * sizeof(glm::mat4)),
-                      &m_matrices[firstChanged]);
-    ++stats.uploads;
-  }
+  flush();
   PrepareShadows(api, stats);
 }
 
@@ -287,28 +297,29 @@ void ScenePass::PrepareShadows(Api& api, RenderStats& stats) {
   if (m_shadowData == m_shadowUploaded) {
     return; // nothing moved
   }
-  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowInstances);
-  const size_t bytes = m_shadowData.size() * sizeof(float);
-  if (m_shadowData.size() > m_shadowCapacity) {
-    m_shadowCapacity = std::max<size_t>(m_shadowData.size() * 2, 64 * 5);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadowCapacity * sizeof(float)), nullptr,
-                   GL_DYNAMIC_DRAW);
+  // Two triangles per shadow over the disc's square, flat on the ground (x, z).
+  static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  m_shadowCorners.clear();
+  for (size_t i = 0; i < m_shadowData.size(); i += kShadowFloats) {
+    const float* d = &m_shadowData[i];
+    for (const auto& c : kCorners) {
+      m_shadowCorners.insert(m_shadowCorners.end(),
+                             {d[0] + c[0] * d[3], d[1], d[2] + c[1] * d[3], c[0], c[1], d[4]});
+    }
   }
-  if (bytes > 0) {
-    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_shadowData.data());
+  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowVertices);
+  const size_t vertices = m_shadowCorners.size() / kShadowVertexFloats;
+  if (vertices > m_shadowCapacity) {
+    m_shadowCapacity = std::max<size_t>(vertices * 2, 64 * 6);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadowCapacity * kShadowVertexFloats * sizeof(float)),
+                   nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (!m_shadowCorners.empty()) {
+    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_shadowCorners.size() * sizeof(float)),
+                      m_shadowCorners.data());
     ++stats.uploads;
   }
   m_shadowUploaded = m_shadowData;
-}
-
-void ScenePass::BindInstances(Api& api, GpuMesh& mesh, int first) {
-  api.BindVertexArray(mesh.vao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-  const size_t base = static_cast<size_t>(first) * sizeof(glm::mat4);
-  for (GLuint column = 0; column < 4; ++column) {
-    api.VertexAttribPointer(kModelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                            Offset(base + column * sizeof(glm::vec4)));
-  }
 }
 
 void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
@@ -331,9 +342,37 @@ void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
   }
 }
 
+void ScenePass::DrawPiece(Api& api, const Piece& piece, RenderStats& stats) {
+  const size_t base = static_cast<size_t>(piece.baseVertex) * sizeof(MeshVertex);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, position)));
+  api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, normal)));
+  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, uv)));
+  api.DrawElements(GL_TRIANGLES, piece.indexCount, GL_UNSIGNED_SHORT,
+                   Offset(static_cast<size_t>(piece.firstIndex) * sizeof(std::uint16_t)));
+  ++stats.drawCalls;
+}
+
 void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
                      RenderStats& stats) {
-  // 1. Opaque batches, one instanced call each.
+  // 0. How far each object is from this camera: opaque batches go nearest first, transparent
+  //    objects farthest first.
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const glm::vec3 d = glm::vec3(m_items[i].renderer->transform().LocalToWorld()[3]) - eye;
+    m_itemDepth[i] = glm::dot(d, d);
+  }
+  m_opaqueOrder.clear();
+  for (size_t b = 0; b < m_batches.size() && !m_batches[b].transparent; ++b) {
+    Batch& batch = m_batches[b];
+    const auto first = m_itemDepth.begin() + batch.firstItem;
+    batch.nearest = *std::min_element(first, first + batch.itemCount);
+    m_opaqueOrder.push_back(static_cast<int>(b));
+  }
+  std::sort(m_opaqueOrder.begin(), m_opaqueOrder.end(), [this](int a, int b) {
+    return m_batches[static_cast<size_t>(a)].nearest < m_batches[static_cast<size_t>(b)].nearest;
+  });
+
+  // 1. Opaque batches, one call each.
   api.Enable(GL_DEPTH_TEST);
   api.DepthFunc(GL_LEQUAL);
   api.DepthMask(GL_TRUE);
@@ -343,15 +382,15 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
   m_litTextured.SetFrame(api, viewProjection, light);
   m_lit.SetFrame(api, viewProjection, light);
   m_current = &m_lit;
-  for (const Batch& batch : m_batches) {
-    if (batch.transparent) {
-      break; // transparent batches sort after all opaque ones
-    }
+  api.BindVertexArray(m_vao);
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  for (int index : m_opaqueOrder) {
+    const Batch& batch = m_batches[static_cast<size_t>(index)];
     SetMaterial(api, *batch.material, stats);
-    BindInstances(api, *batch.mesh, batch.first);
-    api.DrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr, batch.count);
-    ++stats.drawCalls;
-    stats.instances += batch.count;
+    for (int p = 0; p < batch.pieceCount; ++p) {
+      DrawPiece(api, m_pieces[static_cast<size_t>(batch.firstPiece + p)], stats);
+    }
+    stats.instances += batch.itemCount;
   }
 
   // 2. Blob shadows over the opaque ground, under everything transparent.
@@ -363,30 +402,24 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
     api.UseProgram(m_shadow.Id());
     api.UniformMatrix4fv(m_uShadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     api.BindVertexArray(m_shadowVao);
-    api.DrawArraysInstanced(GL_TRIANGLES, 0, 6, m_shadowCount);
+    api.DrawArrays(GL_TRIANGLES, 0, m_shadowCount * 6);
     ++stats.drawCalls;
     api.Enable(GL_CULL_FACE);
   }
 
   // 3. Transparent objects one by one, far to near.
   if (!m_transparent.empty()) {
-    for (int index : m_transparent) {
-      m_transparentDepth[static_cast<size_t>(index)] =
-          glm::dot(glm::vec3(m_matrices[static_cast<size_t>(index)][3]) - eye,
-                   glm::vec3(m_matrices[static_cast<size_t>(index)][3]) - eye);
-    }
     std::sort(m_transparent.begin(), m_transparent.end(), [this](int a, int b) {
-      return m_transparentDepth[static_cast<size_t>(a)] > m_transparentDepth[static_cast<size_t>(b)];
+      return m_itemDepth[static_cast<size_t>(a)] > m_itemDepth[static_cast<size_t>(b)];
     });
     api.UseProgram(m_lit.program.Id());
     m_current = &m_lit;
+    api.BindVertexArray(m_vao);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     for (int index : m_transparent) {
-      MeshRenderer& renderer = *m_order[static_cast<size_t>(index)];
-      SetMaterial(api, *renderer.GetMaterial(), stats);
-      GpuMesh* mesh = MeshFor(api, renderer.GetMesh(), stats);
-      BindInstances(api, *mesh, index);
-      api.DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_SHORT, nullptr, 1);
-      ++stats.drawCalls;
+      const Item& item = m_items[static_cast<size_t>(index)];
+      SetMaterial(api, *item.renderer->GetMaterial(), stats);
+      DrawPiece(api, item.piece, stats);
       ++stats.instances;
     }
   }

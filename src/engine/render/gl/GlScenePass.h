@@ -1,11 +1,15 @@
-// ScenePass: draws the 3D scene — mesh renderers in instanced batches, blob shadows, transparent
-// objects far to near. Private to the render module.
+// ScenePass: draws the 3D scene — mesh renderers merged into one world-space vertex buffer and drawn
+// in batches, blob shadows, transparent objects far to near. Private to the render module.
 //
-// Per frame: Prepare() once (regroups batches when RenderRegistry::Generation() changed, uploads the
-// matrices of objects whose transform moved since the last frame, and nothing else), then Draw() for
-// each camera. Batches are sorted by (opaque before transparent, material, mesh); opaque and shadow
-// batches draw with one instanced call each. Meshes and textures are uploaded on first use and their GPU
-// copies freed once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
+// Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed, re-transforms the
+// vertices of objects whose transform moved since the last frame and uploads only those ranges), then
+// Draw() for each camera. Objects are sorted by (opaque before transparent, material, mesh); each run of
+// one material is one batch and one indexed draw call. Vertices are baked into world space on the CPU
+// instead of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per instance,
+// which for a few hundred objects cost more than all their triangles; a still scene uploads nothing.
+// Opaque batches draw nearest first, so the depth test rejects what they hide before it is shaded.
+// Blob shadows are quads built on the CPU the same way. Textures are uploaded on first use and freed
+// once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +20,12 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine {
 class Material;
-class Mesh;
 class MeshRenderer;
 class Texture;
 } // namespace engine
@@ -45,30 +49,39 @@ public:
             RenderStats& stats);
 
 private:
-  struct GpuMesh {
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
-    std::weak_ptr<const Mesh> source;
-  };
   struct GpuTexture {
     GLuint id = 0;
     std::weak_ptr<Texture> source;
   };
+  struct Piece { // one draw call: items whose indices count from baseVertex in 16 bits
+    GLuint baseVertex = 0;
+    GLuint firstIndex = 0; // into the index buffer
+    GLsizei indexCount = 0;
+  };
+  struct Item { // one drawn renderer, in batch order
+    MeshRenderer* renderer = nullptr;
+    const Mesh* mesh = nullptr; // the renderer's; a new mesh regroups first
+    unsigned version = ~0u;     // transform version the vertices were baked at
+    GLuint firstVertex = 0;
+    Piece piece; // the item alone (transparent items draw one by one)
+  };
   struct Batch {
-    GpuMesh* mesh = nullptr;
     Material* material = nullptr;
-    int first = 0; // into m_order / the instance buffer
-    int count = 0;
+    int firstPiece = 0;
+    int pieceCount = 0;
+    int firstItem = 0;
+    int itemCount = 0;
     bool transparent = false;
+    float nearest = 0; // squared distance of its nearest object to the eye, this draw
   };
 
   void Regroup(Api& api, RenderStats& stats);
   void CollectGarbage(Api& api);
-  GpuMesh* MeshFor(Api& api, const std::shared_ptr<const Mesh>& mesh, RenderStats& stats);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
-  void BindInstances(Api& api, GpuMesh& mesh, int first);
+  void Bake(const Item& item);
   void SetMaterial(Api& api, Material& material, RenderStats& stats);
   void PrepareShadows(Api& api, RenderStats& stats);
+  void DrawPiece(Api& api, const Piece& piece, RenderStats& stats);
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
@@ -85,23 +98,25 @@ private:
   Program m_shadow;
   GLint m_uShadowViewProjection = -1;
 
-  std::unordered_map<std::uint64_t, GpuMesh> m_meshes;      // by Mesh::Id
   std::unordered_map<std::uint64_t, GpuTexture> m_textures; // by Texture::Id
 
   std::uint64_t m_generation = 0;
-  std::vector<MeshRenderer*> m_order; // renderers in batch order
-  std::vector<glm::mat4> m_matrices;  // parallel to m_order
-  std::vector<unsigned> m_versions;   // transform versions the matrices were taken at
-  std::vector<Batch> m_batches;
-  std::vector<int> m_transparent; // indices into m_order, sorted far to near per draw
-  std::vector<float> m_transparentDepth;
-  GLuint m_instanceBuffer = 0;
-  size_t m_instanceCapacity = 0; // matrices
+  std::vector<Item> m_items;
+  std::vector<MeshVertex> m_vertices; // world space, parallel to the vertex buffer
+  std::vector<std::uint16_t> m_indices; // from their piece's base vertex, parallel to the index buffer
+  std::vector<Piece> m_pieces;
+  std::vector<Batch> m_batches;       // opaque then transparent, in item order
+  std::vector<int> m_opaqueOrder;     // indices of opaque batches, nearest first per draw
+  std::vector<int> m_transparent;     // item indices, sorted far to near per draw
+  std::vector<float> m_itemDepth;     // squared eye distance per item, this draw
+  GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
+  size_t m_vertexCapacity = 0; // vertices in the GL buffer
 
-  // Blob shadows: (centre, radius), strength per shadow; a unit quad drawn instanced.
-  GLuint m_shadowVao = 0, m_shadowQuad = 0, m_shadowInstances = 0;
-  size_t m_shadowCapacity = 0;
+  // Blob shadows: (centre, radius, strength) per shadow, and the six corners each becomes.
+  GLuint m_shadowVao = 0, m_shadowVertices = 0;
+  size_t m_shadowCapacity = 0; // vertices in the GL buffer
   std::vector<float> m_shadowData, m_shadowUploaded;
+  std::vector<float> m_shadowCorners;
   int m_shadowCount = 0;
   int m_framesSinceCollect = 0;
 };

@@ -11,14 +11,12 @@ namespace {
 
 // Lighting is computed per vertex: the low-poly look has flat faces anyway, and it keeps the fragment
 // work (what a software rasteriser pays for per pixel) to one multiply, or one texture fetch.
+// Positions and normals arrive in world space (the scene pass bakes them), so the only matrix is the
+// camera's.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -29,13 +27,12 @@ uniform vec3 uGroundColor;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec3 n = normalize(mat3(model) * aNormal);
+  vec3 n = normalize(aNormal);
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
   vColor = vec4(uColor.rgb * (ambient + diffuse) + uEmission, uColor.a);
   vUv = aUv;
-  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -59,17 +56,16 @@ void main() {
 )";
 
 constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCentreRadius;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
 layout(location = 2) in float aStrength;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
 out float vStrength;
 void main() {
-  vLocal = aCorner;
+  vLocal = aLocal;
   vStrength = aStrength;
-  vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
-  gl_Position = uViewProjection * vec4(world, 1.0);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -106,6 +102,8 @@ void main() {
 
 // Images multiply the texel by their colour. Glyphs keep their coverage in alpha and, baked by the
 // atlas, a coverage grown by the outline width in green: the outline costs no extra texture fetch.
+// The colour leaves premultiplied (the UI blends with ONE, ONE_MINUS_SRC_ALPHA): no division and no
+// branch per pixel, which a software rasteriser pays for on every pixel of every panel.
 constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -116,10 +114,9 @@ out vec4 fragColor;
 void main() {
   vec4 t = texture(uAtlas, vUv);
   float fill = t.a * vColor.a;
-  float edge = t.g * vOutline.a;
-  float alpha = fill + edge * (1.0 - fill);
-  vec3 rgb = (vColor.rgb * fill + vOutline.rgb * edge * (1.0 - fill)) / max(alpha, 0.0001);
-  fragColor = vParams.x < 0.5 ? t * vColor : vec4(rgb, alpha);
+  float edge = t.g * vOutline.a * (1.0 - fill);
+  vec3 tint = mix(t.rgb, vec3(1.0), vParams.x);
+  fragColor = vec4(vColor.rgb * tint * fill + vOutline.rgb * edge, fill + edge);
 }
 )";
 

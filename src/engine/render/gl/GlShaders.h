@@ -3,9 +3,9 @@
 // Sources are written once in GLSL that is valid both as "#version 330 core" and as "#version 300 es";
 // only the first lines differ (ES adds default precisions). Attribute locations are fixed in the
 // sources (layout(location = N)), so vertex layouts never need a program to be bound.
-//   Lit     meshes: instanced model matrix, directional light + hemisphere ambient per vertex, colour +
-//           emission (LitTextured: times the material's texture)
-//   Shadow  blob shadows: instanced (centre, radius, strength) discs on the ground
+//   Lit     meshes in world space: directional light + hemisphere ambient per vertex, colour + emission
+//           (LitTextured: times the material's texture)
+//   Shadow  blob shadows: discs on the ground, corners in world space with their place on the disc
 //   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline
 #pragma once
 

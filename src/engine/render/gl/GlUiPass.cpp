@@ -142,7 +142,7 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
   api.DepthMask(GL_FALSE);
   api.Disable(GL_CULL_FACE);
   api.Enable(GL_BLEND);
-  api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
   api.UseProgram(m_program.Id());
   api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
   api.Uniform1i(m_uAtlas, 0);
