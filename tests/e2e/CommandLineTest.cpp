@@ -12,9 +12,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
 using testsupport::DumpStore;
 using testsupport::LoadStore;
+using testsupport::ReadFile;
 using testsupport::RunMillstone;
 using testsupport::StoredValue;
 
@@ -28,7 +28,8 @@ TEST(CommandLineTest, HelpListsTheOptions) {
 
 TEST(CommandLineTest, HeadlessRunStopsAfterItsGameSecondsAndSaves) {
   testsupport::TempDir dir;
-  const auto result = RunMillstone({"--headless", "--seconds", "2", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
+  const auto result =
+      RunMillstone({"--headless", "--seconds", "2", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(ReadFile(dir.Path("log")).find("Quit after 120 frames; progress saved to"), std::string::npos);
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
 using testsupport::DumpStore;
 using testsupport::LoadStore;
+using testsupport::ReadFile;
 using testsupport::RunMillstone;
 
 // The stored gold as "kind value", so a failure reads plainly.
@@ -24,8 +24,7 @@ std::string StoredGold(const std::string& save) {
 
 // Runs the game headless for `seconds` of game time over the store at `save`; the log goes to `log`.
 void RunFor(const std::string& save, const std::string& log, int seconds) {
-  const auto result =
-      RunMillstone({"--headless", "--seconds", std::to_string(seconds), "--save", save, "--log", log});
+  const auto result = RunMillstone({"--headless", "--seconds", std::to_string(seconds), "--save", save, "--log", log});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
 using testsupport::DumpStore;
+using testsupport::ReadFile;
 using testsupport::RunMillstone;
 
 std::string SourceResources() { return std::string(std::getenv("MILLSTONE_SOURCE_DIR")) + "/resources"; }

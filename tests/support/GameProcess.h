@@ -9,8 +9,8 @@
 namespace testsupport {
 
 struct ProcessResult {
-  int exitCode = -1;       // the process's exit status; -1 when it did not exit normally
-  std::string output;      // stdout and stderr together
+  int exitCode = -1;  // the process's exit status; -1 when it did not exit normally
+  std::string output; // stdout and stderr together
 };
 
 // A whole file as text; empty when it cannot be read.
@@ -28,7 +28,7 @@ int StartMillstone(const std::vector<std::string>& arguments, const std::string&
 int WaitForExit(int pid);
 
 struct StoredValue {
-  std::string kind; // int, float, text
+  std::string kind;  // int, float, text
   std::string value; // as the dump writes it
   bool operator==(const StoredValue&) const = default;
 };

@@ -11,9 +11,6 @@ namespace engine {
 // for the process (one per type, made on first use).
 const std::string& ShortTypeName(const std::type_info& type);
 
-template <typename T>
-const std::string& ShortTypeName() {
-  return ShortTypeName(typeid(T));
-}
+template <typename T> const std::string& ShortTypeName() { return ShortTypeName(typeid(T)); }
 
 } // namespace engine

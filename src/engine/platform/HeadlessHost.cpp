@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-
 namespace engine {
 
 int HeadlessHost::Run() {

@@ -22,7 +22,7 @@ public:
   [[nodiscard]] std::string_view TypeName() const override { return "PrimitiveModel"; }
 
   PrimitiveDesc shape;
-  std::string material;       // name in MaterialLibrary; empty: a material of its own
+  std::string material; // name in MaterialLibrary; empty: a material of its own
   Color color = Color::White();
   Color emission = Color::Black();
   bool transparent = false;

@@ -45,8 +45,7 @@
 
 namespace game {
 
-template <class T, class K>
-class BaseSend : public Singleton<K> {
+template <class T, class K> class BaseSend : public Singleton<K> {
 public:
   void BaseRegisterMsg(T _type, const BroadcastCallBack& _callback) {
     auto [it, created] = broadcastTable.try_emplace(_type);

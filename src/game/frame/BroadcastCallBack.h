@@ -61,13 +61,11 @@ public:
 
   // A member function of `receiver` (or of one of its bases).
   template <class R, class C>
-    requires std::derived_from<R, C>
-  BroadcastCallBack(R* receiver, void (C::*handler)(const MsgArgs&)) {
+  requires std::derived_from<R, C> BroadcastCallBack(R* receiver, void (C::*handler)(const MsgArgs&)) {
     BindMember<R, C>(receiver, handler);
   }
   template <class R, class C>
-    requires std::derived_from<R, C>
-  BroadcastCallBack(R* receiver, void (C::*handler)(const MsgArgs&) const) {
+  requires std::derived_from<R, C> BroadcastCallBack(R* receiver, void (C::*handler)(const MsgArgs&) const) {
     BindMember<R, C>(receiver, handler);
   }
 
@@ -82,20 +80,17 @@ public:
   [[nodiscard]] const Target& GetTarget() const { return m_target; }
 
 private:
-  template <class Handler>
-  void Store(Handler handler) {
+  template <class Handler> void Store(Handler handler) {
     static_assert(sizeof(Handler) <= Target::kHandlerSize && std::is_trivially_copyable_v<Handler>);
     std::memcpy(m_target.m_handler, &handler, sizeof(Handler));
   }
-  template <class Handler>
-  static Handler Load(const Target& target) {
+  template <class Handler> static Handler Load(const Target& target) {
     Handler handler;
     std::memcpy(&handler, target.m_handler, sizeof(Handler));
     return handler;
   }
 
-  template <class R, class C, class Handler>
-  void BindMember(R* receiver, Handler handler) {
+  template <class R, class C, class Handler> void BindMember(R* receiver, Handler handler) {
     assert(receiver != nullptr && handler != nullptr);
     C* self = receiver;
     m_target.m_receiver = const_cast<void*>(static_cast<const void*>(self));

@@ -58,8 +58,7 @@ struct InitStep {
   void (*init)();
 };
 
-template <class Manager>
-InitStep Step() {
+template <class Manager> InitStep Step() {
   return {engine::ShortTypeName<Manager>(), [] { Manager::Instance().Init(); }};
 }
 
@@ -73,11 +72,9 @@ void RunSteps(std::initializer_list<InitStep> steps) {
 } // namespace
 
 void Launch::InitLogic() {
-  RunSteps({Step<LanguageMgr>(), Step<ObjectPool>(), Step<BattleMgr>(),
-            Step<GradeMgr>(), Step<CurrencyMgr>(), Step<ScoreMgr>(),
-            Step<ShopMgr>(), Step<TaskMgr>(), Step<SignMgr>(),
-            Step<SettingsMgr>(), Step<BoostMgr>(), Step<MapMgr>(),
-            Step<TutorialMgr>()});
+  RunSteps({Step<LanguageMgr>(), Step<ObjectPool>(), Step<BattleMgr>(), Step<GradeMgr>(), Step<CurrencyMgr>(),
+            Step<ScoreMgr>(), Step<ShopMgr>(), Step<TaskMgr>(), Step<SignMgr>(), Step<SettingsMgr>(), Step<BoostMgr>(),
+            Step<MapMgr>(), Step<TutorialMgr>()});
 }
 
 void Launch::InitView() { RunSteps({Step<MapViewMgr>(), Step<CameraCtrl>()}); }

@@ -25,14 +25,10 @@ class LocalSave {
 public:
   static int GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
   static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-  template <TableEnumType E>
-  static int GetInt(E key, int defaultValue) {
+  template <TableEnumType E> static int GetInt(E key, int defaultValue) {
     return GetInt(TableEnumName(key), defaultValue);
   }
-  template <TableEnumType E>
-  static void SetInt(E key, int value) {
-    SetInt(TableEnumName(key), value);
-  }
+  template <TableEnumType E> static void SetInt(E key, int value) { SetInt(TableEnumName(key), value); }
 
   static float GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
   static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
@@ -51,13 +47,11 @@ public:
 
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
 
-  template <engine::JsonElement T>
-  static void SetList(std::string_view key, std::vector<T> list) {
+  template <engine::JsonElement T> static void SetList(std::string_view key, std::vector<T> list) {
     SetString(key, Serialization<T>(std::move(list)).ToJson());
   }
   // Empty when absent or empty; a malformed text logs the reader's error and gives an empty list.
-  template <engine::JsonElement T>
-  static std::vector<T> GetList(std::string_view key) {
+  template <engine::JsonElement T> static std::vector<T> GetList(std::string_view key) {
     const std::string text = GetString(key, "");
     if (text.empty()) {
       return {};

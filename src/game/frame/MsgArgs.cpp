@@ -6,8 +6,7 @@ namespace game {
 
 namespace {
 
-template <class Number>
-std::string NumberText(Number value) {
+template <class Number> std::string NumberText(Number value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

@@ -44,8 +44,7 @@ struct MsgTypeTag {
   std::string_view name;
 };
 
-template <class T>
-constexpr std::string_view MsgTypeNameOf() {
+template <class T> constexpr std::string_view MsgTypeNameOf() {
   std::string_view text = __PRETTY_FUNCTION__; // "... [with T = game::UpgradeType; ...]" (g++, clang alike)
   const std::size_t start = text.find("T = ") + 4;
   text = text.substr(start, text.find_first_of(";]", start) - start);
@@ -55,21 +54,19 @@ constexpr std::string_view MsgTypeNameOf() {
   return text;
 }
 
-template <class T>
-inline constexpr MsgTypeTag kMsgTypeTag{MsgTypeNameOf<T>()};
+template <class T> inline constexpr MsgTypeTag kMsgTypeTag{MsgTypeNameOf<T>()};
 
 template <class T>
-inline constexpr bool kIsCharArray = std::is_array_v<T> && std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>;
+inline constexpr bool kIsCharArray = std::is_array_v<T>&& std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>;
 
 } // namespace detail
 
 // A type a message value can be built from (after removing references and const).
 template <class T>
-concept MsgValueType =
-    std::same_as<T, std::int32_t> || std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, bool> ||
-    std::same_as<T, std::string_view> || std::same_as<T, std::string> || std::same_as<T, const char*> ||
-    std::same_as<T, char*> || detail::kIsCharArray<T> || std::is_enum_v<T> ||
-    (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>);
+concept MsgValueType = std::same_as<T, std::int32_t> || std::same_as<T, float> || std::same_as<T, double> ||
+    std::same_as<T, bool> || std::same_as<T, std::string_view> || std::same_as<T, std::string> ||
+    std::same_as<T, const char*> || std::same_as<T, char*> || detail::kIsCharArray<T> || std::is_enum_v<T> ||
+    (std::is_pointer_v<T>&& std::is_class_v<std::remove_pointer_t<T>>);
 
 // One tagged value. Trivially copyable; built only by MsgArgs.
 class MsgValue {
@@ -78,8 +75,7 @@ public:
 
   constexpr MsgValue() = default;
 
-  template <class T>
-  static constexpr MsgValue Of(const T& value) {
+  template <class T> static constexpr MsgValue Of(const T& value) {
     MsgValue v;
     if constexpr (std::same_as<T, std::int32_t>) {
       v.m_kind = Kind::Int;
@@ -141,10 +137,9 @@ public:
 
   // Non-explicit, so a send can pass the values as a braced list: SendMsg(type, {a, b}).
   template <class... Ts>
-    requires(sizeof...(Ts) >= 1 && sizeof...(Ts) <= kCapacity &&
-             (MsgValueType<std::remove_cvref_t<Ts>> && ...) &&
-             !((std::same_as<std::remove_cvref_t<Ts>, std::string> && !std::is_lvalue_reference_v<Ts>) || ...))
-  constexpr MsgArgs(Ts&&... values) // NOLINT(google-explicit-constructor)
+  requires(sizeof...(Ts) >= 1 && sizeof...(Ts) <= kCapacity && (MsgValueType<std::remove_cvref_t<Ts>> && ...) &&
+           !((std::same_as<std::remove_cvref_t<Ts>, std::string> && !std::is_lvalue_reference_v<Ts>) ||
+             ...)) constexpr MsgArgs(Ts&&... values) // NOLINT(google-explicit-constructor)
       : m_values{MsgValue::Of<std::remove_cvref_t<Ts>>(values)...}, m_count(sizeof...(Ts)) {}
 
   // The one shared list for messages without values.
@@ -158,22 +153,19 @@ public:
 
   // The value at `index` as a T; throws MsgError when the position is missing or holds another type.
   // T: std::int32_t, float, double, bool, std::string_view, an enumeration, or a pointer to a class.
-  template <class T>
-  [[nodiscard]] T Get(std::size_t index) const;
+  template <class T> [[nodiscard]] T Get(std::size_t index) const;
 
 private:
   [[noreturn]] void ThrowMissing(std::size_t index) const;
   [[noreturn]] void ThrowWrongType(std::size_t index, std::string_view wanted) const;
 
-  template <class T>
-  static constexpr bool kAlwaysFalse = false;
+  template <class T> static constexpr bool kAlwaysFalse = false;
 
   std::array<MsgValue, kCapacity> m_values{};
   std::size_t m_count = 0;
 };
 
-template <class T>
-T MsgArgs::Get(std::size_t index) const {
+template <class T> T MsgArgs::Get(std::size_t index) const {
   if (index >= m_count) {
     ThrowMissing(index);
   }

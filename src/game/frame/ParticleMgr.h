@@ -25,8 +25,7 @@ namespace game {
 
 enum class ParticleType : std::int32_t { None = 0, Fx_Income = 1, Fx_smoke = 2, Fx_smoke_Unlock = 3 };
 
-template <>
-struct TableEnum<ParticleType> {
+template <> struct TableEnum<ParticleType> {
   static constexpr std::string_view TypeName = "ParticleType";
   static constexpr std::array<std::pair<std::string_view, ParticleType>, 4> Members = {{
       {"None", ParticleType::None},
@@ -52,8 +51,7 @@ private:
   friend class Singleton<ParticleMgr>;
   ParticleMgr() = default;
 
-  template <class Place>
-  engine::GameObject* Create(ParticleType type, engine::Transform* parent, Place&& place);
+  template <class Place> engine::GameObject* Create(ParticleType type, engine::Transform* parent, Place&& place);
 };
 
 class RecycleParticle : public engine::Component {

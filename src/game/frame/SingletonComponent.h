@@ -14,8 +14,7 @@
 
 namespace game {
 
-template <class T>
-class SingletonComponent : public engine::Component {
+template <class T> class SingletonComponent : public engine::Component {
 public:
   static T& Instance() {
     if (!_Instance) {

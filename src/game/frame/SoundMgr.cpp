@@ -26,8 +26,8 @@ std::shared_ptr<engine::AudioClip> SoundMgr::LoadClip(std::string_view name) {
   if (!bytes) {
     return nullptr;
   }
-  auto clip = engine::AudioClip::LoadFromMemory(std::as_bytes(std::span(bytes->data(), bytes->size())),
-                                                std::string(name));
+  auto clip =
+      engine::AudioClip::LoadFromMemory(std::as_bytes(std::span(bytes->data(), bytes->size())), std::string(name));
   if (clip) {
     clips.emplace(std::string(name), clip);
   }

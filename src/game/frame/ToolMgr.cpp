@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/services/NativeBridge.h"
-#include "game/frame/CoDelegator.h"
 #include "game/data/RefUnits.h"
+#include "game/frame/CoDelegator.h"
 #include "game/frame/NumberText.h"
 
 namespace game {

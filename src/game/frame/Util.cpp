@@ -37,7 +37,8 @@ void Util::SetSprite(engine::Image* image, std::string_view spriteName, std::str
   if (image == nullptr) {
     return;
   }
-  const std::optional<LocalAssetMgr::SpriteInfo> sprite = LocalAssetMgr::Instance().Load_UISprite(atlasName, spriteName);
+  const std::optional<LocalAssetMgr::SpriteInfo> sprite =
+      LocalAssetMgr::Instance().Load_UISprite(atlasName, spriteName);
   if (!sprite) {
     engine::Log::Error("Sprite is null Atlas/" + std::string(atlasName) + "/" + std::string(spriteName));
     image->SetSprite({});

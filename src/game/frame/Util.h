@@ -19,23 +19,20 @@ namespace game {
 class Util {
 public:
   // The object's component of type T, added first when it has none.
-  template <class T>
-  static T& AddMissingComponent(engine::GameObject& gameObject) {
+  template <class T> static T& AddMissingComponent(engine::GameObject& gameObject) {
     if (T* existing = gameObject.GetComponent<T>()) {
       return *existing;
     }
     return gameObject.AddComponent<T>();
   }
   // The same for a component's object; null when the component is missing.
-  template <class T>
-  static T* AddMissingComponent(engine::Component* component) {
+  template <class T> static T* AddMissingComponent(engine::Component* component) {
     return component != nullptr ? &AddMissingComponent<T>(component->gameObject()) : nullptr;
   }
 
   // The T on the descendant at the relative path ("btnUnlock/txtCost"); null, silently, when the path or
   // the component is missing (templates are expected to have the paths their views name).
-  template <class T>
-  static T* GetChildControl(const engine::GameObject* gameObject, std::string_view _target) {
+  template <class T> static T* GetChildControl(const engine::GameObject* gameObject, std::string_view _target) {
     if (gameObject == nullptr) {
       return nullptr;
     }
@@ -50,8 +47,7 @@ public:
 
   // Puts the sprite "Atlas/<atlasName>/<spriteName>" on the image (with setNative, at the sprite's own size);
   // a missing sprite leaves the image empty after the error "Sprite is null " + its path.
-  static void SetSprite(engine::Image* image, std::string_view spriteName, std::string_view atlasName,
-                        bool setNative);
+  static void SetSprite(engine::Image* image, std::string_view spriteName, std::string_view atlasName, bool setNative);
 
   using PointerListener = engine::EventTrigger::Entry::Listener;
   static engine::EventTrigger::Entry::Handle AddListener(engine::EventTrigger* trigger, engine::PointerEventKind kind,

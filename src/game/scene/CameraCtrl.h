@@ -53,19 +53,19 @@ private:
   static constexpr float DRAG_UNITS_PER_SCREEN = -50.0f; // target height change for a drag over the screen
 
   engine::WeakRef<engine::Camera> m_camera;
-  glm::vec2 downPos{0.0f};               // pointer when the press began, reference pixels
-  glm::vec2 inputPos{0.0f};              // pointer while pressed
-  glm::vec3 defaultPos{0.0f};            // surface view position; also the highest target height
-  glm::vec3 defaultEul{0.0f};            // surface view angles, degrees
-  glm::vec3 lastPos{0.0f};               // targetPos when the press began
-  glm::vec3 targetPos{0.0f};             // where the camera is heading
-  glm::vec3 targetEul{0.0f};             // angles the camera is heading to
+  glm::vec2 downPos{0.0f};    // pointer when the press began, reference pixels
+  glm::vec2 inputPos{0.0f};   // pointer while pressed
+  glm::vec3 defaultPos{0.0f}; // surface view position; also the highest target height
+  glm::vec3 defaultEul{0.0f}; // surface view angles, degrees
+  glm::vec3 lastPos{0.0f};    // targetPos when the press began
+  glm::vec3 targetPos{0.0f};  // where the camera is heading
+  glm::vec3 targetEul{0.0f};  // angles the camera is heading to
   glm::vec3 factoryPos{1.56f, 0.54f, -23.65f};
   glm::vec3 factoryEul{20.0f, 0.0f, 0.0f};
-  float highest = -55.0f;                // lowest reachable target height
-  glm::vec3 velocity{0.0f};              // damping state of the position
-  glm::vec3 eulVelocity{0.0f};           // damping state of the angles
-  float smoothTime = 0.2f;               // seconds
+  float highest = -55.0f;      // lowest reachable target height
+  glm::vec3 velocity{0.0f};    // damping state of the position
+  glm::vec3 eulVelocity{0.0f}; // damping state of the angles
+  float smoothTime = 0.2f;     // seconds
   bool m_initialised = false;
 };
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/resources/ResourceStore.h"
 #include "game/frame/ObjectPool.h"
 #include "support/GameProcess.h"

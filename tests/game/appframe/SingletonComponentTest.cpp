@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Frame.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
-#include "game/frame/CoDelegator.h"
-#include "game/frame/SingletonComponent.h"
+#include "engine/core/Scene.h"
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefUnits.h"
+#include "game/frame/CoDelegator.h"
+#include "game/frame/SingletonComponent.h"
 #include "game/frame/ToolMgr.h"
 
 namespace game {
