@@ -98,40 +98,72 @@ BenchScene::BenchScene(Scene& scene) {
   };
   auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, const char* sprite, Color color) {
     engine::Image& i = place(name, canvasObject.transform(), at, size).AddComponent<engine::Image>();
-    i.SetSprite(sprite);
+    if (*sprite != '\0') {
+      i.SetSprite(sprite);
+    }
     i.SetColor(color);
     if (std::string(sprite) == "Atlas/UI/panel") {
       i.SetType(ImageType::Sliced);
     }
     ++m_images;
   };
-  auto label = [&](const char* name, glm::vec2 at, glm::vec2 size, const std::string& text, float fontSize) {
+  auto label = [&](const char* name, glm::vec2 at, glm::vec2 size, const std::string& text, float fontSize) -> Text& {
     Text& t = place(name, canvasObject.transform(), at, size).AddComponent<Text>();
     t.SetText(text);
     t.SetFontSize(fontSize);
     t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     ++m_labels;
-    return &t;
+    return t;
   };
-  const char* icons[] = {"Atlas/UI/coin",   "Atlas/UI/diamond", "Atlas/UI/worker", "Atlas/UI/merge",
-                         "Atlas/UI/income", "Atlas/UI/porter",  "Atlas/UI/area",   "Atlas/UI/map"};
-  for (int i = 0; i < 30; ++i) { // panels
-    const float x = 10.0f + static_cast<float>(i % 5) * 105.0f;
-    const float y = 10.0f + static_cast<float>(i / 5) * 150.0f;
-    image("Panel", {x, y}, {100, 70}, "Atlas/UI/panel", Color(0.15f, 0.2f, 0.3f, 0.85f));
+  // Laid out as the game's main screen is: counters along the top, each floor's panel (level, income,
+  // its upgrade button with a progress bar) beside the floor, the upgrade buttons along the bottom,
+  // two floating earnings over the mine. The mine shows through everywhere else.
+  const Color dark(0.15f, 0.2f, 0.3f, 0.85f);
+  const Color cream = Color::FromRgb(0xFFF3DC);
+  const Color green = Color::FromRgb(0x4CAF50);
+  // Top bar: gold and diamonds, the map button.
+  image("Gold Panel", {10, 10}, {260, 110}, "Atlas/UI/panel", dark);
+  image("Gold Icon", {22, 22}, {48, 48}, "Atlas/UI/coin", Color::White());
+  m_gold = &label("Gold", {80, 16}, {180, 60}, "12345", 40);
+  label("Rate", {80, 72}, {180, 40}, "+120/s", 26);
+  image("Diamond Panel", {325, 10}, {205, 72}, "Atlas/UI/panel", dark);
+  image("Diamond Icon", {337, 22}, {48, 48}, "Atlas/UI/diamond", Color::White());
+  label("Diamonds", {395, 16}, {130, 60}, "37", 36);
+  image("Map Button", {425, 95}, {105, 105}, "Atlas/UI/panel", cream);
+  image("Map Icon", {449, 105}, {56, 56}, "Atlas/UI/map", Color::White());
+  label("Map", {425, 160}, {105, 36}, "Map", 24).SetColor(Color::FromRgb(0x3A3A3A));
+  // Each floor: its panel at the left, its upgrade button at the right.
+  for (int floor = 0; floor < 8; ++floor) {
+    const float y = 210.0f + static_cast<float>(floor) * 66.0f;
+    image("Floor Panel", {10, y}, {150, 58}, "Atlas/UI/panel", dark);
+    image("Floor Icon", {16, y + 5}, {48, 48}, "Atlas/UI/worker", Color::White());
+    label("Floor Level", {66, y + 2}, {90, 28}, "Lv " + std::to_string(floor + 1), 22);
+    label("Floor Income", {66, y + 28}, {90, 28}, "+" + std::to_string((floor + 1) * 37) + "/s", 20);
+    image("Upgrade Button", {400, y}, {130, 58}, "Atlas/UI/panel", cream);
+    image("Upgrade Icon", {406, y + 9}, {40, 40}, "Atlas/UI/coin", Color::White());
+    label("Upgrade Cost", {446, y + 4}, {80, 34}, std::to_string((floor + 2) * 150), 24).SetColor(Color::FromRgb(0x3A3A3A));
+    image("Upgrade Bar", {450, y + 42}, {72, 10}, "", Color::FromRgb(0x3A3A3A));
+    image("Upgrade Fill", {450, y + 42}, {18.0f + 6.0f * static_cast<float>(floor), 10}, "", green);
   }
-  for (int i = 0; i < 30; ++i) { // icons
-    const float x = 18.0f + static_cast<float>(i % 5) * 105.0f;
-    const float y = 20.0f + static_cast<float>(i / 5) * 150.0f;
-    image("Icon", {x, y}, {48, 48}, icons[i % 8], Color::White());
+  // Two buttons above the bottom bar, the bar and its three upgrade buttons.
+  image("Area Button", {12, 742}, {252, 50}, "Atlas/UI/panel", cream);
+  label("Area Title", {12, 742}, {150, 50}, "New Area", 24).SetColor(Color::FromRgb(0x3A3A3A));
+  label("Area Cost", {162, 742}, {100, 50}, "2K", 28).SetColor(Color::FromRgb(0xB07030));
+  image("Porter Button", {276, 742}, {252, 50}, "Atlas/UI/panel", cream);
+  label("Porter Title", {276, 742}, {150, 50}, "Porter", 24).SetColor(Color::FromRgb(0x3A3A3A));
+  label("Porter Cost", {426, 742}, {100, 50}, "Free", 28).SetColor(Color::FromRgb(0xB07030));
+  image("Bottom Bar", {0, 800}, {540, 160}, "Atlas/UI/panel", Color::FromRgb(0x3A2E26));
+  const char* titles[] = {"Worker", "Merge", "Income"};
+  const char* costs[] = {"Free", "Max", "20"};
+  for (int i = 0; i < 3; ++i) {
+    const float x = 12.0f + static_cast<float>(i) * 176.0f;
+    image("Upgrade", {x, 812}, {164, 138}, "Atlas/UI/panel", cream);
+    label("Upgrade Title", {x, 820}, {164, 40}, titles[i], 26).SetColor(Color::FromRgb(0x3A3A3A));
+    label("Upgrade Cost", {x + 9, 880}, {146, 56}, costs[i], 32).SetColor(Color::FromRgb(0x2E7D32));
   }
-  m_gold = label("Gold", {10, 80}, {250, 60}, "12345", 40);
-  for (int i = 1; i < 40; ++i) {
-    const float x = 10.0f + static_cast<float>(i % 5) * 105.0f;
-    const float y = 85.0f + static_cast<float>(i / 5) * 110.0f;
-    label("Label", {x, y}, {100, 40}, (i % 3 == 0 ? "Lv " : "+") + std::to_string(i * 37) + (i % 4 == 0 ? "K/s" : ""),
-          i % 2 == 0 ? 22.0f : 28.0f);
-  }
+  // Earnings floating over the mine.
+  label("Earning", {200, 300}, {140, 40}, "+1.2K", 30);
+  label("Earning", {220, 500}, {140, 40}, "+860", 30);
 }
 
 void BenchScene::Step(int frame) {

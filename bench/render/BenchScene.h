@@ -1,6 +1,8 @@
 // BenchScene: a scene the size of the mine for the renderer benchmarks — about 400 visible objects
 // (floors, walls, rocks, workers with their levels' materials, porters with shadows, the millstone),
-// 60 UI images (panels and icons) and 40 text labels on a screen-space canvas, a camera and a light.
+// 60 UI images (panels, icons, buttons, progress bars) and 40 text labels on a screen-space canvas laid
+// out as the game's main screen (counters at the top, a panel beside each floor, the upgrade buttons at
+// the bottom), a camera and a light.
 // Step() moves the porters and turns the millstone (their matrices upload) and changes the gold
 // label, as a running game does every frame. The scene owns nothing: it builds into the given Scene.
 #pragma once

@@ -2,7 +2,8 @@
 // the host made.
 //
 // Create() needs the context current; it fetches the GL entry points through the host's loader
-// (SDL_GL_GetProcAddress), builds the shaders and the UI atlas, and opens the fonts. It returns null,
+// (SDL_GL_GetProcAddress), builds the shaders every frame needs (the others on first use) and the UI
+// atlas, and opens the fonts. It returns null,
 // after logging what was missing, when the context cannot serve (the host then uses NullRenderer).
 // Each Render() draws, into the current framebuffer:
 //   1. every enabled camera in depth order (clear, opaque batches, blob shadows, transparent objects);

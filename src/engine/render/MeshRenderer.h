@@ -3,8 +3,9 @@
 // Drawn while the component is enabled and its object is active in the hierarchy. Mesh and material
 // are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a worker's
 // level), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
-// groups objects by material and mesh into instanced batches and uploads an object's matrix only when
-// its transform has moved (Transform::Version), so a still scene costs no uploads.
+// bakes each object's mesh into world space, draws objects of one material together, and bakes and
+// uploads an object again only when its transform has moved (Transform::Version), so a still scene
+// costs no uploads.
 #pragma once
 
 #include <memory>

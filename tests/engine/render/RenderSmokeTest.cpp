@@ -1,6 +1,7 @@
 // The window host and the GL renderer end to end, off-screen: a small scene runs for a few frames, the
 // quit writes a screenshot, and a few pixels of it are checked (with tolerance) against what the scene
-// must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor.
+// must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor, a
+// yellow box where it was moved to after the first frame (and not where it was drawn first).
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -157,6 +158,20 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   label.SetFontSize(80);
   label.SetColor(Color::White());
 
+  // Drawn at its first place in the first frame, then moved: the frames after must show it moved.
+  GameObject& mover = runtime.scene().CreateGameObject("Mover");
+  mover.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}),
+                                   Material::Create("yellow", Color(1, 1, 0)));
+  const glm::vec3 firstPlace{-1.6f, 0.25f, -2.0f};
+  const glm::vec3 movedPlace{-1.6f, 0.25f, 1.0f};
+  mover.transform().SetPosition(firstPlace);
+  int frames = 0;
+  runtime.AddSystem(FramePhase::Updates, [&] {
+    if (++frames == 2) {
+      mover.transform().SetPosition(movedPlace);
+    }
+  });
+
   GameObject& hidden = runtime.scene().CreateGameObject("Hidden");
   hidden.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Sphere}),
                                     Material::Create("green", Color(0, 1, 0)));
@@ -184,6 +199,9 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   EXPECT_TRUE(Near(at({-1.0f, 0, -1}), {64, 64, 64}, 16, "lit floor"));
   EXPECT_TRUE(Near(at({1.8f, 0, -1}), {0, 0, 0}, 12, "shadow centre on the floor"));
   EXPECT_TRUE(Near(at({0, 2.2f, 0}), {0, 0, 255}, 8, "inactive sphere not drawn"));
+  EXPECT_GT(frames, 2) << "the run must draw frames after the move";
+  EXPECT_TRUE(Near(at(movedPlace - glm::vec3(0, 0, 0.25f)), {221, 221, 0}, 24, "moved box, lit front"));
+  EXPECT_TRUE(Near(at(firstPlace - glm::vec3(0, 0.25f, 0)), {64, 64, 64}, 16, "floor where the box was first"));
   // The canvas scales the 540x960 reference screen to 160x240 (by width): the panel's middle is there.
   const float scale = 160.0f / 540.0f;
   EXPECT_TRUE(Near(PixelAt(*image, static_cast<int>(80 * scale), static_cast<int>(345 * scale)), {0, 255, 0}, 8,

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -53,11 +54,9 @@ void ScenePass::Lit::SetFrame(Api& api, const glm::mat4& viewProjectionMatrix, c
 }
 
 bool ScenePass::Create(Api& api) {
-  if (!m_lit.Build(api, ProgramKind::Lit) || !m_litTextured.Build(api, ProgramKind::LitTextured) ||
-      !m_shadow.Build(api, ProgramKind::Shadow)) {
+  if (!m_lit.Build(api, ProgramKind::Lit)) {
     return false;
   }
-  m_uShadowViewProjection = api.GetUniformLocation(m_shadow.Id(), "uViewProjection");
 
   // The scene's world-space vertices and their indices; sized at the first regroup.
   api.GenVertexArrays(1, &m_vao);
@@ -108,6 +107,7 @@ void ScenePass::Destroy(Api& api) {
   m_lit.program.Destroy(api);
   m_litTextured.program.Destroy(api);
   m_shadow.Destroy(api);
+  m_litTexturedTried = m_shadowTried = false;
   m_items.clear();
   m_batches.clear();
   m_vertexCapacity = 0;
@@ -322,14 +322,42 @@ void ScenePass::PrepareShadows(Api& api, RenderStats& stats) {
   m_shadowUploaded = m_shadowData;
 }
 
+const ScenePass::Lit* ScenePass::Textured(Api& api) {
+  if (!m_litTexturedTried) {
+    m_litTexturedTried = true;
+    if (!m_litTextured.Build(api, ProgramKind::LitTextured)) {
+      Log::Error("Textured materials draw their colour only: their shader program cannot be built");
+    }
+  }
+  return m_litTextured.program.Id() != 0 ? &m_litTextured : nullptr;
+}
+
+bool ScenePass::ShadowProgram(Api& api) {
+  if (!m_shadowTried) {
+    m_shadowTried = true;
+    if (m_shadow.Build(api, ProgramKind::Shadow)) {
+      m_uShadowViewProjection = api.GetUniformLocation(m_shadow.Id(), "uViewProjection");
+    } else {
+      Log::Error("Blob shadows are not drawn: their shader program cannot be built");
+    }
+  }
+  return m_shadow.Id() != 0;
+}
+
 void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
   GLuint texture = 0;
-  if (material.GetTexture()) {
+  const Lit* textured = material.GetTexture() ? Textured(api) : nullptr;
+  if (textured != nullptr) {
     texture = TextureFor(api, material.GetTexture(), stats);
   }
-  const Lit& lit = texture != 0 ? m_litTextured : m_lit;
+  const Lit& lit = texture != 0 ? *textured : m_lit;
   if (&lit != m_current) {
-    api.UseProgram(lit.program.Id());
+    if (&lit == textured && !m_texturedFrameSet) {
+      lit.SetFrame(api, *m_frameViewProjection, *m_frameLight); // binds it too
+      m_texturedFrameSet = true;
+    } else {
+      api.UseProgram(lit.program.Id());
+    }
     m_current = &lit;
   }
   const Color& c = material.GetColor();
@@ -379,7 +407,9 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
   api.Enable(GL_CULL_FACE);
   api.CullFace(GL_BACK);
   api.Disable(GL_BLEND);
-  m_litTextured.SetFrame(api, viewProjection, light);
+  m_frameViewProjection = &viewProjection;
+  m_frameLight = &light;
+  m_texturedFrameSet = false;
   m_lit.SetFrame(api, viewProjection, light);
   m_current = &m_lit;
   api.BindVertexArray(m_vao);
@@ -397,7 +427,7 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
   api.Enable(GL_BLEND);
   api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   api.DepthMask(GL_FALSE);
-  if (m_shadowCount > 0) {
+  if (m_shadowCount > 0 && ShadowProgram(api)) {
     api.Disable(GL_CULL_FACE);
     api.UseProgram(m_shadow.Id());
     api.UniformMatrix4fv(m_uShadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

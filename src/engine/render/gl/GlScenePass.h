@@ -92,10 +92,19 @@ private:
     void SetFrame(Api& api, const glm::mat4& viewProjection, const LightState& light) const;
   };
 
+  // Built on first use (most scenes have no textured material; a start-up frame need not pay for them).
+  const Lit* Textured(Api& api);
+  bool ShadowProgram(Api& api);
+
   Lit m_lit;
   Lit m_litTextured;
+  bool m_litTexturedTried = false;
   const Lit* m_current = nullptr; // the lit program in use during Draw
+  bool m_texturedFrameSet = false; // the textured program has this Draw's camera and light
+  const glm::mat4* m_frameViewProjection = nullptr; // during Draw
+  const LightState* m_frameLight = nullptr;
   Program m_shadow;
+  bool m_shadowTried = false;
   GLint m_uShadowViewProjection = -1;
 
   std::unordered_map<std::uint64_t, GpuTexture> m_textures; // by Texture::Id

@@ -64,17 +64,23 @@ bool UiPass::Create(Api& api) {
   m_uTransform = api.GetUniformLocation(m_program.Id(), "uTransform");
   m_uAtlas = api.GetUniformLocation(m_program.Id(), "uAtlas");
 
-  std::vector<GLuint> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
-  for (GLuint q = 0; q < static_cast<GLuint>(kMaxQuadsPerDraw); ++q) {
-    const GLuint v = q * 4;
-    const GLuint quad[6] = {v, v + 3, v + 2, v, v + 2, v + 1}; // counter-clockwise on screen
+  // 16-bit indices: kMaxQuadsPerDraw quads are exactly 65536 vertices.
+  std::vector<std::uint16_t> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
+  for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
+    const auto v = static_cast<std::uint16_t>(q * 4);
+    const std::uint16_t quad[6] = {v,
+                                   static_cast<std::uint16_t>(v + 3),
+                                   static_cast<std::uint16_t>(v + 2),
+                                   v,
+                                   static_cast<std::uint16_t>(v + 2),
+                                   static_cast<std::uint16_t>(v + 1)}; // counter-clockwise on screen
     std::copy(quad, quad + 6, indices.begin() + static_cast<ptrdiff_t>(q) * 6);
   }
   api.GenVertexArrays(1, &m_vao);
   api.BindVertexArray(m_vao);
   api.GenBuffers(1, &m_quadIndices);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
   for (GLuint attribute = 0; attribute < 5; ++attribute) {
     api.EnableVertexAttribArray(attribute);
@@ -160,7 +166,7 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
     api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
     api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, outline)));
     api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, params)));
-    api.DrawElements(GL_TRIANGLES, range.quadCount * 6, GL_UNSIGNED_INT, nullptr);
+    api.DrawElements(GL_TRIANGLES, range.quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
     stats.uiQuads += range.quadCount;
   }

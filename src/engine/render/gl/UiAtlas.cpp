@@ -44,9 +44,9 @@ bool UiAtlas::AddPage(Api& api) {
   api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Cleared to transparent once, so padding between entries reads as nothing.
-  std::vector<std::uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  // Left undefined: every entry is uploaded with its clear padding, and nothing else is ever sampled.
+  // (No page-sized clear buffer, and the driver need not touch the pages' memory until it is used.)
+  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   if (!api.CheckErrors("UI atlas page")) {
     api.DeleteTextures(1, &page.texture);
     return false;
@@ -90,9 +90,18 @@ bool UiAtlas::Allocate(Api& api, int w, int h, int& pageIndex, int& x, int& y) {
 }
 
 AtlasRegion UiAtlas::Upload(Api& api, int page, int x, int y, int w, int h, const std::uint8_t* rgba) {
+  // The entry goes up inside its ring of clear padding, which filtering at its edges reads.
+  const int paddedW = w + 2 * kPadding;
+  const int paddedH = h + 2 * kPadding;
+  m_padded.assign(static_cast<size_t>(paddedW) * static_cast<size_t>(paddedH) * 4, 0);
+  for (int row = 0; row < h; ++row) {
+    std::copy_n(rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4,
+                m_padded.begin() + ((static_cast<ptrdiff_t>(row) + kPadding) * paddedW + kPadding) * 4);
+  }
   api.BindTexture(GL_TEXTURE_2D, m_pages[static_cast<size_t>(page)].texture);
   api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  api.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  api.TexSubImage2D(GL_TEXTURE_2D, 0, x - kPadding, y - kPadding, paddedW, paddedH, GL_RGBA, GL_UNSIGNED_BYTE,
+                    m_padded.data());
   api.CheckErrors("UI atlas upload");
   const float size = static_cast<float>(kPageSize);
   return {page,

@@ -2,7 +2,8 @@
 // in one or two calls. Private to the render module.
 //
 // Pages are 1024x1024 RGBA, filled shelf by shelf with 4 pixels of clear padding around each entry (so
-// filtering never reads a neighbour). Glyphs carry their coverage in alpha and the coverage grown by
+// filtering never reads a neighbour); a page is never cleared as a whole: each entry is uploaded
+// together with its padding, and texels outside entries are never sampled. Glyphs carry their coverage in alpha and the coverage grown by
 // an outline ring (1 to 3 pixels, by size) in green; their entries include that ring. Images and text
 // share one shader and one texture fetch. The first page starts with a white block for plain-colour images.
 // Entries are added on first use (uploaded at once with TexSubImage2D) and kept for the atlas's life;
@@ -72,6 +73,7 @@ private:
   std::unordered_map<std::uint64_t, AtlasGlyph> m_glyphs;   // by (font, size, codepoint)
   std::unordered_map<const FontLibrary*, std::uint32_t> m_fontIds;
   std::vector<std::uint8_t> m_scratch;
+  std::vector<std::uint8_t> m_padded; // an entry with its padding, as uploaded
   bool m_reportedFull = false;
 };
 
