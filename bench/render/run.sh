@@ -41,4 +41,4 @@ awk -v b="$bare_ms" -v h="$host_ms" 'BEGIN {printf "start-up: host %.1f ms, bare
 awk -v b="$bare_kib" -v h="$host_kib" 'BEGIN {printf "peak memory: host %d KiB, bare SDL+GL %d KiB: %.2fx (target <= 1.25x)\n", h, b, h / b}'
 # Not a baseline: what drawing anything at all costs here (the driver's shader compiler and JIT).
 awk -v b="$bare_ms" -v bk="$bare_kib" -v t="$tri_ms" -v tk="$tri_kib" \
-  'BEGIN {printf "reference: bare SDL+GL drawing one triangle %.1f ms (%.2fx bare), %d KiB (%.2fx bare)\n", t, t / b, tk, tk / b}'
+  'BEGIN {printf "reference: bare SDL+GL drawing one triangle %.1f ms (%.2fx bare), %d KiB (%.2fx bare)\n", t, t / b, tk, tk / bk}'
