@@ -149,7 +149,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
     if (camera == viewCamera) {
       viewProjection = vp;
     }
-    r.scene.Draw(api, vp, camera->transform().Position(), light, r.stats);
+    r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, r.stats);
   }
 
   // 2 and 3. The UI: world-space canvases, then screen-space ones.

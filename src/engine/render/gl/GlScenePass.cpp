@@ -18,8 +18,7 @@ namespace engine::gl {
 
 namespace {
 
-constexpr size_t kShadowFloats = 5;       // centre xyz, radius, strength
-constexpr size_t kShadowVertexFloats = 6; // world xyz, local xy, strength
+constexpr size_t kShadowFloats = 5; // centre xyz, radius, strength
 constexpr GLuint kUploadGap = 256;        // vertices: changed ranges closer than this upload as one
 constexpr GLuint kMaxPieceVertices = 65536; // 16-bit indices from the piece's base vertex
 
@@ -69,18 +68,6 @@ bool ScenePass::Create(Api& api) {
     api.EnableVertexAttribArray(attribute);
   }
 
-  // Shadow corners: world position, position on the disc (-1..1), strength.
-  api.GenVertexArrays(1, &m_shadowVao);
-  api.GenBuffers(1, &m_shadowVertices);
-  api.BindVertexArray(m_shadowVao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowVertices);
-  const auto shadowStride = static_cast<GLsizei>(kShadowVertexFloats * sizeof(float));
-  api.EnableVertexAttribArray(0);
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, shadowStride, Offset(0));
-  api.EnableVertexAttribArray(1);
-  api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, shadowStride, Offset(3 * sizeof(float)));
-  api.EnableVertexAttribArray(2);
-  api.VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, shadowStride, Offset(5 * sizeof(float)));
   api.BindVertexArray(0);
   return api.CheckErrors("scene pass set-up");
 }
@@ -92,26 +79,23 @@ void ScenePass::Destroy(Api& api) {
     }
   }
   m_textures.clear();
-  for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer, &m_shadowVertices}) {
+  for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer}) {
     if (*buffer != 0) {
       api.DeleteBuffers(1, buffer);
       *buffer = 0;
     }
   }
-  for (GLuint* vao : {&m_vao, &m_shadowVao}) {
-    if (*vao != 0) {
-      api.DeleteVertexArrays(1, vao);
-      *vao = 0;
-    }
+  if (m_vao != 0) {
+    api.DeleteVertexArrays(1, &m_vao);
+    m_vao = 0;
   }
   m_lit.program.Destroy(api);
   m_litTextured.program.Destroy(api);
-  m_shadow.Destroy(api);
-  m_litTexturedTried = m_shadowTried = false;
+  m_litTexturedTried = false;
   m_items.clear();
   m_batches.clear();
   m_vertexCapacity = 0;
-  m_shadowCapacity = 0;
+  m_shadowBuilt.clear();
   m_generation = 0;
 }
 
@@ -282,10 +266,10 @@ void ScenePass::Prepare(Api& api, RenderStats& stats) {
     runEnd = end;
   }
   flush();
-  PrepareShadows(api, stats);
+  PrepareShadows();
 }
 
-void ScenePass::PrepareShadows(Api& api, RenderStats& stats) {
+void ScenePass::PrepareShadows() {
   const auto shadows = RenderRegistry::Shadows();
   m_shadowData.clear();
   for (const BlobShadow* shadow : shadows) {
@@ -294,32 +278,29 @@ void ScenePass::PrepareShadows(Api& api, RenderStats& stats) {
                                              std::clamp(shadow->strength, 0.0f, 1.0f)});
   }
   m_shadowCount = static_cast<int>(shadows.size());
-  if (m_shadowData == m_shadowUploaded) {
-    return; // nothing moved
-  }
-  // Two triangles per shadow over the disc's square, flat on the ground (x, z).
-  static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-  m_shadowCorners.clear();
-  for (size_t i = 0; i < m_shadowData.size(); i += kShadowFloats) {
-    const float* d = &m_shadowData[i];
-    for (const auto& c : kCorners) {
-      m_shadowCorners.insert(m_shadowCorners.end(),
-                             {d[0] + c[0] * d[3], d[1], d[2] + c[1] * d[3], c[0], c[1], d[4]});
+}
+
+void ScenePass::DrawShadows(Api& api, UiPass& ui, const glm::mat4& viewProjection, RenderStats& stats) {
+  // The layer is rebuilt only when a shadow moved, came or went (or the pass dropped it).
+  UiLayer& layer = ui.LayerFor(&m_shadowData);
+  if (m_shadowData != m_shadowBuilt || layer.Empty()) {
+    layer.Clear();
+    const AtlasRegion& disc = ui.Atlas().Disc();
+    const GLuint texture = ui.Atlas().PageTexture(disc.page);
+    for (size_t i = 0; i < m_shadowData.size(); i += kShadowFloats) {
+      const glm::vec3 c{m_shadowData[i], m_shadowData[i + 1], m_shadowData[i + 2]};
+      const float r = m_shadowData[i + 3];
+      const glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r), c + glm::vec3(r, 0, -r),
+                                    c + glm::vec3(-r, 0, -r)};
+      layer.AddQuad(corners, disc.uvMin, disc.uvMax, Color(0, 0, 0, m_shadowData[i + 4]), texture);
     }
+    m_shadowBuilt = m_shadowData;
   }
-  api.BindBuffer(GL_ARRAY_BUFFER, m_shadowVertices);
-  const size_t vertices = m_shadowCorners.size() / kShadowVertexFloats;
-  if (vertices > m_shadowCapacity) {
-    m_shadowCapacity = std::max<size_t>(vertices * 2, 64 * 6);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadowCapacity * kShadowVertexFloats * sizeof(float)),
-                   nullptr, GL_DYNAMIC_DRAW);
-  }
-  if (!m_shadowCorners.empty()) {
-    api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_shadowCorners.size() * sizeof(float)),
-                      m_shadowCorners.data());
-    ++stats.uploads;
-  }
-  m_shadowUploaded = m_shadowData;
+  // Depth-tested against the ground, not written; the UI pass's own count of quads is for the UI.
+  RenderStats shadowStats;
+  ui.Draw(api, layer, viewProjection, true, shadowStats);
+  stats.drawCalls += shadowStats.drawCalls;
+  stats.uploads += shadowStats.uploads;
 }
 
 const ScenePass::Lit* ScenePass::Textured(Api& api) {
@@ -330,18 +311,6 @@ const ScenePass::Lit* ScenePass::Textured(Api& api) {
     }
   }
   return m_litTextured.program.Id() != 0 ? &m_litTextured : nullptr;
-}
-
-bool ScenePass::ShadowProgram(Api& api) {
-  if (!m_shadowTried) {
-    m_shadowTried = true;
-    if (m_shadow.Build(api, ProgramKind::Shadow)) {
-      m_uShadowViewProjection = api.GetUniformLocation(m_shadow.Id(), "uViewProjection");
-    } else {
-      Log::Error("Blob shadows are not drawn: their shader program cannot be built");
-    }
-  }
-  return m_shadow.Id() != 0;
 }
 
 void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
@@ -381,7 +350,7 @@ void ScenePass::DrawPiece(Api& api, const Piece& piece, RenderStats& stats) {
   ++stats.drawCalls;
 }
 
-void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
+void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
                      RenderStats& stats) {
   // 0. How far each object is from this camera: opaque batches go nearest first, transparent
   //    objects farthest first.
@@ -424,18 +393,14 @@ void ScenePass::Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3&
   }
 
   // 2. Blob shadows over the opaque ground, under everything transparent.
+  if (m_shadowCount > 0) {
+    DrawShadows(api, ui, viewProjection, stats);
+    api.Enable(GL_CULL_FACE);
+  }
+  api.Enable(GL_DEPTH_TEST);
   api.Enable(GL_BLEND);
   api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   api.DepthMask(GL_FALSE);
-  if (m_shadowCount > 0 && ShadowProgram(api)) {
-    api.Disable(GL_CULL_FACE);
-    api.UseProgram(m_shadow.Id());
-    api.UniformMatrix4fv(m_uShadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    api.BindVertexArray(m_shadowVao);
-    api.DrawArrays(GL_TRIANGLES, 0, m_shadowCount * 6);
-    ++stats.drawCalls;
-    api.Enable(GL_CULL_FACE);
-  }
 
   // 3. Transparent objects one by one, far to near.
   if (!m_transparent.empty()) {

@@ -8,7 +8,8 @@
 // instead of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per instance,
 // which for a few hundred objects cost more than all their triangles; a still scene uploads nothing.
 // Opaque batches draw nearest first, so the depth test rejects what they hide before it is shaded.
-// Blob shadows are quads built on the CPU the same way. Textures are uploaded on first use and freed
+// Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
+// program fewer to build and compile for the driver). Textures are uploaded on first use and freed
 // once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
 #pragma once
 
@@ -23,6 +24,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlUiPass.h"
 
 namespace engine {
 class Material;
@@ -45,7 +47,8 @@ public:
   void Destroy(Api& api);
 
   void Prepare(Api& api, RenderStats& stats);
-  void Draw(Api& api, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
+  // ui draws the blob shadows (a layer of its own, kept while shadows exist).
+  void Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
             RenderStats& stats);
 
 private:
@@ -80,7 +83,7 @@ private:
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void Bake(const Item& item);
   void SetMaterial(Api& api, Material& material, RenderStats& stats);
-  void PrepareShadows(Api& api, RenderStats& stats);
+  void PrepareShadows();
   void DrawPiece(Api& api, const Piece& piece, RenderStats& stats);
 
   // The lit program and its uniforms (one plain, one textured).
@@ -92,9 +95,9 @@ private:
     void SetFrame(Api& api, const glm::mat4& viewProjection, const LightState& light) const;
   };
 
-  // Built on first use (most scenes have no textured material; a start-up frame need not pay for them).
+  // Built on first use (most scenes have no textured material; a start-up frame need not pay for it).
   const Lit* Textured(Api& api);
-  bool ShadowProgram(Api& api);
+  void DrawShadows(Api& api, UiPass& ui, const glm::mat4& viewProjection, RenderStats& stats);
 
   Lit m_lit;
   Lit m_litTextured;
@@ -103,9 +106,6 @@ private:
   bool m_texturedFrameSet = false; // the textured program has this Draw's camera and light
   const glm::mat4* m_frameViewProjection = nullptr; // during Draw
   const LightState* m_frameLight = nullptr;
-  Program m_shadow;
-  bool m_shadowTried = false;
-  GLint m_uShadowViewProjection = -1;
 
   std::unordered_map<std::uint64_t, GpuTexture> m_textures; // by Texture::Id
 
@@ -121,11 +121,8 @@ private:
   GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
   size_t m_vertexCapacity = 0; // vertices in the GL buffer
 
-  // Blob shadows: (centre, radius, strength) per shadow, and the six corners each becomes.
-  GLuint m_shadowVao = 0, m_shadowVertices = 0;
-  size_t m_shadowCapacity = 0; // vertices in the GL buffer
-  std::vector<float> m_shadowData, m_shadowUploaded;
-  std::vector<float> m_shadowCorners;
+  // Blob shadows: (centre, radius, strength) per shadow, now and as the shadow layer was last built.
+  std::vector<float> m_shadowData, m_shadowBuilt;
   int m_shadowCount = 0;
   int m_framesSinceCollect = 0;
 };

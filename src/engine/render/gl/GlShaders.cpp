@@ -55,31 +55,6 @@ void main() {
 }
 )";
 
-constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in float aStrength;
-uniform mat4 uViewProjection;
-out vec2 vLocal;
-out float vStrength;
-void main() {
-  vLocal = aLocal;
-  vStrength = aStrength;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kShadowFragment = R"(
-in vec2 vLocal;
-in float vStrength;
-out vec4 fragColor;
-void main() {
-  float d = length(vLocal);
-  float a = vStrength * (1.0 - smoothstep(0.35, 1.0, d));
-  fragColor = vec4(0.0, 0.0, 0.0, a);
-}
-)";
-
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -130,7 +105,6 @@ Sources SourcesOf(ProgramKind kind) {
   switch (kind) {
   case ProgramKind::Lit: return {"lit", kLitVertex, kLitFragment};
   case ProgramKind::LitTextured: return {"lit textured", kLitVertex, kLitTexturedFragment};
-  case ProgramKind::Shadow: return {"shadow", kShadowVertex, kShadowFragment};
   case ProgramKind::Ui: return {"ui", kUiVertex, kUiFragment};
   }
   return {"?", "", ""};

@@ -1,19 +1,19 @@
-// GlShaders: the renderer's three shader programs and how they are built. Private to the render module.
+// GlShaders: the renderer's shader programs and how they are built. Private to the render module.
 //
 // Sources are written once in GLSL that is valid both as "#version 330 core" and as "#version 300 es";
 // only the first lines differ (ES adds default precisions). Attribute locations are fixed in the
 // sources (layout(location = N)), so vertex layouts never need a program to be bound.
 //   Lit     meshes in world space: directional light + hemisphere ambient per vertex, colour + emission
 //           (LitTextured: times the material's texture)
-//   Shadow  blob shadows: discs on the ground, corners in world space with their place on the disc
-//   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline
+//   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline; also the
+//           scene's blob shadows (the atlas's soft disc, in world space)
 #pragma once
 
 #include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
 
-enum class ProgramKind { Lit, LitTextured, Shadow, Ui };
+enum class ProgramKind { Lit, LitTextured, Ui };
 
 class Program {
 public:

@@ -1,6 +1,7 @@
 #include "engine/render/gl/UiAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -19,6 +20,27 @@ bool UiAtlas::Create(Api& api) {
   // Sample the middle of the block only, so filtering never reaches the padding.
   const glm::vec2 centre = (m_white.uvMin + m_white.uvMax) * 0.5f;
   m_white.uvMin = m_white.uvMax = centre;
+  // The shadow disc, sampled at texel centres from the middle of the first texel to the middle of the
+  // last, so its uv range maps exactly onto -1..1.
+  constexpr int kDisc = 64;
+  std::vector<std::uint8_t> disc(static_cast<size_t>(kDisc) * kDisc * 4, 255);
+  for (int py = 0; py < kDisc; ++py) {
+    for (int px = 0; px < kDisc; ++px) {
+      const float dx = -1.0f + 2.0f * static_cast<float>(px) / static_cast<float>(kDisc - 1);
+      const float dy = -1.0f + 2.0f * static_cast<float>(py) / static_cast<float>(kDisc - 1);
+      const float t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.35f) / 0.65f, 0.0f, 1.0f);
+      const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
+      disc[(static_cast<size_t>(py) * kDisc + static_cast<size_t>(px)) * 4 + 3] =
+          static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+    }
+  }
+  if (!Allocate(api, kDisc, kDisc, page, x, y)) {
+    return false;
+  }
+  m_disc = Upload(api, page, x, y, kDisc, kDisc, disc.data());
+  const glm::vec2 halfTexel(0.5f / static_cast<float>(kPageSize));
+  m_disc.uvMin += halfTexel;
+  m_disc.uvMax -= halfTexel;
   return true;
 }
 

@@ -5,7 +5,8 @@
 // filtering never reads a neighbour); a page is never cleared as a whole: each entry is uploaded
 // together with its padding, and texels outside entries are never sampled. Glyphs carry their coverage in alpha and the coverage grown by
 // an outline ring (1 to 3 pixels, by size) in green; their entries include that ring. Images and text
-// share one shader and one texture fetch. The first page starts with a white block for plain-colour images.
+// share one shader and one texture fetch. The first page starts with a white block for plain-colour images
+// and the soft disc blob shadows are drawn with.
 // Entries are added on first use (uploaded at once with TexSubImage2D) and kept for the atlas's life;
 // when all pages are full (at most kMaxPages), new entries are refused and logged once: the caller
 // draws sprites from their own texture and skips the glyph. Owns its GL textures; Destroy() frees
@@ -48,6 +49,8 @@ public:
   void Destroy(Api& api);
 
   [[nodiscard]] const AtlasRegion& White() const { return m_white; }
+  // White with alpha 1 - smoothstep(0.35, 1, distance from the centre), the centre to the edge being 0..1.
+  [[nodiscard]] const AtlasRegion& Disc() const { return m_disc; }
   // The sprite texture's region, packing it on first use; null when it is too large or does not fit.
   const AtlasRegion* Sprite(Api& api, Texture& texture, int* uploads);
   // The glyph at a pixel size; a glyph with nothing to draw has page -1.
@@ -69,6 +72,7 @@ private:
 
   std::vector<Page> m_pages;
   AtlasRegion m_white;
+  AtlasRegion m_disc;
   std::unordered_map<std::uint64_t, AtlasRegion> m_sprites; // by texture id
   std::unordered_map<std::uint64_t, AtlasGlyph> m_glyphs;   // by (font, size, codepoint)
   std::unordered_map<const FontLibrary*, std::uint32_t> m_fontIds;
