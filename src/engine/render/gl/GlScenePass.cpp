@@ -19,7 +19,7 @@ namespace engine::gl {
 namespace {
 
 constexpr size_t kShadowFloats = 5; // centre xyz, radius, strength
-constexpr GLuint kUploadGap = 256;        // vertices: changed ranges closer than this upload as one
+constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU before they go up
 constexpr GLuint kMaxPieceVertices = 65536; // 16-bit indices from the piece's base vertex
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -203,12 +203,12 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
   }
   m_itemDepth.resize(m_items.size());
-  // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom.
-  m_vertices.resize(vertexCount);
+  // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom. The GL buffers
+  //    are the only full copy: the index list is dropped once uploaded.
   api.BindVertexArray(m_vao); // the index buffer belongs to it
   api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-  if (m_vertices.size() > m_vertexCapacity) {
-    m_vertexCapacity = std::max<size_t>(m_vertices.size() + m_vertices.size() / 4, 1024);
+  if (vertexCount > m_vertexCapacity) {
+    m_vertexCapacity = std::max<size_t>(vertexCount + vertexCount / 4, 1024);
     api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(MeshVertex)), nullptr,
                    GL_DYNAMIC_DRAW);
   }
@@ -216,6 +216,8 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
                  m_indices.data(), GL_STATIC_DRAW);
   api.BindVertexArray(0);
+  m_indices.clear();
+  m_indices.shrink_to_fit();
   ++stats.uploads;
   m_generation = RenderRegistry::Generation();
 }
@@ -225,12 +227,8 @@ void ScenePass::Bake(const Item& item) {
   // upper 3x3 (the shader normalises it).
   const glm::mat4& model = item.renderer->transform().LocalToWorld();
   const glm::mat3 normals(model);
-  MeshVertex* out = &m_vertices[item.firstVertex];
   for (const MeshVertex& v : item.mesh->Vertices()) {
-    out->position = glm::vec3(model * glm::vec4(v.position, 1.0f));
-    out->normal = normals * v.normal;
-    out->uv = v.uv;
-    ++out;
+    m_run.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normals * v.normal, v.uv});
   }
 }
 
@@ -238,16 +236,16 @@ void ScenePass::Prepare(Api& api, RenderStats& stats) {
   if (m_generation != RenderRegistry::Generation()) {
     Regroup(api, stats);
   }
-  // Re-bake the objects that moved; upload each run of changed vertices (near runs merged).
-  GLuint runBegin = 0, runEnd = 0; // vertices; empty when equal
+  // Re-bake the objects that moved; each run of neighbouring moved objects is one upload.
+  GLuint runBegin = 0; // first vertex of m_run in the buffer
   auto flush = [&] {
-    if (runEnd > runBegin) {
+    if (!m_run.empty()) {
       api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
       api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(runBegin * sizeof(MeshVertex)),
-                        static_cast<GLsizeiptr>((runEnd - runBegin) * sizeof(MeshVertex)), &m_vertices[runBegin]);
+                        static_cast<GLsizeiptr>(m_run.size() * sizeof(MeshVertex)), m_run.data());
       ++stats.uploads;
+      m_run.clear();
     }
-    runBegin = runEnd = 0;
   };
   for (Item& item : m_items) {
     const unsigned version = item.renderer->transform().Version();
@@ -255,15 +253,11 @@ void ScenePass::Prepare(Api& api, RenderStats& stats) {
       continue;
     }
     item.version = version;
-    Bake(item);
-    const GLuint end = item.firstVertex + static_cast<GLuint>(item.mesh->Vertices().size());
-    if (runEnd > runBegin && item.firstVertex > runEnd + kUploadGap) {
+    if (item.firstVertex != runBegin + m_run.size() || m_run.size() >= kMaxRunVertices) {
       flush();
-    }
-    if (runEnd == runBegin) {
       runBegin = item.firstVertex;
     }
-    runEnd = end;
+    Bake(item);
   }
   flush();
   PrepareShadows();

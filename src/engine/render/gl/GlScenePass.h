@@ -111,8 +111,8 @@ private:
 
   std::uint64_t m_generation = 0;
   std::vector<Item> m_items;
-  std::vector<MeshVertex> m_vertices; // world space, parallel to the vertex buffer
-  std::vector<std::uint16_t> m_indices; // from their piece's base vertex, parallel to the index buffer
+  std::vector<MeshVertex> m_run;      // world-space vertices baked this frame, before they upload
+  std::vector<std::uint16_t> m_indices; // from their piece's base vertex; only while regrouping
   std::vector<Piece> m_pieces;
   std::vector<Batch> m_batches;       // opaque then transparent, in item order
   std::vector<int> m_opaqueOrder;     // indices of opaque batches, nearest first per draw
