@@ -141,7 +141,8 @@ BenchScene::BenchScene(Scene& scene) {
     label("Floor Income", {66, y + 28}, {90, 28}, "+" + std::to_string((floor + 1) * 37) + "/s", 20);
     image("Upgrade Button", {400, y}, {130, 58}, "Atlas/UI/panel", cream);
     image("Upgrade Icon", {406, y + 9}, {40, 40}, "Atlas/UI/coin", Color::White());
-    label("Upgrade Cost", {446, y + 4}, {80, 34}, std::to_string((floor + 2) * 150), 24).SetColor(Color::FromRgb(0x3A3A3A));
+    label("Upgrade Cost", {446, y + 4}, {80, 34}, std::to_string((floor + 2) * 150), 24)
+        .SetColor(Color::FromRgb(0x3A3A3A));
     image("Upgrade Bar", {450, y + 42}, {72, 10}, "", Color::FromRgb(0x3A3A3A));
     image("Upgrade Fill", {450, y + 42}, {18.0f + 6.0f * static_cast<float>(floor), 10}, "", green);
   }

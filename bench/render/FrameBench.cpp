@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     std::printf("%dx%d scene (%d objects, %d images, %d labels): %.0f fps (%.3f ms; CPU %.3f ms per frame); per "
                 "frame %d draw calls, %d instances, %d UI quads, %d uploads\n",
                 size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), frames / sceneSeconds,
-                sceneSeconds * 1000 / frames, sceneCpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads, stats.uploads);
+                sceneSeconds * 1000 / frames, sceneCpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads,
+                stats.uploads);
     if (const char* shot = std::getenv("BENCH_SCREENSHOT")) { // a look at what was measured
       std::vector<std::uint8_t> pixels;
       renderer->Render(size);

@@ -18,8 +18,8 @@ namespace engine::gl {
 
 namespace {
 
-constexpr size_t kShadowFloats = 5; // centre xyz, radius, strength
-constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU before they go up
+constexpr size_t kShadowFloats = 5;         // centre xyz, radius, strength
+constexpr size_t kMaxRunVertices = 4096;    // baked vertices held on the CPU before they go up
 constexpr GLuint kMaxPieceVertices = 65536; // 16-bit indices from the piece's base vertex
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -99,7 +99,8 @@ void ScenePass::Destroy(Api& api) {
   m_generation = 0;
 }
 
-GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats) {  auto found = m_textures.find(texture->Id());
+GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats) {
+  auto found = m_textures.find(texture->Id());
   if (found != m_textures.end()) {
     return found->second.id;
   }
@@ -180,8 +181,8 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     const auto indices = static_cast<GLsizei>(item.mesh->Indices().size());
     const bool newBatch = m_batches.empty() || m_batches.back().material != material;
     if (newBatch) {
-      m_batches.push_back({material, static_cast<int>(m_pieces.size()), 0, static_cast<int>(i), 0,
-                           material->Transparent()});
+      m_batches.push_back(
+          {material, static_cast<int>(m_pieces.size()), 0, static_cast<int>(i), 0, material->Transparent()});
     }
     Batch& batch = m_batches.back();
     Piece* piece = batch.pieceCount > 0 ? &m_pieces.back() : nullptr;
@@ -344,8 +345,8 @@ void ScenePass::DrawPiece(Api& api, const Piece& piece, RenderStats& stats) {
   ++stats.drawCalls;
 }
 
-void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
-                     RenderStats& stats) {
+void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye,
+                     const LightState& light, RenderStats& stats) {
   // 0. How far each object is from this camera: opaque batches go nearest first, transparent
   //    objects farthest first.
   for (size_t i = 0; i < m_items.size(); ++i) {

@@ -102,8 +102,8 @@ private:
   Lit m_lit;
   Lit m_litTextured;
   bool m_litTexturedTried = false;
-  const Lit* m_current = nullptr; // the lit program in use during Draw
-  bool m_texturedFrameSet = false; // the textured program has this Draw's camera and light
+  const Lit* m_current = nullptr;                   // the lit program in use during Draw
+  bool m_texturedFrameSet = false;                  // the textured program has this Draw's camera and light
   const glm::mat4* m_frameViewProjection = nullptr; // during Draw
   const LightState* m_frameLight = nullptr;
 
@@ -111,13 +111,13 @@ private:
 
   std::uint64_t m_generation = 0;
   std::vector<Item> m_items;
-  std::vector<MeshVertex> m_run;      // world-space vertices baked this frame, before they upload
+  std::vector<MeshVertex> m_run;        // world-space vertices baked this frame, before they upload
   std::vector<std::uint16_t> m_indices; // from their piece's base vertex; only while regrouping
   std::vector<Piece> m_pieces;
-  std::vector<Batch> m_batches;       // opaque then transparent, in item order
-  std::vector<int> m_opaqueOrder;     // indices of opaque batches, nearest first per draw
-  std::vector<int> m_transparent;     // item indices, sorted far to near per draw
-  std::vector<float> m_itemDepth;     // squared eye distance per item, this draw
+  std::vector<Batch> m_batches;   // opaque then transparent, in item order
+  std::vector<int> m_opaqueOrder; // indices of opaque batches, nearest first per draw
+  std::vector<int> m_transparent; // item indices, sorted far to near per draw
+  std::vector<float> m_itemDepth; // squared eye distance per item, this draw
   GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
   size_t m_vertexCapacity = 0; // vertices in the GL buffer
 

@@ -68,20 +68,17 @@ bool UiPass::Create(Api& api) {
   std::vector<std::uint16_t> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);
   for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
     const auto v = static_cast<std::uint16_t>(q * 4);
-    const std::uint16_t quad[6] = {v,
-                                   static_cast<std::uint16_t>(v + 3),
-                                   static_cast<std::uint16_t>(v + 2),
-                                   v,
-                                   static_cast<std::uint16_t>(v + 2),
-                                   static_cast<std::uint16_t>(v + 1)}; // counter-clockwise on screen
+    const std::uint16_t quad[6] = {
+        v, static_cast<std::uint16_t>(v + 3), static_cast<std::uint16_t>(v + 2),
+        v, static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 1)}; // counter-clockwise on screen
     std::copy(quad, quad + 6, indices.begin() + static_cast<ptrdiff_t>(q) * 6);
   }
   api.GenVertexArrays(1, &m_vao);
   api.BindVertexArray(m_vao);
   api.GenBuffers(1, &m_quadIndices);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
   for (GLuint attribute = 0; attribute < 5; ++attribute) {
     api.EnableVertexAttribArray(attribute);
   }
