@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -63,7 +65,8 @@ protected:
   }
 
   std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = testing::TempDir() + "millstone_audio_" + name;
+    // One name per test process: ctest runs the tests of this program side by side.
+    const std::string path = testing::TempDir() + "millstone_audio_" + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

@@ -2,8 +2,12 @@
 // borders.txt, bad border lines are reported with file and line, missing sprites are null and logged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
@@ -16,10 +20,13 @@ namespace {
 std::string TinyPng() {
   const std::uint8_t pixels[2 * 3 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
                                           255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
-  const std::string path = testing::TempDir() + "/tiny.png";
+  // One file per test process: ctest runs the tests of this program side by side.
+  const std::string path = testing::TempDir() + "/tiny-" + std::to_string(::getpid()) + ".png";
   EXPECT_TRUE(ImageData::WritePng(path, 2, 3, pixels, false));
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  std::string bytes(std::istreambuf_iterator<char>(file), {});
+  std::remove(path.c_str());
+  return bytes;
 }
 
 class SpriteTest : public testing::Test {
