@@ -128,28 +128,34 @@ GLuint UiCanvases::TextureFor(Api& api, UiPass& pass, Sprite& sprite, glm::vec2&
 }
 
 void UiCanvases::MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) const {
-  keys.clear();
-  for (const CanvasGraphic& entry : canvas.Graphics()) {
-    GraphicKey key;
+  // Keys are rewritten in place: their texts keep the buffers of earlier frames, so a steady frame
+  // allocates nothing here.
+  const auto& graphics = canvas.Graphics();
+  keys.resize(graphics.size());
+  for (size_t i = 0; i < graphics.size(); ++i) {
+    const CanvasGraphic& entry = graphics[i];
+    GraphicKey& key = keys[i];
     key.graphic = entry.graphic;
     key.world = entry.graphic->transform().LocalToWorld();
     key.rect = entry.localRect;
     key.color = entry.graphic->DrawColor(entry.alpha);
+    key.content.clear();
+    key.numbers = glm::vec4(0.0f);
+    key.extra = 0;
     if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
-      key.content = image->Sprite();
+      key.content.assign(image->Sprite());
       key.numbers = image->Border();
       key.extra = image->FillAmount() + 2.0f * static_cast<float>(image->Type()) +
                   8.0f * static_cast<float>(image->GetFillMethod()) +
                   16.0f * static_cast<float>(image->GetFillOrigin());
     } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
-      key.content = text->GetText();
+      key.content.assign(text->GetText());
       key.content += '\0';
       key.content += text->Font();
       key.numbers = {text->FontSize(), text->LineSpacing(), static_cast<float>(text->HorizontalAlignment()),
                      static_cast<float>(text->VerticalAlignment())};
       key.extra = text->RichText() ? 1.0f : 0.0f;
     }
-    keys.push_back(std::move(key));
   }
 }
 
