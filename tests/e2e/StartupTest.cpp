@@ -87,33 +87,52 @@ TEST(StartupTest, MissingUnitsTableIsLoggedAndTheGameStillRuns) {
 }
 
 // Progress reaches the disk on focus loss (and every autosave period), so a hard kill afterwards keeps it;
-// without either, a hard kill loses the session, which is why the autosave exists.
+// without either, a hard kill loses the session, which is why the autosave exists. The run is killed
+// once its log shows the save, or, when no save is expected, a while after the script's event.
 struct FlushCase {
   const char* name;
   const char* script;
   const char* autosave;
-  bool kept;
+  const char* saveLine; // the log line of the expected save; null when none is expected
 };
 
 class StartupFlush : public testing::TestWithParam<FlushCase> {};
 
+bool WaitForLog(const std::string& path, const char* text, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFile(path).find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 TEST_P(StartupFlush, HardKillKeepsWhatWasFlushed) {
   testsupport::TempDir dir;
   std::ofstream(dir.Path("script.txt")) << GetParam().script;
-  const int pid = testsupport::StartMillstone({"--headless", "--realtime", "--save", dir.Path("s.db"), "--autosave",
-                                               GetParam().autosave, "--script", dir.Path("script.txt")},
-                                              dir.Path("out"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const int pid =
+      testsupport::StartMillstone({"--headless", "--realtime", "--save", dir.Path("s.db"), "--autosave",
+                                   GetParam().autosave, "--script", dir.Path("script.txt"), "--log", dir.Path("log")},
+                                  dir.Path("out"));
+  ASSERT_TRUE(WaitForLog(dir.Path("log"), "VornFrameWork", std::chrono::seconds(30)));
+  if (GetParam().saveLine != nullptr) {
+    EXPECT_TRUE(WaitForLog(dir.Path("log"), GetParam().saveLine, std::chrono::seconds(30)));
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the event comes at 0.5 s
+  }
   kill(pid, SIGKILL);
   testsupport::WaitForExit(pid);
   const auto stored = DumpStore(dir.Path("s.db"));
-  EXPECT_EQ(stored.count("CurLanguage") == 1, GetParam().kept) << "written at start-up, flushed or not";
+  EXPECT_EQ(stored.count("CurLanguage") == 1, GetParam().saveLine != nullptr) << "written at start-up, flushed or not";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupFlush,
-                         testing::Values(FlushCase{"FocusLossWrites", "0.5 focus-lost\n", "0", true},
-                                         FlushCase{"FocusGainDoesNot", "0.5 focus-gained\n", "0", false},
-                                         FlushCase{"AutosaveWrites", "", "1", true}),
+                         testing::Values(FlushCase{"FocusLossWrites", "0.5 focus-lost\n", "0",
+                                                   "LocalSave.SaveAll: progress saved"},
+                                         FlushCase{"FocusGainDoesNot", "0.5 focus-gained\n", "0", nullptr},
+                                         FlushCase{"AutosaveWrites", "", "1", "Autosave: progress saved"}),
                          [](const testing::TestParamInfo<FlushCase>& info) { return info.param.name; });
 
 } // namespace

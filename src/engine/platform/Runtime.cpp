@@ -183,7 +183,9 @@ void Runtime::Autosave() {
     return;
   }
   m_lastSaveRealTime = Time::RealTime();
-  if (!m_prefs->Save()) {
+  if (m_prefs->Save()) {
+    Log::Debug("Autosave: progress saved to " + m_prefs->Path());
+  } else {
     Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
   }
 }

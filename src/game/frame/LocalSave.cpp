@@ -29,6 +29,7 @@ void LocalSave::SetDouble(std::string_view key, double value) {
 
 bool LocalSave::SaveAll() {
   if (Store().Save()) {
+    engine::Log::Debug("LocalSave.SaveAll: progress saved");
     return true;
   }
   engine::Log::Error("LocalSave.SaveAll: the preference store could not be written; the changes stay in memory");
