@@ -48,4 +48,19 @@ bool Api::CheckErrors(const char* where) {
   return clean;
 }
 
+GLuint UploadRgbaTexture(Api& api, const ImageData& pixels, GLint filter, GLint wrap, const char* where) {
+  GLuint id = 0;
+  api.GenTextures(1, &id);
+  api.BindTexture(GL_TEXTURE_2D, id);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.pixels.data());
+  api.CheckErrors(where);
+  return id;
+}
+
 } // namespace engine::gl

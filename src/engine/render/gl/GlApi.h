@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace engine::gl {
 
 using Loader = void* (*)(const char* name);
@@ -86,5 +88,8 @@ struct Api {
   // Logs GL errors raised since the last check, once per distinct place; true when there were none.
   bool CheckErrors(const char* where);
 };
+
+// Creates a texture holding RGBA8 pixels with the given filter and wrap modes; the texture stays bound.
+GLuint UploadRgbaTexture(Api& api, const ImageData& pixels, GLint filter, GLint wrap, const char* where);
 
 } // namespace engine::gl

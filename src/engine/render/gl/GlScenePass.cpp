@@ -108,17 +108,8 @@ GLuint ScenePass::TextureFor(Api& api, const std::shared_ptr<Texture>& texture, 
   gpu.source = texture;
   const ImageData* pixels = texture->Pixels();
   if (pixels != nullptr && !pixels->Empty()) {
-    api.GenTextures(1, &gpu.id);
-    api.BindTexture(GL_TEXTURE_2D, gpu.id);
     const GLint filter = texture->FilterMode() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels->pixels.data());
-    api.CheckErrors("texture upload");
+    gpu.id = UploadRgbaTexture(api, *pixels, filter, GL_REPEAT, "texture upload");
     texture->ReleasePixels();
     ++stats.uploads;
   }

@@ -110,16 +110,7 @@ GLuint UiCanvases::TextureFor(Api& api, UiPass& pass, Sprite& sprite, glm::vec2&
   BigTexture big;
   big.source = sprite.GetTexture();
   if (const ImageData* pixels = texture.Pixels()) {
-    api.GenTextures(1, &big.id);
-    api.BindTexture(GL_TEXTURE_2D, big.id);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels->width, pixels->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels->pixels.data());
-    api.CheckErrors("sprite texture upload");
+    big.id = UploadRgbaTexture(api, *pixels, GL_LINEAR, GL_CLAMP_TO_EDGE, "sprite texture upload");
     texture.ReleasePixels();
     ++stats.uploads;
   }
