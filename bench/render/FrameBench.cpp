@@ -1,5 +1,7 @@
 // Frame rate of the mine-sized scene (BenchScene) next to a clear-and-swap frame, in one window of one
-// process, so both see the same driver, threads and surface.
+// process, so both see the same driver, threads and surface. The scene is measured as it runs (porters
+// walk, the millstone turns, the gold counter ticks: the renderer redraws what changed) and again drawn in
+// full every frame (what a dragged camera costs).
 //
 //   bench_render_frames WIDTH HEIGHT FRAMES RESOURCES_DIR
 // Prints one line per measurement and a final "ratio" line (with the CPU-time ratio beside it, which
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
     clearCpu += cpu;
   };
 
-  double sceneSeconds = 0;
-  double sceneCpu = 0;
+  double sceneSeconds = 0, sceneCpu = 0;
+  double fullSeconds = 0, fullCpu = 0;
   {
     engine::Scene scene;
     engine::Scene::SetActive(&scene);
@@ -121,22 +123,31 @@ int main(int argc, char** argv) {
       finish();
       SDL_GL_SwapWindow(window);
     }
-    const auto start = Clock::now();
-    const double cpuStart = CpuSeconds();
-    for (int i = 0; i < frames; ++i) {
-      mine.Step(frame++);
-      renderer->Render(size);
-      finish();
-      SDL_GL_SwapWindow(window);
-    }
-    sceneSeconds = Seconds(start);
-    sceneCpu = CpuSeconds() - cpuStart;
-    const engine::RenderStats& stats = renderer->LastStats();
-    std::printf("%dx%d scene (%d objects, %d images, %d labels): %.0f fps (%.3f ms; CPU %.3f ms per frame); per "
-                "frame %d draw calls, %d instances, %d UI quads, %d uploads\n",
-                size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), frames / sceneSeconds,
-                sceneSeconds * 1000 / frames, sceneCpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads,
-                stats.uploads);
+    // The idle mine (only what moved is redrawn), then the same frames drawn in full, as while the
+    // camera is dragged: the first is what the ratio is about, the second the worst case beside it.
+    auto measure = [&](const char* kind, double& seconds, double& cpu) {
+      const auto start = Clock::now();
+      const double cpuStart = CpuSeconds();
+      for (int i = 0; i < frames; ++i) {
+        mine.Step(frame++);
+        renderer->Render(size);
+        finish();
+        SDL_GL_SwapWindow(window);
+      }
+      seconds = Seconds(start);
+      cpu = CpuSeconds() - cpuStart;
+      const engine::RenderStats& stats = renderer->LastStats();
+      std::printf("%dx%d scene (%d objects, %d images, %d labels), %s: %.0f fps (%.3f ms; CPU %.3f ms per frame); "
+                  "per frame %d draw calls, %d instances, %d UI quads, %d uploads, %.0f%% of the screen redrawn\n",
+                  size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), kind, frames / seconds,
+                  seconds * 1000 / frames, cpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads,
+                  stats.uploads,
+                  100.0 * static_cast<double>(stats.redrawnPixels) / (static_cast<double>(size.x) * size.y));
+    };
+    measure("what changed", sceneSeconds, sceneCpu);
+    renderer->SetPartialRedraw(false);
+    measure("all of it", fullSeconds, fullCpu);
+    renderer->SetPartialRedraw(true);
     if (const char* shot = std::getenv("BENCH_SCREENSHOT")) { // a look at what was measured
       std::vector<std::uint8_t> pixels;
       renderer->Render(size);
@@ -151,9 +162,11 @@ int main(int argc, char** argv) {
   }
   const double clearFps = 2.0 * frames / clearSeconds;
   const double sceneFps = frames / sceneSeconds;
+  const double fullFps = frames / fullSeconds;
   std::printf("%dx%d ratio: scene %.0f fps / clear-and-swap %.0f fps = %.2f (target >= 0.30); CPU per frame "
-              "clear-and-swap / scene = %.2f\n",
-              size.x, size.y, sceneFps, clearFps, sceneFps / clearFps, sceneCpu > 0 ? clearCpu / 2 / sceneCpu : 0.0);
+              "clear-and-swap / scene = %.2f; drawn in full every frame: %.2f\n",
+              size.x, size.y, sceneFps, clearFps, sceneFps / clearFps, sceneCpu > 0 ? clearCpu / 2 / sceneCpu : 0.0,
+              fullFps / clearFps);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

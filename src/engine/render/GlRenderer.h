@@ -10,6 +10,10 @@
 //      with no camera the frame is cleared and a notice says so;
 //   2. world-space canvases, with the main camera's view;
 //   3. screen-space canvases in their sort order, over everything.
+// It draws them into an off-screen copy of the last frame and copies that to the framebuffer. When
+// nothing but objects, shadows and UI graphics changed (the one camera, the light and the screen size
+// are as they were), only the screen rectangles they covered before and cover now are drawn again, with
+// what touches them (Damage.h); an idle mine costs little more than the copy.
 // The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
 // Main thread only.
 #pragma once
@@ -39,6 +43,8 @@ public:
   [[nodiscard]] const FontLibrary& Fonts() const;
   // Shows a notice while no camera renders (on by default).
   void SetShowNoCameraNotice(bool show);
+  // Redraws only what changed since the last frame (on by default); off, every frame is drawn in full.
+  void SetPartialRedraw(bool enabled);
 
 private:
   struct Impl;

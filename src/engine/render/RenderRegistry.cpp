@@ -1,15 +1,24 @@
 #include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace engine {
 
 namespace {
 
+// Only the set of renderers is part of the generation: the renderer follows shadows, cameras and lights
+// frame by frame without regrouping its batches.
+template <typename T> void MarkChangedIfRenderer() {
+  if constexpr (std::is_same_v<T, MeshRenderer>) {
+    RenderRegistry::MarkChanged();
+  }
+}
+
 template <typename T> void AddTo(std::vector<T*>& list, T* item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) {
     list.push_back(item);
-    RenderRegistry::MarkChanged();
+    MarkChangedIfRenderer<T>();
   }
 }
 
@@ -18,7 +27,7 @@ template <typename T> void RemoveOrdered(std::vector<T*>& list, T* item) {
   auto found = std::find(list.begin(), list.end(), item);
   if (found != list.end()) {
     list.erase(found);
-    RenderRegistry::MarkChanged();
+    MarkChangedIfRenderer<T>();
   }
 }
 
@@ -27,7 +36,7 @@ template <typename T> void RemoveFast(std::vector<T*>& list, T* item) {
   if (found != list.rend()) {
     *found = list.back();
     list.pop_back();
-    RenderRegistry::MarkChanged();
+    MarkChangedIfRenderer<T>();
   }
 }
 

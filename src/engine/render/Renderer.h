@@ -23,6 +23,7 @@ struct RenderStats {
   int uploads = 0;   // buffer and texture uploads this frame
   int uiQuads = 0;
   int glyphs = 0;
+  long long redrawnPixels = 0; // the damaged part of the screen (all of it in a full frame)
 };
 
 class Renderer {

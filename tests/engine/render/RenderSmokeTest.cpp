@@ -1,7 +1,8 @@
 // The window host and the GL renderer end to end, off-screen: a small scene runs for a few frames, the
 // quit writes a screenshot, and a few pixels of it are checked (with tolerance) against what the scene
 // must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor, a
-// yellow box where it was moved to after the first frame (and not where it was drawn first).
+// yellow box where it was moved to after the first frame (and not where it was drawn first). Then
+// frames that redraw only what changed are compared, pixel for pixel, with the same frames drawn in full.
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "engine/platform/WindowHost.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -219,6 +222,174 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   } else {
     std::filesystem::remove_all(folder);
   }
+}
+
+// A window and GL context of its own, for tests that drive renderers directly.
+struct GlWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlWindow(int width, int height) {
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("partial", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+  }
+  ~GlWindow() {
+    if (context != nullptr) {
+      SDL_GL_DeleteContext(context);
+    }
+    if (window != nullptr) {
+      SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+  }
+};
+
+// Pixels where two frames differ by more than one step in some channel.
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int differing = 0;
+  for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(int(a[i + c]) - int(b[i + c])) > 1) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+TEST(RenderSmokeTest, PartialFramesMatchFullFrames) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("LP_NUM_THREADS", "2", 0);
+  PinDriverModules();
+  if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
+    GTEST_SKIP() << "No GL context can be made here: " << reason;
+  }
+  const glm::ivec2 size{160, 240};
+  GlWindow gl(size.x, size.y);
+  ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+  if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+    RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+  }
+  Camera::SetScreenSize(glm::vec2(size));
+  Scene scene;
+  Scene::SetActive(&scene);
+  {
+    auto loader = reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress);
+    std::unique_ptr<GlRenderer> partial = GlRenderer::Create(loader);
+    std::unique_ptr<GlRenderer> full = GlRenderer::Create(loader);
+    ASSERT_TRUE(partial && full);
+    full->SetPartialRedraw(false);
+
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>().backgroundColor = Color(0.2f, 0.3f, 0.6f);
+    cameraObject.transform().SetPosition({0, 3, -7});
+    cameraObject.transform().LookAt({0, 0.5f, 0});
+    scene.CreateGameObject("Light").AddComponent<Light>().transform().SetEulerAngles({40, -20, 0});
+    scene.CreateGameObject("Floor").AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Plane, {12, 1, 12}}),
+                                                               Material::Create("floor", Color(0.5f, 0.5f, 0.4f)));
+    auto add = [&](const char* name, PrimitiveDesc shape, Color color, glm::vec3 at) -> GameObject& {
+      GameObject& object = scene.CreateGameObject(name);
+      object.AddComponent<MeshRenderer>(Mesh::Primitive(shape), Material::Create(name, color));
+      object.transform().SetPosition(at);
+      return object;
+    };
+    GameObject& walker =
+        add("Walker", {PrimitiveType::Capsule, {1, 1, 1}, 0.3f, 1.2f, 12, 6}, Color(0.9f, 0.4f, 0.2f), {-2, 0.6f, 0});
+    BlobShadow& walkerShadow = walker.AddComponent<BlobShadow>();
+    walkerShadow.radius = 0.5f;
+    GameObject& stone =
+        add("Stone", {PrimitiveType::Cylinder, {1, 1, 1}, 1.0f, 0.5f, 16}, Color(0.6f, 0.6f, 0.6f), {1.5f, 0.25f, 1});
+    GameObject& crate = add("Crate", {PrimitiveType::Box}, Color(0.6f, 0.4f, 0.2f), {0, 0.5f, 2});
+    GameObject& glass =
+        add("Glass", {PrimitiveType::Sphere, {1, 1, 1}, 0.5f}, Color(0.3f, 0.9f, 1.0f, 0.5f), {-0.5f, 1.0f, -1});
+    glass.GetComponent<MeshRenderer>()->GetMaterial()->SetTransparent(true);
+
+    GameObject& canvasObject = CreateUiObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    auto place = [&](const char* name, glm::vec2 topLeft, glm::vec2 extent) -> GameObject& {
+      GameObject& object = CreateUiObject(name, &canvasObject.transform());
+      auto* rect = object.GetComponent<RectTransform>();
+      rect->SetAnchors({0, 1}, {0, 1});
+      rect->SetPivot({0, 1});
+      rect->SetSizeDelta(extent);
+      rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
+      return object;
+    };
+    GameObject& panel = place("Panel", {20, 40}, {300, 120});
+    panel.AddComponent<engine::Image>().SetColor(Color(0.1f, 0.1f, 0.2f, 0.7f));
+    Text& label = place("Label", {30, 50}, {280, 100}).AddComponent<Text>();
+    label.SetText("Gold 125");
+    label.SetFontSize(60);
+    GameObject& badge = place("Badge", {380, 700}, {120, 120});
+    badge.AddComponent<engine::Image>().SetColor(Color(1, 0.8f, 0.1f));
+
+    struct Step {
+      const char* change;
+      std::function<void()> apply;
+      bool redrawsPart; // the partial renderer must not have drawn the whole screen
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, false},
+        {"nothing changed", [] {}, true},
+        {"a unit walks, its shadow with it",
+         [&] {
+           walker.transform().SetPosition({-1.5f, 0.6f, 0.3f});
+         },
+         true},
+        {"a stone turns",
+         [&] {
+           stone.transform().SetLocalEulerAngles({0, 20, 0});
+         },
+         true},
+        {"a material changes colour",
+         [&] { crate.GetComponent<MeshRenderer>()->GetMaterial()->SetColor(Color(0.2f, 0.7f, 0.3f)); }, true},
+        {"a transparent object moves",
+         [&] {
+           glass.transform().SetPosition({0.2f, 1.2f, -1});
+         },
+         true},
+        {"a label gets shorter", [&] { label.SetText("Gold 9"); }, true},
+        {"a shadow goes", [&] { walkerShadow.SetEnabled(false); }, true},
+        {"an image hides", [&] { badge.SetActive(false); }, true},
+        {"an image shows again", [&] { badge.SetActive(true); }, true},
+        {"the canvas hides", [&] { canvasObject.SetActive(false); }, true},
+        {"the canvas shows again and the unit walks back",
+         [&] {
+           canvasObject.SetActive(true);
+           walker.transform().SetPosition({-2, 0.6f, 0});
+         },
+         true},
+        {"an object goes", [&] { crate.SetActive(false); }, false},
+        {"the camera moves",
+         [&] {
+           cameraObject.transform().SetPosition({0.5f, 3, -7});
+         },
+         false},
+        {"after the camera stopped, the label changes", [&] { label.SetText("Gold 10"); }, true},
+    };
+    std::vector<std::uint8_t> drawnPartly, drawnInFull;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.change);
+      step.apply();
+      scene.RunUpdates(); // as a frame would, before it draws
+      partial->Render(size);
+      ASSERT_TRUE(partial->ReadPixels(size, drawnPartly));
+      full->Render(size);
+      ASSERT_TRUE(full->ReadPixels(size, drawnInFull));
+      EXPECT_EQ(DifferingPixels(drawnPartly, drawnInFull), 0);
+      if (step.redrawsPart) {
+        EXPECT_LT(partial->LastStats().redrawnPixels, static_cast<long long>(size.x) * size.y);
+      }
+    }
+  }
+  scene.Clear();
+  Scene::SetActive(nullptr);
 }
 
 } // namespace

@@ -22,11 +22,15 @@ using Loader = void* (*)(const char* name);
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                             \
   X(PFNGLATTACHSHADERPROC, AttachShader)                                                                               \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                                   \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                                         \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                                       \
   X(decltype(&::glBindTexture), BindTexture)                                                                           \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                                         \
   X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                                     \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                                         \
   X(PFNGLBUFFERDATAPROC, BufferData)                                                                                   \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                             \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                                           \
   X(decltype(&::glClear), Clear)                                                                                       \
   X(decltype(&::glClearColor), ClearColor)                                                                             \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                             \
@@ -34,7 +38,9 @@ using Loader = void* (*)(const char* name);
   X(PFNGLCREATESHADERPROC, CreateShader)                                                                               \
   X(decltype(&::glCullFace), CullFace)                                                                                 \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                             \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                                   \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                             \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                                 \
   X(PFNGLDELETESHADERPROC, DeleteShader)                                                                               \
   X(decltype(&::glDeleteTextures), DeleteTextures)                                                                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                   \
@@ -47,7 +53,10 @@ using Loader = void* (*)(const char* name);
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                             \
   X(decltype(&::glEnable), Enable)                                                                                     \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                         \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                                         \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                   \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                                         \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                                       \
   X(decltype(&::glGenTextures), GenTextures)                                                                           \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                                         \
   X(decltype(&::glGetError), GetError)                                                                                 \
@@ -61,6 +70,8 @@ using Loader = void* (*)(const char* name);
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                                 \
   X(decltype(&::glPixelStorei), PixelStorei)                                                                           \
   X(decltype(&::glReadPixels), ReadPixels)                                                                             \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                                 \
+  X(decltype(&::glScissor), Scissor)                                                                                   \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                               \
   X(decltype(&::glTexImage2D), TexImage2D)                                                                             \
   X(decltype(&::glTexParameteri), TexParameteri)                                                                       \

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/gl/FrameCache.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlScenePass.h"
 #include "engine/render/gl/GlUiCanvases.h"
@@ -25,8 +26,22 @@ glm::vec3 Rgb(const Color& c, float scale = 1.0f) { return glm::vec3(c.r, c.g, c
 
 } // namespace
 
+// What every pixel of a frame depends on besides the objects and the UI: a partial frame needs it
+// unchanged since the last one.
+struct FrameKey {
+  glm::mat4 viewProjection{0.0f};
+  gl::LightState light;
+  Color background;
+  glm::ivec2 size{0};
+  bool oneClearingCamera = false; // exactly one camera, clearing to a solid colour
+  bool operator==(const FrameKey&) const = default;
+};
+
 struct GlRenderer::Impl {
   gl::Api api;
+  gl::FrameCache cache;
+  Damage damage;
+  FrameKey lastKey;
   gl::ScenePass scene;
   gl::UiPass ui;
   gl::UiCanvases canvases;
@@ -34,6 +49,7 @@ struct GlRenderer::Impl {
   RenderStats stats;
   std::vector<Camera*> cameras;
   bool showNoCameraNotice = true;
+  bool partialRedraw = true;
   std::string name;
   int noticeKey = 0; // address used as the notice layer's key
 
@@ -93,6 +109,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() {
+  m_impl->cache.Destroy(m_impl->api);
   m_impl->canvases.Uninstall();
   m_impl->canvases.Destroy(m_impl->api);
   m_impl->scene.Destroy(m_impl->api);
@@ -103,17 +120,19 @@ std::string_view GlRenderer::Name() const { return m_impl->name; }
 const RenderStats& GlRenderer::LastStats() const { return m_impl->stats; }
 const FontLibrary& GlRenderer::Fonts() const { return *m_impl->fonts; }
 void GlRenderer::SetShowNoCameraNotice(bool show) { m_impl->showNoCameraNotice = show; }
+void GlRenderer::SetPartialRedraw(bool enabled) { m_impl->partialRedraw = enabled; }
 
 void GlRenderer::Render(glm::ivec2 framebufferSize) {
   Impl& r = *m_impl;
   gl::Api& api = r.api;
   r.stats = RenderStats{};
   const glm::ivec2 size = glm::max(framebufferSize, glm::ivec2(1));
+  const bool cached = r.cache.Bind(api, size);
   api.Viewport(0, 0, size.x, size.y);
   api.Disable(GL_SCISSOR_TEST);
 
-  // 1. The 3D scene, camera by camera.
-  r.scene.Prepare(api, r.stats);
+  // 1. Cameras, light, and what changed since the last frame.
+  const bool regrouped = r.scene.Prepare(api, r.stats);
   r.cameras.assign(RenderRegistry::Cameras().begin(), RenderRegistry::Cameras().end());
   std::stable_sort(r.cameras.begin(), r.cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -131,31 +150,63 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   }
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   const Camera* viewCamera = Camera::Main() != nullptr ? Camera::Main() : (r.cameras.empty() ? nullptr : r.cameras[0]);
-  glm::mat4 viewProjection(1.0f);
-  if (r.cameras.empty()) {
-    api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
-    api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::mat4 viewProjection =
+      viewCamera != nullptr ? viewCamera->ProjectionMatrix(aspect) * viewCamera->ViewMatrix() : glm::mat4(1.0f);
+  FrameKey key{viewProjection, light, viewCamera != nullptr ? viewCamera->backgroundColor : kNoCameraColor, size,
+               r.cameras.size() == 1 && r.cameras[0]->clearMode == Camera::ClearMode::SolidColor};
+  r.damage.Reset(size);
+  if (!r.partialRedraw || !cached || !r.cache.HoldsLastFrame() || regrouped || !key.oneClearingCamera ||
+      !(key == r.lastKey)) {
+    r.damage.MarkAll();
   }
-  for (const Camera* camera : r.cameras) {
-    switch (camera->clearMode) {
-    case Camera::ClearMode::SolidColor:
-      api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
-      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
-    case Camera::ClearMode::Nothing: break;
-    }
-    const glm::mat4 vp = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-    if (camera == viewCamera) {
-      viewProjection = vp;
-    }
-    r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, r.stats);
-  }
+  r.lastKey = key;
+  r.scene.TrackDamage(viewProjection, r.damage);
+  r.canvases.Update(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.damage, r.stats);
+  r.stats.redrawnPixels = r.damage.Area();
 
-  // 2 and 3. The UI: world-space canvases, then screen-space ones.
-  r.canvases.Draw(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.stats);
+  // 2. A partial frame: each damaged rectangle cleared and drawn again with what touches it.
+  if (!r.damage.All()) {
+    r.ui.FillRects(api, r.damage.Rects(), key.background, size, r.stats);
+    api.Enable(GL_SCISSOR_TEST);
+    const glm::vec3 eye = r.cameras[0]->transform().Position();
+    for (const ScreenRect& rect : r.damage.Rects()) {
+      api.Scissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+      r.scene.Draw(api, r.ui, viewProjection, eye, light, &rect, r.stats);
+    }
+    for (const ScreenRect& rect : r.damage.Rects()) {
+      api.Scissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+      r.canvases.Draw(api, r.ui, size, &viewProjection, &rect, r.stats);
+    }
+    api.Disable(GL_SCISSOR_TEST);
+  } else {
+    // 3. A full frame: the scene camera by camera, then the UI (world-space canvases, then screen-space).
+    if (r.cameras.empty()) {
+      api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* camera : r.cameras) {
+      switch (camera->clearMode) {
+      case Camera::ClearMode::SolidColor:
+        api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
+        api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
+      case Camera::ClearMode::Nothing: break;
+      }
+      const glm::mat4 vp =
+          camera == viewCamera ? viewProjection : camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+      r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, nullptr, r.stats);
+    }
+    r.canvases.Draw(api, r.ui, size, viewCamera != nullptr ? &viewProjection : nullptr, nullptr, r.stats);
+    if (cached) {
+      r.cache.FullFrameDrawn();
+    }
+  }
   if (r.cameras.empty() && r.showNoCameraNotice && !r.canvases.DrewAnything()) {
     r.DrawNoCameraNotice(size);
+  }
+  if (cached) {
+    r.cache.Present(api, size);
   }
   r.ui.EndFrame(api);
   api.CheckErrors("frame");

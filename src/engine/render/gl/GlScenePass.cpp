@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -18,11 +19,17 @@ namespace engine::gl {
 
 namespace {
 
-constexpr size_t kShadowFloats = 5;         // centre xyz, radius, strength
-constexpr size_t kMaxRunVertices = 4096;    // baked vertices held on the CPU before they go up
-constexpr GLuint kMaxPieceVertices = 65536; // 16-bit indices from the piece's base vertex
+constexpr size_t kShadowFloats = 5;      // centre xyz, radius, strength
+constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU before they go up
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The screen rectangle of one shadow's disc (centre xyz, radius, strength).
+ScreenRect ShadowRect(const float* shadow, const glm::mat4& viewProjection, glm::ivec2 screen) {
+  const glm::vec3 centre{shadow[0], shadow[1], shadow[2]};
+  const glm::vec3 reach{shadow[3], 0.0f, shadow[3]};
+  return ScreenRect::OfBox(centre - reach, centre + reach, viewProjection, screen);
+}
 
 } // namespace
 
@@ -62,11 +69,17 @@ bool ScenePass::Create(Api& api) {
   api.GenBuffers(1, &m_vertexBuffer);
   api.GenBuffers(1, &m_indexBuffer);
   api.BindVertexArray(m_vao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer); // the attribute pointers are set per piece
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   for (GLuint attribute = 0; attribute < 3; ++attribute) {
     api.EnableVertexAttribArray(attribute);
   }
+  // Indices are absolute, so the attributes point at the buffer's start once and for all: a draw call
+  // changes no vertex state (which the driver would otherwise validate again for each).
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+  api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
 
   api.BindVertexArray(0);
   return api.CheckErrors("scene pass set-up");
@@ -158,37 +171,31 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
     return a.mesh->Id() < b.mesh->Id();
   });
-  // 3. Where each item's vertices and indices go; batches (runs of one material), cut into pieces
-  //    where 16-bit indices would overflow.
+  // 3. Where each item's vertices and indices go; batches (runs of one material).
   m_batches.clear();
-  m_pieces.clear();
   m_transparent.clear();
   m_indices.clear();
   GLuint vertexCount = 0;
   for (size_t i = 0; i < m_items.size(); ++i) {
     Item& item = m_items[i];
     Material* material = item.renderer->GetMaterial().get();
-    const auto vertices = static_cast<GLuint>(item.mesh->Vertices().size());
-    const auto indices = static_cast<GLsizei>(item.mesh->Indices().size());
-    const bool newBatch = m_batches.empty() || m_batches.back().material != material;
-    if (newBatch) {
-      m_batches.push_back(
-          {material, static_cast<int>(m_pieces.size()), 0, static_cast<int>(i), 0, material->Transparent()});
+    if (m_batches.empty() || m_batches.back().material != material) {
+      Batch batch;
+      batch.material = material;
+      batch.firstItem = static_cast<int>(i);
+      batch.firstIndex = static_cast<GLuint>(m_indices.size());
+      batch.transparent = material->Transparent();
+      m_batches.push_back(batch);
     }
     Batch& batch = m_batches.back();
-    Piece* piece = batch.pieceCount > 0 ? &m_pieces.back() : nullptr;
-    if (piece == nullptr || material->Transparent() || vertexCount + vertices - piece->baseVertex > kMaxPieceVertices) {
-      m_pieces.push_back({vertexCount, static_cast<GLuint>(m_indices.size()), 0});
-      ++batch.pieceCount;
-      piece = &m_pieces.back();
-    }
     item.firstVertex = vertexCount;
-    item.piece = {vertexCount, static_cast<GLuint>(m_indices.size()), indices};
+    item.firstIndex = static_cast<GLuint>(m_indices.size());
+    item.indexCount = static_cast<GLsizei>(item.mesh->Indices().size());
     for (std::uint16_t index : item.mesh->Indices()) {
-      m_indices.push_back(static_cast<std::uint16_t>(vertexCount - piece->baseVertex + index));
+      m_indices.push_back(vertexCount + index);
     }
-    piece->indexCount += indices;
-    vertexCount += vertices;
+    vertexCount += static_cast<GLuint>(item.mesh->Vertices().size());
+    batch.indexCount += item.indexCount;
     ++batch.itemCount;
     if (material->Transparent()) {
       m_transparent.push_back(static_cast<int>(i));
@@ -205,7 +212,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
                    GL_DYNAMIC_DRAW);
   }
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint16_t)),
+  api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint32_t)),
                  m_indices.data(), GL_STATIC_DRAW);
   api.BindVertexArray(0);
   m_indices.clear();
@@ -214,18 +221,26 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   m_generation = RenderRegistry::Generation();
 }
 
-void ScenePass::Bake(const Item& item) {
+void ScenePass::Bake(Item& item) {
   // The same arithmetic the lit shader did per instance: the normal through the model matrix's
   // upper 3x3 (the shader normalises it).
   const glm::mat4& model = item.renderer->transform().LocalToWorld();
   const glm::mat3 normals(model);
+  glm::vec3 lo(std::numeric_limits<float>::max());
+  glm::vec3 hi(std::numeric_limits<float>::lowest());
   for (const MeshVertex& v : item.mesh->Vertices()) {
-    m_run.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)), normals * v.normal, v.uv});
+    const glm::vec3 position(model * glm::vec4(v.position, 1.0f));
+    lo = glm::min(lo, position);
+    hi = glm::max(hi, position);
+    m_run.push_back({position, normals * v.normal, v.uv});
   }
+  item.boundsMin = lo;
+  item.boundsMax = hi;
 }
 
-void ScenePass::Prepare(Api& api, RenderStats& stats) {
-  if (m_generation != RenderRegistry::Generation()) {
+bool ScenePass::Prepare(Api& api, RenderStats& stats) {
+  const bool regroup = m_generation != RenderRegistry::Generation();
+  if (regroup) {
     Regroup(api, stats);
   }
   // Re-bake the objects that moved; each run of neighbouring moved objects is one upload.
@@ -245,6 +260,7 @@ void ScenePass::Prepare(Api& api, RenderStats& stats) {
       continue;
     }
     item.version = version;
+    item.moved = true;
     if (item.firstVertex != runBegin + m_run.size() || m_run.size() >= kMaxRunVertices) {
       flush();
       runBegin = item.firstVertex;
@@ -253,6 +269,54 @@ void ScenePass::Prepare(Api& api, RenderStats& stats) {
   }
   flush();
   PrepareShadows();
+  return regroup;
+}
+
+void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
+  const glm::ivec2 screen = damage.Screen();
+  // 1. Objects that moved: where they were and where they are.
+  for (Item& item : m_items) {
+    if (item.moved || damage.All()) {
+      damage.Add(item.screen);
+      item.screen = ScreenRect::OfBox(item.boundsMin, item.boundsMax, viewProjection, screen);
+      damage.Add(item.screen);
+      item.moved = false;
+    }
+  }
+  // 2. Materials whose colour, emission or texture changed: every object drawn with them.
+  for (Batch& batch : m_batches) {
+    const Material& material = *batch.material;
+    if (material.GetColor() != batch.color || material.Emission() != batch.emission ||
+        material.GetTexture().get() != batch.texture) {
+      batch.color = material.GetColor();
+      batch.emission = material.Emission();
+      batch.texture = material.GetTexture().get();
+      for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
+        damage.Add(m_items[static_cast<size_t>(i)].screen);
+      }
+    }
+  }
+  TrackShadowDamage(viewProjection, damage);
+}
+
+void ScenePass::TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const {
+  // A shadow that came, went or changed: its disc before and after (by position in the list: a
+  // shadow list that changed length damages every disc in both).
+  const glm::ivec2 screen = damage.Screen();
+  const bool sameCount = m_shadowData.size() == m_shadowBuilt.size();
+  for (size_t i = 0; i < std::max(m_shadowData.size(), m_shadowBuilt.size()); i += kShadowFloats) {
+    const bool inNow = i < m_shadowData.size();
+    const bool inBuilt = i < m_shadowBuilt.size();
+    if (sameCount && std::equal(&m_shadowData[i], &m_shadowData[i] + kShadowFloats, &m_shadowBuilt[i])) {
+      continue;
+    }
+    if (inNow) {
+      damage.Add(ShadowRect(&m_shadowData[i], viewProjection, screen));
+    }
+    if (inBuilt) {
+      damage.Add(ShadowRect(&m_shadowBuilt[i], viewProjection, screen));
+    }
+  }
 }
 
 void ScenePass::PrepareShadows() {
@@ -325,19 +389,38 @@ void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
   }
 }
 
-void ScenePass::DrawPiece(Api& api, const Piece& piece, RenderStats& stats) {
-  const size_t base = static_cast<size_t>(piece.baseVertex) * sizeof(MeshVertex);
-  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, position)));
-  api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, normal)));
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(MeshVertex, uv)));
-  api.DrawElements(GL_TRIANGLES, piece.indexCount, GL_UNSIGNED_SHORT,
-                   Offset(static_cast<size_t>(piece.firstIndex) * sizeof(std::uint16_t)));
+void ScenePass::DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderStats& stats) {
+  api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   Offset(static_cast<size_t>(firstIndex) * sizeof(std::uint32_t)));
   ++stats.drawCalls;
 }
 
+void ScenePass::DrawBatchItems(Api& api, const Batch& batch, const ScreenRect& region, RenderStats& stats) {
+  // The batch's objects that touch the region; neighbours share a draw call.
+  GLuint runFirst = 0;
+  GLsizei runCount = 0;
+  for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
+    const Item& item = m_items[static_cast<size_t>(i)];
+    if (!region.Intersects(item.screen)) {
+      continue;
+    }
+    if (item.firstIndex != runFirst + static_cast<GLuint>(runCount)) {
+      if (runCount > 0) {
+        DrawIndices(api, runFirst, runCount, stats);
+      }
+      runFirst = item.firstIndex;
+      runCount = 0;
+    }
+    runCount += item.indexCount;
+    ++stats.instances;
+  }
+  if (runCount > 0) {
+    DrawIndices(api, runFirst, runCount, stats);
+  }
+}
+
 void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye,
-                     const LightState& light, RenderStats& stats) {
+                     const LightState& light, const ScreenRect* region, RenderStats& stats) {
   // 0. How far each object is from this camera: opaque batches go nearest first, transparent
   //    objects farthest first.
   for (size_t i = 0; i < m_items.size(); ++i) {
@@ -355,7 +438,7 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     return m_batches[static_cast<size_t>(a)].nearest < m_batches[static_cast<size_t>(b)].nearest;
   });
 
-  // 1. Opaque batches, one call each.
+  // 1. Opaque batches, one call each (or one per run of neighbours touching the region).
   api.Enable(GL_DEPTH_TEST);
   api.DepthFunc(GL_LEQUAL);
   api.DepthMask(GL_TRUE);
@@ -368,13 +451,14 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
   m_lit.SetFrame(api, viewProjection, light);
   m_current = &m_lit;
   api.BindVertexArray(m_vao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
   for (int index : m_opaqueOrder) {
     const Batch& batch = m_batches[static_cast<size_t>(index)];
     SetMaterial(api, *batch.material, stats);
-    for (int p = 0; p < batch.pieceCount; ++p) {
-      DrawPiece(api, m_pieces[static_cast<size_t>(batch.firstPiece + p)], stats);
+    if (region != nullptr) {
+      DrawBatchItems(api, batch, *region, stats);
+      continue;
     }
+    DrawIndices(api, batch.firstIndex, batch.indexCount, stats);
     stats.instances += batch.itemCount;
   }
 
@@ -382,6 +466,8 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
   if (m_shadowCount > 0) {
     DrawShadows(api, ui, viewProjection, stats);
     api.Enable(GL_CULL_FACE);
+  } else {
+    m_shadowBuilt.clear(); // as drawn: none
   }
   api.Enable(GL_DEPTH_TEST);
   api.Enable(GL_BLEND);
@@ -396,11 +482,13 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     api.UseProgram(m_lit.program.Id());
     m_current = &m_lit;
     api.BindVertexArray(m_vao);
-    api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     for (int index : m_transparent) {
       const Item& item = m_items[static_cast<size_t>(index)];
+      if (region != nullptr && !region->Intersects(item.screen)) {
+        continue;
+      }
       SetMaterial(api, *item.renderer->GetMaterial(), stats);
-      DrawPiece(api, item.piece, stats);
+      DrawIndices(api, item.firstIndex, item.indexCount, stats);
       ++stats.instances;
     }
   }

@@ -8,6 +8,9 @@
 // instead of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per instance,
 // which for a few hundred objects cost more than all their triangles; a still scene uploads nothing.
 // Opaque batches draw nearest first, so the depth test rejects what they hide before it is shaded.
+// For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
+// colour, before and after; Draw() is then called per damaged rectangle and skips every object that
+// does not touch it.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
 // program fewer to build and compile for the driver). Textures are uploaded on first use and freed
 // once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
@@ -19,8 +22,11 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Color.h"
+#include "engine/render/Damage.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShaders.h"
@@ -39,6 +45,7 @@ struct LightState {
   glm::vec3 color{1.0f};
   glm::vec3 sky{0.5f};
   glm::vec3 ground{0.3f};
+  bool operator==(const LightState&) const = default;
 };
 
 class ScenePass {
@@ -46,45 +53,53 @@ public:
   bool Create(Api& api);
   void Destroy(Api& api);
 
-  void Prepare(Api& api, RenderStats& stats);
+  // True when the set of objects changed (everything must be redrawn).
+  bool Prepare(Api& api, RenderStats& stats);
+  // Adds what changed since the last frame, seen through viewProjection, to damage; with everything
+  // damaged, only brings the objects' screen rectangles up to date.
+  void TrackDamage(const glm::mat4& viewProjection, Damage& damage);
+  // region null: everything is drawn; otherwise only the objects touching it (the caller scissors).
   // ui draws the blob shadows (a layer of its own, kept while shadows exist).
   void Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
-            RenderStats& stats);
+            const ScreenRect* region, RenderStats& stats);
 
 private:
   struct GpuTexture {
     GLuint id = 0;
     std::weak_ptr<Texture> source;
   };
-  struct Piece { // one draw call: items whose indices count from baseVertex in 16 bits
-    GLuint baseVertex = 0;
-    GLuint firstIndex = 0; // into the index buffer
-    GLsizei indexCount = 0;
-  };
   struct Item { // one drawn renderer, in batch order
     MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr; // the renderer's; a new mesh regroups first
     unsigned version = ~0u;     // transform version the vertices were baked at
+    bool moved = false;         // baked again this frame
     GLuint firstVertex = 0;
-    Piece piece; // the item alone (transparent items draw one by one)
+    GLuint firstIndex = 0; // its indices (absolute vertex numbers)
+    GLsizei indexCount = 0;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; // world space, as baked
+    ScreenRect screen;                          // where it was last seen
   };
   struct Batch {
     Material* material = nullptr;
-    int firstPiece = 0;
-    int pieceCount = 0;
     int firstItem = 0;
     int itemCount = 0;
+    GLuint firstIndex = 0; // its items' indices follow one another
+    GLsizei indexCount = 0;
     bool transparent = false;
-    float nearest = 0; // squared distance of its nearest object to the eye, this draw
+    float nearest = 0;     // squared distance of its nearest object to the eye, this draw
+    Color color, emission; // the material's, as last drawn
+    const Texture* texture = nullptr;
   };
 
   void Regroup(Api& api, RenderStats& stats);
   void CollectGarbage(Api& api);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
-  void Bake(const Item& item);
+  void Bake(Item& item);
   void SetMaterial(Api& api, Material& material, RenderStats& stats);
   void PrepareShadows();
-  void DrawPiece(Api& api, const Piece& piece, RenderStats& stats);
+  void DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderStats& stats);
+  void DrawBatchItems(Api& api, const Batch& batch, const ScreenRect& region, RenderStats& stats);
+  void TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const;
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
@@ -112,12 +127,11 @@ private:
   std::uint64_t m_generation = 0;
   std::vector<Item> m_items;
   std::vector<MeshVertex> m_run;        // world-space vertices baked this frame, before they upload
-  std::vector<std::uint16_t> m_indices; // from their piece's base vertex; only while regrouping
-  std::vector<Piece> m_pieces;
-  std::vector<Batch> m_batches;   // opaque then transparent, in item order
-  std::vector<int> m_opaqueOrder; // indices of opaque batches, nearest first per draw
-  std::vector<int> m_transparent; // item indices, sorted far to near per draw
-  std::vector<float> m_itemDepth; // squared eye distance per item, this draw
+  std::vector<std::uint32_t> m_indices; // only while regrouping
+  std::vector<Batch> m_batches;         // opaque then transparent, in item order
+  std::vector<int> m_opaqueOrder;       // indices of opaque batches, nearest first per draw
+  std::vector<int> m_transparent;       // item indices, sorted far to near per draw
+  std::vector<float> m_itemDepth;       // squared eye distance per item, this draw
   GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
   size_t m_vertexCapacity = 0; // vertices in the GL buffer
 

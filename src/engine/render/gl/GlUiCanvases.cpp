@@ -244,50 +244,131 @@ void UiCanvases::AddLabel(Api& api, UiPass& pass, UiLayer& layer, const CanvasGr
                screenSpace && upright, style, stats);
 }
 
-void UiCanvases::Build(Api& api, UiPass& pass, UiLayer& layer, const Canvas& canvas, const FontLibrary& fonts,
-                       bool screenSpace, float referenceScale, RenderStats& stats) {
+void UiCanvases::Build(Api& api, UiPass& pass, UiLayer& layer, CanvasCache& cache, const Canvas& canvas,
+                       const FontLibrary& fonts, bool screenSpace, float referenceScale, RenderStats& stats) {
   layer.Clear();
+  cache.firstQuads.clear();
   for (const CanvasGraphic& entry : canvas.Graphics()) {
+    cache.firstQuads.push_back(layer.QuadCount());
     if (dynamic_cast<const Image*>(entry.graphic) != nullptr) {
       AddImage(api, pass, layer, entry, stats);
     } else if (dynamic_cast<const Text*>(entry.graphic) != nullptr) {
       AddLabel(api, pass, layer, entry, fonts, screenSpace, referenceScale, stats);
     }
   }
+  cache.firstQuads.push_back(layer.QuadCount());
 }
 
-void UiCanvases::Draw(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
-                      const glm::mat4* worldViewProjection, RenderStats& stats) {
+void UiCanvases::Measure(const UiLayer& layer, CanvasCache& cache, const glm::mat4* worldViewProjection,
+                         glm::ivec2 screen) {
+  cache.rects.clear();
+  for (size_t i = 0; i + 1 < cache.firstQuads.size(); ++i) {
+    glm::vec3 min, max;
+    ScreenRect rect;
+    if (layer.Bounds(cache.firstQuads[i], cache.firstQuads[i + 1], min, max)) {
+      rect = worldViewProjection == nullptr ? ScreenRect::OfPixels(min, max, screen)
+                                            : ScreenRect::OfBox(min, max, *worldViewProjection, screen);
+    }
+    cache.rects.push_back(rect);
+  }
+}
+
+void UiCanvases::AddChanges(const std::vector<GraphicKey>& oldKeys, const std::vector<ScreenRect>& oldRects,
+                            const CanvasCache& now, Damage& damage) {
+  // The graphics are matched by position; a canvas whose list changed length damages all of both.
+  const bool sameList = oldKeys.size() == now.keys.size() && oldRects.size() == now.rects.size();
+  for (size_t i = 0; i < std::max(oldRects.size(), now.rects.size()); ++i) {
+    if (sameList && oldKeys[i] == now.keys[i]) {
+      continue;
+    }
+    if (i < oldRects.size()) {
+      damage.Add(oldRects[i]);
+    }
+    if (i < now.rects.size()) {
+      damage.Add(now.rects[i]);
+    }
+  }
+}
+
+void UiCanvases::Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
+                        const glm::mat4* worldViewProjection, Damage& damage, RenderStats& stats) {
   m_drewAnything = false;
+  m_drawList.clear();
   const glm::vec2 screen(framebufferSize);
   if (Canvas::ScreenSize() != screen) {
     Canvas::SetScreenSize(screen);
   }
   Canvas::UpdateAll();
-  const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
   const float referenceScale = std::max(screen.y / Canvas::DefaultReferenceResolution.y, 1.0f);
+  for (auto& [canvas, cache] : m_caches) {
+    cache.used = false;
+  }
   for (Canvas* canvas : Canvas::DrawOrder()) {
     const bool screenSpace = canvas->IsScreenSpace();
     if (!screenSpace && worldViewProjection == nullptr) {
       continue;
     }
     CanvasCache& cache = m_caches[canvas];
+    cache.used = true;
     MakeKeys(*canvas, m_scratchKeys);
     UiLayer& layer = pass.LayerFor(canvas);
     if (m_scratchKeys != cache.keys || cache.framebuffer != framebufferSize || layer.Empty()) {
-      std::swap(cache.keys, m_scratchKeys);
+      std::swap(cache.keys, m_scratchKeys); // m_scratchKeys: the old keys now
+      std::swap(cache.rects, m_scratchRects);
       cache.framebuffer = framebufferSize;
-      Build(api, pass, layer, *canvas, fonts, screenSpace, referenceScale, stats);
+      Build(api, pass, layer, cache, *canvas, fonts, screenSpace, referenceScale, stats);
+      Measure(layer, cache, screenSpace ? nullptr : worldViewProjection, framebufferSize);
+      AddChanges(m_scratchKeys, m_scratchRects, cache, damage);
+    } else if (!screenSpace && damage.All()) {
+      Measure(layer, cache, worldViewProjection, framebufferSize); // the camera may have moved
     }
-    pass.Draw(api, layer, screenSpace ? pixels : *worldViewProjection, !screenSpace, stats);
+    m_drawList.push_back({&layer, &cache, screenSpace});
     m_drewAnything = m_drewAnything || !layer.Empty();
   }
-  // Forget canvases that are gone (their layers go at the pass's EndFrame).
-  if (m_caches.size() > Canvas::DrawOrder().size() * 2 + 8) {
-    for (auto it = m_caches.begin(); it != m_caches.end();) {
-      const auto order = Canvas::DrawOrder();
-      it = std::find(order.begin(), order.end(), it->first) == order.end() ? m_caches.erase(it) : std::next(it);
+  // Canvases that stopped drawing leave their graphics' pixels to repaint (and are rebuilt in full
+  // when they come back); canvases that are gone are forgotten.
+  const auto order = Canvas::DrawOrder();
+  for (auto it = m_caches.begin(); it != m_caches.end();) {
+    CanvasCache& cache = it->second;
+    if (cache.used) {
+      ++it;
+      continue;
     }
+    for (const ScreenRect& rect : cache.rects) {
+      damage.Add(rect);
+    }
+    cache.rects.clear();
+    cache.keys.clear();
+    it = std::find(order.begin(), order.end(), it->first) == order.end() ? m_caches.erase(it) : std::next(it);
+  }
+}
+
+void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const glm::mat4* worldViewProjection,
+                      const ScreenRect* region, RenderStats& stats) {
+  const glm::vec2 screen(framebufferSize);
+  const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
+  for (const Drawn& drawn : m_drawList) {
+    const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
+    if (region == nullptr) {
+      pass.Draw(api, *drawn.layer, transform, !drawn.screenSpace, stats);
+      continue;
+    }
+    // The graphics touching the region, neighbours joined.
+    const CanvasCache& cache = *drawn.cache;
+    m_quadSpans.clear();
+    for (size_t i = 0; i < cache.rects.size(); ++i) {
+      if (!region->Intersects(cache.rects[i])) {
+        continue;
+      }
+      const int first = cache.firstQuads[i];
+      const int count = cache.firstQuads[i + 1] - first;
+      if (!m_quadSpans.empty() && m_quadSpans.back().firstQuad + m_quadSpans.back().quadCount == first) {
+        m_quadSpans.back().quadCount += count;
+      } else if (count > 0) {
+        m_quadSpans.push_back({first, count});
+      }
+    }
+    pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
   }
 }
 

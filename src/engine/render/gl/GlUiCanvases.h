@@ -4,7 +4,10 @@
 // draws them in Canvas::DrawOrder: world-space canvases with the main camera's view, depth-tested
 // against the scene but not writing depth; then screen-space canvases over everything. Each canvas is
 // one UiPass layer whose quads are rebuilt only when something it shows has changed — a graphic's world
-// matrix, rect, draw colour, sprite or text settings — so a still UI uploads nothing.
+// matrix, rect, draw colour, sprite or text settings — so a still UI uploads nothing. Update() does the
+// layout and the rebuilding and adds to the frame's damage the screen rectangles of the graphics that
+// changed (where they were and where they are now), and of canvases that stopped drawing; Draw() then
+// draws the layers.
 //   Image  the sprite named by its path ("Atlas/<atlas>/<name>"; a bare name means the "UI" atlas),
 //          simple, nine-sliced (the image's border, else the sprite's) or filled; no sprite, or one that
 //          cannot be loaded (logged once), draws the plain colour
@@ -24,6 +27,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/Damage.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -44,8 +48,11 @@ public:
   void Uninstall();
   void Destroy(Api& api);
   // worldViewProjection: the main camera's, or null when no camera renders (world canvases are skipped).
-  void Draw(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
-            const glm::mat4* worldViewProjection, RenderStats& stats);
+  void Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
+              const glm::mat4* worldViewProjection, Damage& damage, RenderStats& stats);
+  // What the last Update laid out, with the same camera; region: only the graphics that touch it.
+  void Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const glm::mat4* worldViewProjection,
+            const ScreenRect* region, RenderStats& stats);
   [[nodiscard]] bool DrewAnything() const { return m_drewAnything; }
 
 private:
@@ -62,7 +69,15 @@ private:
   };
   struct CanvasCache {
     std::vector<GraphicKey> keys;
+    std::vector<ScreenRect> rects; // per graphic, as last built
+    std::vector<int> firstQuads;   // per graphic, and the layer's quad count at the end
     glm::ivec2 framebuffer{0};
+    bool used = false; // drawn this frame
+  };
+  struct Drawn {
+    UiLayer* layer = nullptr;
+    const CanvasCache* cache = nullptr;
+    bool screenSpace = true;
   };
   struct BigTexture {
     GLuint id = 0;
@@ -70,8 +85,14 @@ private:
   };
 
   void MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) const;
-  void Build(Api& api, UiPass& pass, UiLayer& layer, const Canvas& canvas, const FontLibrary& fonts, bool screenSpace,
-             float referenceScale, RenderStats& stats);
+  // Rebuilds the layer and notes where each graphic's quads begin.
+  void Build(Api& api, UiPass& pass, UiLayer& layer, CanvasCache& cache, const Canvas& canvas, const FontLibrary& fonts,
+             bool screenSpace, float referenceScale, RenderStats& stats);
+  // The screen rectangle of each graphic's quads (worldViewProjection null: the layer is in pixels).
+  static void Measure(const UiLayer& layer, CanvasCache& cache, const glm::mat4* worldViewProjection,
+                      glm::ivec2 screen);
+  static void AddChanges(const std::vector<GraphicKey>& oldKeys, const std::vector<ScreenRect>& oldRects,
+                         const CanvasCache& now, Damage& damage);
   void AddImage(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, RenderStats& stats);
   void AddLabel(Api& api, UiPass& pass, UiLayer& layer, const CanvasGraphic& entry, const FontLibrary& fonts,
                 bool screenSpace, float referenceScale, RenderStats& stats);
@@ -83,6 +104,9 @@ private:
   std::unordered_map<std::string, std::shared_ptr<Sprite>> m_sprites; // null: reported missing
   std::unordered_map<std::uint64_t, BigTexture> m_bigTextures;
   std::vector<GraphicKey> m_scratchKeys;
+  std::vector<ScreenRect> m_scratchRects;
+  std::vector<Drawn> m_drawList;     // this frame's layers in drawing order
+  std::vector<QuadSpan> m_quadSpans; // the quads of a layer that one Draw with a region draws
   std::vector<TextSpan> m_spans;
   bool m_drewAnything = false;
   bool m_installed = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine::gl {
@@ -55,6 +56,20 @@ void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::v
   }
   ++m_ranges.back().quadCount;
   m_dirty = true;
+}
+
+bool UiLayer::Bounds(int firstQuad, int endQuad, glm::vec3& min, glm::vec3& max) const {
+  const size_t first = static_cast<size_t>(std::max(firstQuad, 0)) * 4;
+  const size_t end = std::min(static_cast<size_t>(std::max(endQuad, 0)) * 4, m_vertices.size());
+  if (first >= end) {
+    return false;
+  }
+  min = max = m_vertices[first].position;
+  for (size_t i = first + 1; i < end; ++i) {
+    min = glm::min(min, m_vertices[i].position);
+    max = glm::max(max, m_vertices[i].position);
+  }
+  return true;
 }
 
 bool UiPass::Create(Api& api) {
@@ -115,8 +130,39 @@ UiLayer& UiPass::LayerFor(const void* key) {
 }
 
 void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats) {
+  const QuadSpan all{0, layer.QuadCount()};
+  DrawSpans(api, layer, transform, depthTest, {&all, 1}, stats);
+}
+
+void UiPass::FillRects(Api& api, std::span<const ScreenRect> rects, const Color& color, glm::ivec2 screen,
+                       RenderStats& stats) {
+  // One draw instead of a scissored clear per rectangle (which the driver does as a draw of its own,
+  // saving and restoring all its state each time). The quads sit on the far plane.
+  UiLayer& fill = LayerFor(&m_fillKey);
+  fill.Clear();
+  const AtlasRegion& white = m_atlas.White();
+  const Color opaque(color.r, color.g, color.b, 1.0f);
+  for (const ScreenRect& rect : rects) {
+    fill.AddQuad({static_cast<float>(rect.x0), static_cast<float>(rect.y0)},
+                 {static_cast<float>(rect.x1), static_cast<float>(rect.y1)}, 0.0f, white.uvMin, white.uvMax, opaque,
+                 m_atlas.PageTexture(white.page));
+  }
+  glm::mat4 toFarPlane = glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y));
+  toFarPlane[2][2] = 0.0f;
+  toFarPlane[3][2] = 1.0f; // clip z = w: depth 1
+  const QuadSpan all{0, fill.QuadCount()};
+  DrawQuads(api, fill, toFarPlane, Mode::FillFar, {&all, 1}, stats);
+}
+
+void UiPass::DrawSpans(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest,
+                       std::span<const QuadSpan> spans, RenderStats& stats) {
+  DrawQuads(api, layer, transform, depthTest ? Mode::DepthTested : Mode::Overlay, spans, stats);
+}
+
+void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mode mode, std::span<const QuadSpan> spans,
+                       RenderStats& stats) {
   layer.m_usedThisFrame = true;
-  if (layer.m_vertices.empty()) {
+  if (layer.m_vertices.empty() || spans.empty()) {
     return;
   }
   api.BindVertexArray(m_vao);
@@ -137,37 +183,52 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
   }
   constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
 
-  if (depthTest) {
+  switch (mode) {
+  case Mode::Overlay: api.Disable(GL_DEPTH_TEST); break;
+  case Mode::DepthTested: api.Enable(GL_DEPTH_TEST); break;
+  case Mode::FillFar:
     api.Enable(GL_DEPTH_TEST);
-  } else {
-    api.Disable(GL_DEPTH_TEST);
+    api.DepthFunc(GL_ALWAYS);
+    break;
   }
-  api.DepthMask(GL_FALSE);
+  api.DepthMask(mode == Mode::FillFar ? GL_TRUE : GL_FALSE);
   api.Disable(GL_CULL_FACE);
-  api.Enable(GL_BLEND);
-  api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+  if (mode == Mode::FillFar) {
+    api.Disable(GL_BLEND);
+  } else {
+    api.Enable(GL_BLEND);
+    api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+  }
   api.UseProgram(m_program.Id());
   api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
   api.Uniform1i(m_uAtlas, 0);
   api.ActiveTexture(GL_TEXTURE0);
   GLuint bound = 0;
   for (const UiLayer::Range& range : layer.m_ranges) {
-    if (range.texture != bound) {
-      api.BindTexture(GL_TEXTURE_2D, range.texture);
-      bound = range.texture;
+    for (const QuadSpan& span : spans) {
+      const int first = std::max(range.firstQuad, span.firstQuad);
+      const int count = std::min(range.firstQuad + range.quadCount, span.firstQuad + span.quadCount) - first;
+      if (count <= 0) {
+        continue;
+      }
+      if (range.texture != bound) {
+        api.BindTexture(GL_TEXTURE_2D, range.texture);
+        bound = range.texture;
+      }
+      // Each draw restarts the shared index pattern at its first quad's vertices.
+      const size_t base = static_cast<size_t>(first) * 4 * sizeof(UiVertex);
+      api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, position)));
+      api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, uv)));
+      api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
+      api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, outline)));
+      api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, params)));
+      api.DrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+      ++stats.drawCalls;
+      stats.uiQuads += count;
     }
-    // Each range restarts the shared index pattern at its first quad's vertices.
-    const size_t base = static_cast<size_t>(range.firstQuad) * 4 * sizeof(UiVertex);
-    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, position)));
-    api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, uv)));
-    api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
-    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, outline)));
-    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, params)));
-    api.DrawElements(GL_TRIANGLES, range.quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
-    ++stats.drawCalls;
-    stats.uiQuads += range.quadCount;
   }
   api.DepthMask(GL_TRUE);
+  api.DepthFunc(GL_LEQUAL);
   api.Enable(GL_DEPTH_TEST);
   api.BindVertexArray(0);
   api.CheckErrors("UI pass");

@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/Damage.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
@@ -42,6 +43,11 @@ struct TextStyle {
   glm::vec2 shadowOffset{1.5f, -1.5f}; // layer units, y up
 };
 
+struct QuadSpan {
+  int firstQuad = 0;
+  int quadCount = 0;
+};
+
 class UiLayer {
 public:
   void Clear();
@@ -58,6 +64,8 @@ public:
   void AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
                GLuint texture, bool glyph = false, const Color& outline = Color::Clear());
   [[nodiscard]] int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
+  // The box around quads [firstQuad, endQuad) in layer space; false when there are none.
+  bool Bounds(int firstQuad, int endQuad, glm::vec3& min, glm::vec3& max) const;
 
 private:
   friend class UiPass;
@@ -85,6 +93,13 @@ public:
   UiLayer& LayerFor(const void* key);
   // Draws a layer with transform (layer units to clip space); depthTest for world-space layers.
   void Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats);
+  // The same for some of its quads only (spans in ascending order, not overlapping).
+  void DrawSpans(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, std::span<const QuadSpan> spans,
+                 RenderStats& stats);
+  // Fills screen rectangles (pixels, y up) with an opaque colour and the far depth: a clear of many
+  // rectangles at once.
+  void FillRects(Api& api, std::span<const ScreenRect> rects, const Color& color, glm::ivec2 screen,
+                 RenderStats& stats);
   void EndFrame(Api& api);
 
   // Appends laid-out text to a layer. The box is in the element's local units (y up) and toLayer maps
@@ -98,6 +113,10 @@ public:
   [[nodiscard]] UiAtlas& Atlas() { return m_atlas; }
 
 private:
+  enum class Mode { Overlay, DepthTested, FillFar };
+  void DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mode mode, std::span<const QuadSpan> spans,
+                 RenderStats& stats);
+
   Program m_program;
   GLint m_uTransform = -1, m_uAtlas = -1;
   GLuint m_vao = 0;
@@ -105,6 +124,7 @@ private:
   UiAtlas m_atlas;
   std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
   TextLayoutResult m_layout; // reused by AddText
+  int m_fillKey = 0;         // address used as the key of FillRects' layer
 };
 
 } // namespace engine::gl

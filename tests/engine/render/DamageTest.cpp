@@ -1,0 +1,104 @@
+#include "engine/render/Damage.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+constexpr glm::ivec2 kScreen{100, 200};
+
+TEST(ScreenRectTest, PixelBoxesGrowAPixelAndStayOnTheScreen) {
+  struct Case {
+    const char* what;
+    glm::vec2 min, max;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {"inside", {10.2f, 20.7f}, {30.5f, 40.0f}, {8, 18, 33, 42}},
+      {"over the left and bottom edges", {-5, -5}, {4, 4}, {0, 0, 6, 6}},
+      {"over the right and top edges", {95, 195}, {140, 260}, {93, 193, 100, 200}},
+      {"wholly off the screen", {150, 10}, {160, 20}, {}},
+      {"inverted", {30, 30}, {10, 10}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenRect r = ScreenRect::OfPixels(c.min, c.max, kScreen);
+    EXPECT_EQ(r.Empty(), c.expected.Empty());
+    if (!c.expected.Empty()) {
+      EXPECT_EQ(r, c.expected);
+    }
+  }
+}
+
+TEST(ScreenRectTest, ABoxIsWhereTheCameraSeesItAndEverywhereWhenBehindTheEye) {
+  // Looking down +Z from the origin: a unit box 10 ahead is a small rectangle round the middle.
+  const glm::mat4 projection = glm::perspectiveLH(glm::radians(60.0f), 0.5f, 0.1f, 100.0f);
+  const glm::mat4 view = glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+  const glm::mat4 vp = projection * view;
+  const ScreenRect ahead = ScreenRect::OfBox({-0.5f, -0.5f, 9.5f}, {0.5f, 0.5f, 10.5f}, vp, kScreen);
+  EXPECT_FALSE(ahead.Empty());
+  EXPECT_LT(ahead.x0, 50);
+  EXPECT_GT(ahead.x1, 50);
+  EXPECT_LT(ahead.y0, 100);
+  EXPECT_GT(ahead.y1, 100);
+  EXPECT_LT(ahead.Area(), 100 * 200 / 4);
+  // A box reaching behind the eye cannot be projected: all of the screen may show it.
+  EXPECT_EQ(ScreenRect::OfBox({-1, -1, -1}, {1, 1, 5}, vp, kScreen), (ScreenRect{0, 0, 100, 200}));
+}
+
+TEST(DamageTest, OverlappingRectanglesMergeAndSeparateOnesStay) {
+  Damage damage;
+  damage.Reset(kScreen);
+  EXPECT_TRUE(damage.None());
+  damage.Add({10, 10, 20, 20});
+  damage.Add({40, 40, 50, 50});
+  damage.Add({15, 15, 25, 25}); // overlaps the first
+  ASSERT_EQ(damage.Rects().size(), 2u);
+  EXPECT_EQ(damage.Rects()[0], (ScreenRect{10, 10, 25, 25}));
+  EXPECT_EQ(damage.Area(), 15 * 15 + 10 * 10);
+  EXPECT_TRUE(damage.Touches({24, 24, 30, 30}));
+  EXPECT_FALSE(damage.Touches({26, 26, 39, 39}));
+  // A union that reaches a third rectangle takes it in too.
+  damage.Add({20, 20, 45, 45});
+  ASSERT_EQ(damage.Rects().size(), 1u);
+  EXPECT_EQ(damage.Rects()[0], (ScreenRect{10, 10, 50, 50}));
+}
+
+TEST(DamageTest, ManyRectanglesMergeTheClosestAndNeverOverlap) {
+  Damage damage;
+  damage.Reset({1000, 1000});
+  for (int i = 0; i < 40; ++i) {
+    const int x = (i % 8) * 120, y = (i / 8) * 120;
+    damage.Add({x, y, x + 10, y + 10});
+  }
+  ASSERT_LE(damage.Rects().size(), Damage::kMaxRects);
+  for (size_t i = 0; i < damage.Rects().size(); ++i) {
+    for (size_t j = i + 1; j < damage.Rects().size(); ++j) {
+      EXPECT_FALSE(damage.Rects()[i].Intersects(damage.Rects()[j]));
+    }
+  }
+  for (int i = 0; i < 40; ++i) { // every rectangle added is still covered
+    const int x = (i % 8) * 120, y = (i / 8) * 120;
+    EXPECT_TRUE(damage.Touches({x + 4, y + 4, x + 5, y + 5})) << i;
+  }
+}
+
+TEST(DamageTest, MostOfTheScreenCountsAsAllOfIt) {
+  Damage damage;
+  damage.Reset(kScreen);
+  damage.Add({0, 0, 100, 100}); // half
+  EXPECT_FALSE(damage.All());
+  damage.Add({0, 100, 100, 130}); // 65 %
+  EXPECT_TRUE(damage.All());
+  EXPECT_TRUE(damage.Touches({99, 199, 100, 200}));
+  EXPECT_EQ(damage.Area(), 100 * 200);
+  damage.Reset(kScreen); // a new frame starts clean
+  EXPECT_TRUE(damage.None());
+  damage.MarkAll();
+  EXPECT_TRUE(damage.All());
+}
+
+} // namespace
+} // namespace engine
