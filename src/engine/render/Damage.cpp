@@ -8,7 +8,13 @@ namespace engine {
 
 namespace {
 
-constexpr int kGrowPixels = 2; // covers edge pixels the rasteriser rounds outwards, and anti-aliased text
+constexpr int kGrowPixels = 2;  // covers edge pixels the rasteriser rounds outwards, and anti-aliased text
+constexpr int kAlignPixels = 8; // the rasteriser works in blocks: block-aligned rectangles leave fewer part-filled
+
+int AlignDown(int v) {
+  return v >= 0 ? v / kAlignPixels * kAlignPixels : -((-v + kAlignPixels - 1) / kAlignPixels) * kAlignPixels;
+}
+int AlignUp(int v) { return -AlignDown(-v); }
 
 ScreenRect Clip(ScreenRect r, glm::ivec2 screen) {
   r.x0 = std::clamp(r.x0, 0, screen.x);
@@ -68,7 +74,9 @@ void Damage::Reset(glm::ivec2 screen) {
 }
 
 void Damage::Add(const ScreenRect& rect) {
-  const ScreenRect clipped = Clip(rect, m_screen);
+  const ScreenRect clipped =
+      rect.Empty() ? rect
+                   : Clip({AlignDown(rect.x0), AlignDown(rect.y0), AlignUp(rect.x1), AlignUp(rect.y1)}, m_screen);
   if (m_all || clipped.Empty()) {
     return;
   }

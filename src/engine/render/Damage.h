@@ -2,7 +2,8 @@
 //
 // The renderer keeps the last frame off-screen and redraws only what changed: every moved object,
 // changed shadow and rebuilt UI graphic adds the screen rectangle it covered before and the one it
-// covers now. Rectangles are in framebuffer pixels (x right, y up, half-open), clipped to the screen.
+// covers now. Rectangles are in framebuffer pixels (x right, y up, half-open), clipped to the screen
+// and, once added, grown to the rasteriser's 8-pixel blocks.
 // Overlapping rectangles merge; past kMaxRects the pair whose union wastes least merges, and once the
 // rectangles cover most of the screen the frame counts as wholly damaged (a partial redraw then saves
 // nothing). MarkAll() is for changes that touch everything: the camera, the light, the set of objects.

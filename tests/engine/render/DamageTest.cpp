@@ -48,22 +48,24 @@ TEST(ScreenRectTest, ABoxIsWhereTheCameraSeesItAndEverywhereWhenBehindTheEye) {
   EXPECT_EQ(ScreenRect::OfBox({-1, -1, -1}, {1, 1, 5}, vp, kScreen), (ScreenRect{0, 0, 100, 200}));
 }
 
-TEST(DamageTest, OverlappingRectanglesMergeAndSeparateOnesStay) {
+TEST(DamageTest, RectanglesGrowToBlocksAndOverlappingOnesMerge) {
   Damage damage;
   damage.Reset(kScreen);
   EXPECT_TRUE(damage.None());
-  damage.Add({10, 10, 20, 20});
-  damage.Add({40, 40, 50, 50});
-  damage.Add({15, 15, 25, 25}); // overlaps the first
-  ASSERT_EQ(damage.Rects().size(), 2u);
-  EXPECT_EQ(damage.Rects()[0], (ScreenRect{10, 10, 25, 25}));
-  EXPECT_EQ(damage.Area(), 15 * 15 + 10 * 10);
-  EXPECT_TRUE(damage.Touches({24, 24, 30, 30}));
-  EXPECT_FALSE(damage.Touches({26, 26, 39, 39}));
-  // A union that reaches a third rectangle takes it in too.
-  damage.Add({20, 20, 45, 45});
+  damage.Add({10, 10, 20, 21});
   ASSERT_EQ(damage.Rects().size(), 1u);
-  EXPECT_EQ(damage.Rects()[0], (ScreenRect{10, 10, 50, 50}));
+  EXPECT_EQ(damage.Rects()[0], (ScreenRect{8, 8, 24, 24}));
+  damage.Add({40, 40, 48, 48});
+  damage.Add({16, 16, 32, 32}); // overlaps the first
+  ASSERT_EQ(damage.Rects().size(), 2u);
+  EXPECT_EQ(damage.Rects()[0], (ScreenRect{8, 8, 32, 32}));
+  EXPECT_EQ(damage.Area(), 24 * 24 + 8 * 8);
+  EXPECT_TRUE(damage.Touches({30, 30, 34, 34}));
+  EXPECT_FALSE(damage.Touches({33, 33, 39, 39}));
+  // A union that reaches a third rectangle takes it in too.
+  damage.Add({24, 24, 44, 44});
+  ASSERT_EQ(damage.Rects().size(), 1u);
+  EXPECT_EQ(damage.Rects()[0], (ScreenRect{8, 8, 48, 48}));
 }
 
 TEST(DamageTest, ManyRectanglesMergeTheClosestAndNeverOverlap) {

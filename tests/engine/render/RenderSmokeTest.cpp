@@ -335,7 +335,8 @@ TEST(RenderSmokeTest, PartialFramesMatchFullFrames) {
       bool redrawsPart; // the partial renderer must not have drawn the whole screen
     };
     const std::vector<Step> steps = {
-        {"first frame", [] {}, false},
+        {"first frame, straight to the window", [] {}, false},
+        {"second frame, the first kept off-screen", [] {}, false},
         {"nothing changed", [] {}, true},
         {"a unit walks, its shadow with it",
          [&] {

@@ -13,15 +13,21 @@ bool FrameCache::Bind(Api& api, glm::ivec2 size) {
   if (m_framebuffer == 0 || size != m_size) {
     Destroy(api);
     api.GenFramebuffers(1, &m_framebuffer);
-    api.GenRenderbuffers(1, &m_color);
+    // The colour is a texture laid out as the window's surface usually is (BGRA on desktop GL), so the
+    // copy to the window is a plain memory copy rather than a draw through a shader of the driver's.
+    api.GenTextures(1, &m_color);
+    api.BindTexture(GL_TEXTURE_2D, m_color);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, api.es ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE,
+                   nullptr);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.BindTexture(GL_TEXTURE_2D, 0);
     api.GenRenderbuffers(1, &m_depth);
-    api.BindRenderbuffer(GL_RENDERBUFFER, m_color);
-    api.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
     api.BindRenderbuffer(GL_RENDERBUFFER, m_depth);
     api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     api.BindRenderbuffer(GL_RENDERBUFFER, 0);
     api.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
     api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
     const GLenum status = api.CheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE || !api.CheckErrors("frame cache set-up")) {
@@ -40,11 +46,13 @@ bool FrameCache::Bind(Api& api, glm::ivec2 size) {
 }
 
 void FrameCache::Destroy(Api& api) {
-  for (GLuint* buffer : {&m_color, &m_depth}) {
-    if (*buffer != 0) {
-      api.DeleteRenderbuffers(1, buffer);
-      *buffer = 0;
-    }
+  if (m_color != 0) {
+    api.DeleteTextures(1, &m_color);
+    m_color = 0;
+  }
+  if (m_depth != 0) {
+    api.DeleteRenderbuffers(1, &m_depth);
+    m_depth = 0;
   }
   if (m_framebuffer != 0) {
     api.DeleteFramebuffers(1, &m_framebuffer);

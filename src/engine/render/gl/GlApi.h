@@ -54,6 +54,7 @@ using Loader = void* (*)(const char* name);
   X(decltype(&::glEnable), Enable)                                                                                     \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                         \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                                         \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                               \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                   \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                                         \
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                                       \

@@ -50,6 +50,7 @@ struct GlRenderer::Impl {
   std::vector<Camera*> cameras;
   bool showNoCameraNotice = true;
   bool partialRedraw = true;
+  long long framesDrawn = 0;
   std::string name;
   int noticeKey = 0; // address used as the notice layer's key
 
@@ -127,7 +128,9 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   gl::Api& api = r.api;
   r.stats = RenderStats{};
   const glm::ivec2 size = glm::max(framebufferSize, glm::ivec2(1));
-  const bool cached = r.cache.Bind(api, size);
+  // The first frame goes straight to the window: making the off-screen frame (and the driver's shader
+  // for copying it) would only delay the first picture.
+  const bool cached = r.framesDrawn++ > 0 && r.cache.Bind(api, size);
   api.Viewport(0, 0, size.x, size.y);
   api.Disable(GL_SCISSOR_TEST);
 
