@@ -2,7 +2,8 @@
 // quit writes a screenshot, and a few pixels of it are checked (with tolerance) against what the scene
 // must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor, a
 // yellow box where it was moved to after the first frame (and not where it was drawn first). Then
-// frames that redraw only what changed are compared, pixel for pixel, with the same frames drawn in full.
+// frames that redraw only what changed are compared, pixel for pixel, with the same frames drawn in full,
+// and steady frames are checked to allocate nothing.
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -29,6 +30,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/AllocationCounter.h"
 
 // Memory the GL driver keeps until the process ends is not ours (see lsan-driver.supp, the same list).
 extern "C" const char* __lsan_default_suppressions() {
@@ -388,6 +390,24 @@ TEST(RenderSmokeTest, PartialFramesMatchFullFrames) {
         EXPECT_LT(partial->LastStats().redrawnPixels, static_cast<long long>(size.x) * size.y);
       }
     }
+
+    // Steady frames, partial (the unit walks) and full (the camera moves too), allocate nothing.
+    auto frame = [&](int i, bool cameraMoves) {
+      walker.transform().SetPosition({-2.0f + 0.05f * static_cast<float>(i % 20), 0.6f, 0});
+      if (cameraMoves) {
+        cameraObject.transform().SetPosition({0.02f * static_cast<float>(i % 20), 3, -7});
+      }
+      scene.RunUpdates();
+      partial->Render(size);
+    };
+    for (int i = 0; i < 10; ++i) {
+      frame(i, i >= 5);
+    }
+    testsupport::CountAllocations allocations;
+    for (int i = 0; i < 40; ++i) {
+      frame(i, i >= 30);
+    }
+    EXPECT_EQ(allocations.Count(), 0) << "heap allocations in 40 steady frames";
   }
   scene.Clear();
   Scene::SetActive(nullptr);

@@ -137,8 +137,12 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   // 1. Cameras, light, and what changed since the last frame.
   const bool regrouped = r.scene.Prepare(api, r.stats);
   r.cameras.assign(RenderRegistry::Cameras().begin(), RenderRegistry::Cameras().end());
-  std::stable_sort(r.cameras.begin(), r.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // By depth, keeping registration order among equals; an insertion sort, as std::stable_sort would
+  // allocate a buffer every frame for a handful of cameras.
+  const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+  for (auto it = r.cameras.begin(); it != r.cameras.end(); ++it) {
+    std::rotate(std::upper_bound(r.cameras.begin(), it, *it, byDepth), it, std::next(it));
+  }
   gl::LightState light;
   if (const Light* main = Light::Main()) {
     light.toLight = -main->transform().Forward();

@@ -108,6 +108,10 @@ void UiPass::Destroy(Api& api) {
     }
   }
   m_layers.clear();
+  if (m_fill.m_buffer != 0) {
+    api.DeleteBuffers(1, &m_fill.m_buffer);
+    m_fill = UiLayer();
+  }
   if (m_quadIndices != 0) {
     api.DeleteBuffers(1, &m_quadIndices);
     m_quadIndices = 0;
@@ -138,7 +142,7 @@ void UiPass::FillRects(Api& api, std::span<const ScreenRect> rects, const Color&
                        RenderStats& stats) {
   // One draw instead of a scissored clear per rectangle (which the driver does as a draw of its own,
   // saving and restoring all its state each time). The quads sit on the far plane.
-  UiLayer& fill = LayerFor(&m_fillKey);
+  UiLayer& fill = m_fill;
   fill.Clear();
   const AtlasRegion& white = m_atlas.White();
   const Color opaque(color.r, color.g, color.b, 1.0f);

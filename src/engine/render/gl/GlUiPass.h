@@ -124,7 +124,7 @@ private:
   UiAtlas m_atlas;
   std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
   TextLayoutResult m_layout; // reused by AddText
-  int m_fillKey = 0;         // address used as the key of FillRects' layer
+  UiLayer m_fill;            // FillRects' quads, kept through full frames (which fill none)
 };
 
 } // namespace engine::gl
