@@ -171,20 +171,16 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   r.canvases.Update(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.damage, r.stats);
   r.stats.redrawnPixels = r.damage.Area();
 
-  // 2. A partial frame: each damaged rectangle cleared and drawn again with what touches it.
+  // 2. A partial frame: each damaged rectangle filled with the background and drawn again with what
+  //    touches it (when nothing changed, the last frame is shown again as it is).
   if (!r.damage.All()) {
-    r.ui.FillRects(api, r.damage.Rects(), key.background, size, r.stats);
-    api.Enable(GL_SCISSOR_TEST);
-    const glm::vec3 eye = r.cameras[0]->transform().Position();
-    for (const ScreenRect& rect : r.damage.Rects()) {
-      api.Scissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-      r.scene.Draw(api, r.ui, viewProjection, eye, light, &rect, r.stats);
+    if (!r.damage.None()) {
+      r.ui.FillRects(api, r.damage.Rects(), key.background, size, r.stats);
+      api.Enable(GL_SCISSOR_TEST);
+      r.scene.Draw(api, r.ui, viewProjection, r.cameras[0]->transform().Position(), light, r.damage.Rects(), r.stats);
+      r.canvases.Draw(api, r.ui, size, &viewProjection, r.damage.Rects(), r.stats);
+      api.Disable(GL_SCISSOR_TEST);
     }
-    for (const ScreenRect& rect : r.damage.Rects()) {
-      api.Scissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-      r.canvases.Draw(api, r.ui, size, &viewProjection, &rect, r.stats);
-    }
-    api.Disable(GL_SCISSOR_TEST);
   } else {
     // 3. A full frame: the scene camera by camera, then the UI (world-space canvases, then screen-space).
     if (r.cameras.empty()) {
@@ -202,9 +198,9 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
       }
       const glm::mat4 vp =
           camera == viewCamera ? viewProjection : camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-      r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, nullptr, r.stats);
+      r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, {}, r.stats);
     }
-    r.canvases.Draw(api, r.ui, size, viewCamera != nullptr ? &viewProjection : nullptr, nullptr, r.stats);
+    r.canvases.Draw(api, r.ui, size, viewCamera != nullptr ? &viewProjection : nullptr, {}, r.stats);
     if (cached) {
       r.cache.FullFrameDrawn();
     }

@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/gl/FrameCache.h"
 
 namespace engine::gl {
 
@@ -74,8 +75,8 @@ bool ScenePass::Create(Api& api) {
   for (GLuint attribute = 0; attribute < 3; ++attribute) {
     api.EnableVertexAttribArray(attribute);
   }
-  // Indices are absolute, so the attributes point at the buffer's start once and for all: a draw call
-  // changes no vertex state (which the driver would otherwise validate again for each).
+  // Indices are absolute (32 bits), so the attributes point at the buffer's start once and for all and a
+  // batch of any size is one draw call.
   constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
   api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
@@ -420,7 +421,7 @@ void ScenePass::DrawBatchItems(Api& api, const Batch& batch, const ScreenRect& r
 }
 
 void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye,
-                     const LightState& light, const ScreenRect* region, RenderStats& stats) {
+                     const LightState& light, std::span<const ScreenRect> regions, RenderStats& stats) {
   // 0. How far each object is from this camera: opaque batches go nearest first, transparent
   //    objects farthest first.
   for (size_t i = 0; i < m_items.size(); ++i) {
@@ -438,7 +439,7 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     return m_batches[static_cast<size_t>(a)].nearest < m_batches[static_cast<size_t>(b)].nearest;
   });
 
-  // 1. Opaque batches, one call each (or one per run of neighbours touching the region).
+  // 1. Opaque batches, one call each (in regions: one per run of neighbours touching the region).
   api.Enable(GL_DEPTH_TEST);
   api.DepthFunc(GL_LEQUAL);
   api.DepthMask(GL_TRUE);
@@ -454,17 +455,19 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
   for (int index : m_opaqueOrder) {
     const Batch& batch = m_batches[static_cast<size_t>(index)];
     SetMaterial(api, *batch.material, stats);
-    if (region != nullptr) {
-      DrawBatchItems(api, batch, *region, stats);
-      continue;
-    }
-    DrawIndices(api, batch.firstIndex, batch.indexCount, stats);
-    stats.instances += batch.itemCount;
+    ForEachRegion(api, regions, [&](const ScreenRect* region) {
+      if (region != nullptr) {
+        DrawBatchItems(api, batch, *region, stats);
+      } else {
+        DrawIndices(api, batch.firstIndex, batch.indexCount, stats);
+        stats.instances += batch.itemCount;
+      }
+    });
   }
 
   // 2. Blob shadows over the opaque ground, under everything transparent.
   if (m_shadowCount > 0) {
-    DrawShadows(api, ui, viewProjection, stats);
+    ForEachRegion(api, regions, [&](const ScreenRect*) { DrawShadows(api, ui, viewProjection, stats); });
     api.Enable(GL_CULL_FACE);
   } else {
     m_shadowBuilt.clear(); // as drawn: none
@@ -484,12 +487,13 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     api.BindVertexArray(m_vao);
     for (int index : m_transparent) {
       const Item& item = m_items[static_cast<size_t>(index)];
-      if (region != nullptr && !region->Intersects(item.screen)) {
-        continue;
-      }
       SetMaterial(api, *item.renderer->GetMaterial(), stats);
-      DrawIndices(api, item.firstIndex, item.indexCount, stats);
-      ++stats.instances;
+      ForEachRegion(api, regions, [&](const ScreenRect* region) {
+        if (region == nullptr || region->Intersects(item.screen)) {
+          DrawIndices(api, item.firstIndex, item.indexCount, stats);
+          ++stats.instances;
+        }
+      });
     }
   }
   api.DepthMask(GL_TRUE);

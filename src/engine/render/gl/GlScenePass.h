@@ -9,8 +9,8 @@
 // which for a few hundred objects cost more than all their triangles; a still scene uploads nothing.
 // Opaque batches draw nearest first, so the depth test rejects what they hide before it is shaded.
 // For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
-// colour, before and after; Draw() is then called per damaged rectangle and skips every object that
-// does not touch it.
+// colour, before and after; Draw() then draws in each damaged rectangle (scissored) only the objects
+// that touch it.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
 // program fewer to build and compile for the driver). Textures are uploaded on first use and freed
 // once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -58,10 +59,10 @@ public:
   // Adds what changed since the last frame, seen through viewProjection, to damage; with everything
   // damaged, only brings the objects' screen rectangles up to date.
   void TrackDamage(const glm::mat4& viewProjection, Damage& damage);
-  // region null: everything is drawn; otherwise only the objects touching it (the caller scissors).
+  // regions empty: everything is drawn; otherwise each region, scissored, with the objects touching it.
   // ui draws the blob shadows (a layer of its own, kept while shadows exist).
   void Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, const glm::vec3& eye, const LightState& light,
-            const ScreenRect* region, RenderStats& stats);
+            std::span<const ScreenRect> regions, RenderStats& stats);
 
 private:
   struct GpuTexture {

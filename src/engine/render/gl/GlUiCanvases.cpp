@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/NineSlice.h"
+#include "engine/render/gl/FrameCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -344,31 +345,33 @@ void UiCanvases::Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::i
 }
 
 void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const glm::mat4* worldViewProjection,
-                      const ScreenRect* region, RenderStats& stats) {
+                      std::span<const ScreenRect> regions, RenderStats& stats) {
   const glm::vec2 screen(framebufferSize);
   const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
   for (const Drawn& drawn : m_drawList) {
     const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
-    if (region == nullptr) {
-      pass.Draw(api, *drawn.layer, transform, !drawn.screenSpace, stats);
-      continue;
-    }
-    // The graphics touching the region, neighbours joined.
-    const CanvasCache& cache = *drawn.cache;
-    m_quadSpans.clear();
-    for (size_t i = 0; i < cache.rects.size(); ++i) {
-      if (!region->Intersects(cache.rects[i])) {
-        continue;
+    ForEachRegion(api, regions, [&](const ScreenRect* region) {
+      if (region == nullptr) {
+        pass.Draw(api, *drawn.layer, transform, !drawn.screenSpace, stats);
+        return;
       }
-      const int first = cache.firstQuads[i];
-      const int count = cache.firstQuads[i + 1] - first;
-      if (!m_quadSpans.empty() && m_quadSpans.back().firstQuad + m_quadSpans.back().quadCount == first) {
-        m_quadSpans.back().quadCount += count;
-      } else if (count > 0) {
-        m_quadSpans.push_back({first, count});
+      // The graphics touching the region, neighbours joined.
+      const CanvasCache& cache = *drawn.cache;
+      m_quadSpans.clear();
+      for (size_t i = 0; i < cache.rects.size(); ++i) {
+        if (!region->Intersects(cache.rects[i])) {
+          continue;
+        }
+        const int first = cache.firstQuads[i];
+        const int count = cache.firstQuads[i + 1] - first;
+        if (!m_quadSpans.empty() && m_quadSpans.back().firstQuad + m_quadSpans.back().quadCount == first) {
+          m_quadSpans.back().quadCount += count;
+        } else if (count > 0) {
+          m_quadSpans.push_back({first, count});
+        }
       }
-    }
-    pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
+      pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
+    });
   }
 }
 

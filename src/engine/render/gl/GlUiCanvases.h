@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,9 +51,10 @@ public:
   // worldViewProjection: the main camera's, or null when no camera renders (world canvases are skipped).
   void Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::ivec2 framebufferSize,
               const glm::mat4* worldViewProjection, Damage& damage, RenderStats& stats);
-  // What the last Update laid out, with the same camera; region: only the graphics that touch it.
+  // What the last Update laid out, with the same camera; regions empty: everything, otherwise each
+  // region, scissored, with the graphics touching it.
   void Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const glm::mat4* worldViewProjection,
-            const ScreenRect* region, RenderStats& stats);
+            std::span<const ScreenRect> regions, RenderStats& stats);
   [[nodiscard]] bool DrewAnything() const { return m_drewAnything; }
 
 private:

@@ -3,8 +3,8 @@
 //
 // Pages are 1024x1024 RGBA, filled shelf by shelf with 4 pixels of clear padding around each entry (so
 // filtering never reads a neighbour); a page is never cleared as a whole: each entry is uploaded
-// together with its padding, and texels outside entries are never sampled. Glyphs carry their coverage in alpha and the coverage grown by
-// an outline ring (1 to 3 pixels, by size) in green; their entries include that ring. Images and text
+// together with its padding, and texels outside entries are never sampled. Glyphs carry their coverage in alpha and the
+// coverage grown by an outline ring (1 to 3 pixels, by size) in green; their entries include that ring. Images and text
 // share one shader and one texture fetch. The first page starts with a white block for plain-colour images
 // and the soft disc blob shadows are drawn with.
 // Entries are added on first use (uploaded at once with TexSubImage2D) and kept for the atlas's life;
