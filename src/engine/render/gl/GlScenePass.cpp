@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlScenePass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <numeric>
@@ -25,6 +26,10 @@ constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU befor
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+std::uint8_t Byte(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
 // The screen rectangle of one shadow's disc (centre xyz, radius, strength).
 ScreenRect ShadowRect(const float* shadow, const glm::mat4& viewProjection, glm::ivec2 screen) {
   const glm::vec3 centre{shadow[0], shadow[1], shadow[2]};
@@ -40,8 +45,6 @@ bool ScenePass::Lit::Build(Api& api, ProgramKind kind) {
   }
   const GLuint id = program.Id();
   viewProjection = api.GetUniformLocation(id, "uViewProjection");
-  color = api.GetUniformLocation(id, "uColor");
-  emission = api.GetUniformLocation(id, "uEmission");
   texture = api.GetUniformLocation(id, "uTexture");
   toLight = api.GetUniformLocation(id, "uToLight");
   lightColor = api.GetUniformLocation(id, "uLightColor");
@@ -65,22 +68,28 @@ bool ScenePass::Create(Api& api) {
     return false;
   }
 
-  // The scene's world-space vertices and their indices; sized at the first regroup.
-  api.GenVertexArrays(1, &m_vao);
+  // The scene's world-space vertices and their indices; sized at the first regroup. A second vertex
+  // array reads the same vertices through the partial frames' index stream.
   api.GenBuffers(1, &m_vertexBuffer);
   api.GenBuffers(1, &m_indexBuffer);
-  api.BindVertexArray(m_vao);
-  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-  api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-  for (GLuint attribute = 0; attribute < 3; ++attribute) {
-    api.EnableVertexAttribArray(attribute);
+  api.GenBuffers(1, &m_streamBuffer);
+  for (auto [vao, indices] : {std::pair{&m_vao, m_indexBuffer}, std::pair{&m_streamVao, m_streamBuffer}}) {
+    api.GenVertexArrays(1, vao);
+    api.BindVertexArray(*vao);
+    api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    // Indices are absolute (32 bits), so the attributes point at the buffer's start once and for all
+    // and a batch of any size is one draw call.
+    constexpr auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, position)));
+    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, normal)));
+    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, uv)));
+    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(BakedVertex, color)));
+    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(BakedVertex, emission)));
+    for (GLuint attribute = 0; attribute < 5; ++attribute) {
+      api.EnableVertexAttribArray(attribute);
+    }
   }
-  // Indices are absolute (32 bits), so the attributes point at the buffer's start once and for all and a
-  // batch of any size is one draw call.
-  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
-  api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
-  api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
 
   api.BindVertexArray(0);
   return api.CheckErrors("scene pass set-up");
@@ -93,22 +102,26 @@ void ScenePass::Destroy(Api& api) {
     }
   }
   m_textures.clear();
-  for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer}) {
+  for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer, &m_streamBuffer}) {
     if (*buffer != 0) {
       api.DeleteBuffers(1, buffer);
       *buffer = 0;
     }
   }
-  if (m_vao != 0) {
-    api.DeleteVertexArrays(1, &m_vao);
-    m_vao = 0;
+  for (GLuint* vao : {&m_vao, &m_streamVao}) {
+    if (*vao != 0) {
+      api.DeleteVertexArrays(1, vao);
+      *vao = 0;
+    }
   }
   m_lit.program.Destroy(api);
   m_litTextured.program.Destroy(api);
   m_litTexturedTried = false;
   m_items.clear();
   m_batches.clear();
+  m_materials.clear();
   m_vertexCapacity = 0;
+  m_streamCapacity = 0;
   m_shadowBuilt.clear();
   m_generation = 0;
 }
@@ -167,26 +180,38 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     if (ma.Transparent() != mb.Transparent()) {
       return !ma.Transparent();
     }
+    const std::uint64_t ta = ma.GetTexture() ? ma.GetTexture()->Id() : 0;
+    const std::uint64_t tb = mb.GetTexture() ? mb.GetTexture()->Id() : 0;
+    if (ta != tb) {
+      return ta < tb;
+    }
     if (ma.Id() != mb.Id()) {
       return ma.Id() < mb.Id();
     }
     return a.mesh->Id() < b.mesh->Id();
   });
-  // 3. Where each item's vertices and indices go; batches (runs of one material).
+  // 3. Where each item's vertices and indices go; batches (runs of one texture, or none) and runs of
+  //    one material.
   m_batches.clear();
+  m_materials.clear();
   m_transparent.clear();
   m_indices.clear();
   GLuint vertexCount = 0;
   for (size_t i = 0; i < m_items.size(); ++i) {
     Item& item = m_items[i];
     Material* material = item.renderer->GetMaterial().get();
-    if (m_batches.empty() || m_batches.back().material != material) {
+    if (m_batches.empty() || m_batches.back().transparent != material->Transparent() ||
+        m_batches.back().texture != material->GetTexture()) {
       Batch batch;
-      batch.material = material;
+      batch.texture = material->GetTexture();
       batch.firstItem = static_cast<int>(i);
       batch.firstIndex = static_cast<GLuint>(m_indices.size());
       batch.transparent = material->Transparent();
       m_batches.push_back(batch);
+    }
+    if (m_materials.empty() || m_materials.back().material != material) {
+      m_materials.push_back(
+          {material, static_cast<int>(i), 0, material->GetColor(), material->Emission(), material->GetTexture().get()});
     }
     Batch& batch = m_batches.back();
     item.firstVertex = vertexCount;
@@ -198,6 +223,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     vertexCount += static_cast<GLuint>(item.mesh->Vertices().size());
     batch.indexCount += item.indexCount;
     ++batch.itemCount;
+    ++m_materials.back().itemCount;
     if (material->Transparent()) {
       m_transparent.push_back(static_cast<int>(i));
     }
@@ -209,7 +235,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
   if (vertexCount > m_vertexCapacity) {
     m_vertexCapacity = std::max<size_t>(vertexCount + vertexCount / 4, 1024);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(MeshVertex)), nullptr,
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(BakedVertex)), nullptr,
                    GL_DYNAMIC_DRAW);
   }
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
@@ -227,20 +253,29 @@ void ScenePass::Bake(Item& item) {
   // upper 3x3 (the shader normalises it).
   const glm::mat4& model = item.renderer->transform().LocalToWorld();
   const glm::mat3 normals(model);
+  const Material& material = *item.renderer->GetMaterial();
+  const Color& c = material.GetColor();
+  const Color& e = material.Emission();
+  const BakedVertex colors{
+      {}, {}, {}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, {Byte(e.r), Byte(e.g), Byte(e.b), 0}};
   glm::vec3 lo(std::numeric_limits<float>::max());
   glm::vec3 hi(std::numeric_limits<float>::lowest());
   for (const MeshVertex& v : item.mesh->Vertices()) {
     const glm::vec3 position(model * glm::vec4(v.position, 1.0f));
     lo = glm::min(lo, position);
     hi = glm::max(hi, position);
-    m_run.push_back({position, normals * v.normal, v.uv});
+    BakedVertex baked = colors;
+    baked.position = position;
+    baked.normal = normals * v.normal;
+    baked.uv = v.uv;
+    m_run.push_back(baked);
   }
   item.boundsMin = lo;
   item.boundsMax = hi;
 }
 
 bool ScenePass::Prepare(Api& api, RenderStats& stats) {
-  const bool regroup = m_generation != RenderRegistry::Generation();
+  const bool regroup = m_generation != RenderRegistry::Generation() || CheckMaterials();
   if (regroup) {
     Regroup(api, stats);
   }
@@ -249,8 +284,8 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   auto flush = [&] {
     if (!m_run.empty()) {
       api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-      api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(runBegin * sizeof(MeshVertex)),
-                        static_cast<GLsizeiptr>(m_run.size() * sizeof(MeshVertex)), m_run.data());
+      api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(runBegin * sizeof(BakedVertex)),
+                        static_cast<GLsizeiptr>(m_run.size() * sizeof(BakedVertex)), m_run.data());
       ++stats.uploads;
       m_run.clear();
     }
@@ -273,28 +308,32 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   return regroup;
 }
 
+bool ScenePass::CheckMaterials() {
+  for (MaterialRun& run : m_materials) {
+    const Material& material = *run.material;
+    if (material.GetTexture().get() != run.texture) {
+      return true;
+    }
+    if (material.GetColor() != run.color || material.Emission() != run.emission) {
+      run.color = material.GetColor();
+      run.emission = material.Emission();
+      for (int i = run.firstItem; i < run.firstItem + run.itemCount; ++i) {
+        m_items[static_cast<size_t>(i)].version = ~0u;
+      }
+    }
+  }
+  return false;
+}
+
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
   const glm::ivec2 screen = damage.Screen();
-  // 1. Objects that moved: where they were and where they are.
+  // Objects that moved or changed colour: where they were and where they are.
   for (Item& item : m_items) {
     if (item.moved || damage.All()) {
       damage.Add(item.screen);
       item.screen = ScreenRect::OfBox(item.boundsMin, item.boundsMax, viewProjection, screen);
       damage.Add(item.screen);
       item.moved = false;
-    }
-  }
-  // 2. Materials whose colour, emission or texture changed: every object drawn with them.
-  for (Batch& batch : m_batches) {
-    const Material& material = *batch.material;
-    if (material.GetColor() != batch.color || material.Emission() != batch.emission ||
-        material.GetTexture().get() != batch.texture) {
-      batch.color = material.GetColor();
-      batch.emission = material.Emission();
-      batch.texture = material.GetTexture().get();
-      for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
-        damage.Add(m_items[static_cast<size_t>(i)].screen);
-      }
     }
   }
   TrackShadowDamage(viewProjection, damage);
@@ -364,13 +403,13 @@ const ScenePass::Lit* ScenePass::Textured(Api& api) {
   return m_litTextured.program.Id() != 0 ? &m_litTextured : nullptr;
 }
 
-void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
-  GLuint texture = 0;
-  const Lit* textured = material.GetTexture() ? Textured(api) : nullptr;
+void ScenePass::UseTexture(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats) {
+  GLuint id = 0;
+  const Lit* textured = texture ? Textured(api) : nullptr;
   if (textured != nullptr) {
-    texture = TextureFor(api, material.GetTexture(), stats);
+    id = TextureFor(api, texture, stats);
   }
-  const Lit& lit = texture != 0 ? *textured : m_lit;
+  const Lit& lit = id != 0 ? *textured : m_lit;
   if (&lit != m_current) {
     if (&lit == textured && !m_texturedFrameSet) {
       lit.SetFrame(api, *m_frameViewProjection, *m_frameLight); // binds it too
@@ -380,13 +419,9 @@ void ScenePass::SetMaterial(Api& api, Material& material, RenderStats& stats) {
     }
     m_current = &lit;
   }
-  const Color& c = material.GetColor();
-  const Color& e = material.Emission();
-  api.Uniform4f(lit.color, c.r, c.g, c.b, c.a);
-  api.Uniform3f(lit.emission, e.r, e.g, e.b);
-  if (texture != 0) {
+  if (id != 0) {
     api.ActiveTexture(GL_TEXTURE0);
-    api.BindTexture(GL_TEXTURE_2D, texture);
+    api.BindTexture(GL_TEXTURE_2D, id);
   }
 }
 
@@ -396,27 +431,43 @@ void ScenePass::DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderSt
   ++stats.drawCalls;
 }
 
-void ScenePass::DrawBatchItems(Api& api, const Batch& batch, const ScreenRect& region, RenderStats& stats) {
-  // The batch's objects that touch the region; neighbours share a draw call.
-  GLuint runFirst = 0;
-  GLsizei runCount = 0;
-  for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
-    const Item& item = m_items[static_cast<size_t>(i)];
-    if (!region.Intersects(item.screen)) {
-      continue;
-    }
-    if (item.firstIndex != runFirst + static_cast<GLuint>(runCount)) {
-      if (runCount > 0) {
-        DrawIndices(api, runFirst, runCount, stats);
+void ScenePass::StreamRegions(Api& api, std::span<const ScreenRect> regions, RenderStats& stats) {
+  m_stream.clear();
+  m_spans.clear();
+  for (int index : m_opaqueOrder) {
+    const Batch& batch = m_batches[static_cast<size_t>(index)];
+    for (const ScreenRect& region : regions) {
+      m_touching.clear();
+      for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
+        if (region.Intersects(m_items[static_cast<size_t>(i)].screen)) {
+          m_touching.push_back(i);
+        }
       }
-      runFirst = item.firstIndex;
-      runCount = 0;
+      std::sort(m_touching.begin(), m_touching.end(), [this](int a, int b) {
+        return m_itemDepth[static_cast<size_t>(a)] < m_itemDepth[static_cast<size_t>(b)];
+      });
+      Span span{static_cast<GLuint>(m_stream.size()), 0};
+      for (int i : m_touching) {
+        const Item& item = m_items[static_cast<size_t>(i)];
+        for (std::uint16_t vertex : item.mesh->Indices()) {
+          m_stream.push_back(item.firstVertex + vertex);
+        }
+        ++stats.instances;
+      }
+      span.count = static_cast<GLsizei>(m_stream.size() - span.first);
+      m_spans.push_back(span);
     }
-    runCount += item.indexCount;
-    ++stats.instances;
   }
-  if (runCount > 0) {
-    DrawIndices(api, runFirst, runCount, stats);
+  api.BindVertexArray(m_streamVao); // the stream buffer is its index buffer
+  if (m_stream.size() > m_streamCapacity) {
+    m_streamCapacity = m_stream.size() + m_stream.size() / 2;
+    api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity * sizeof(std::uint32_t)), nullptr,
+                   GL_STREAM_DRAW);
+  }
+  if (!m_stream.empty()) {
+    api.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_stream.size() * sizeof(std::uint32_t)),
+                      m_stream.data());
+    ++stats.uploads;
   }
 }
 
@@ -439,7 +490,7 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     return m_batches[static_cast<size_t>(a)].nearest < m_batches[static_cast<size_t>(b)].nearest;
   });
 
-  // 1. Opaque batches, one call each (in regions: one per run of neighbours touching the region).
+  // 1. Opaque batches, one call each (in regions: one per region, of the objects touching it).
   api.Enable(GL_DEPTH_TEST);
   api.DepthFunc(GL_LEQUAL);
   api.DepthMask(GL_TRUE);
@@ -451,18 +502,27 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
   m_texturedFrameSet = false;
   m_lit.SetFrame(api, viewProjection, light);
   m_current = &m_lit;
-  api.BindVertexArray(m_vao);
-  for (int index : m_opaqueOrder) {
-    const Batch& batch = m_batches[static_cast<size_t>(index)];
-    SetMaterial(api, *batch.material, stats);
-    ForEachRegion(api, regions, [&](const ScreenRect* region) {
-      if (region != nullptr) {
-        DrawBatchItems(api, batch, *region, stats);
-      } else {
-        DrawIndices(api, batch.firstIndex, batch.indexCount, stats);
-        stats.instances += batch.itemCount;
+  if (regions.empty()) {
+    api.BindVertexArray(m_vao);
+    for (int index : m_opaqueOrder) {
+      const Batch& batch = m_batches[static_cast<size_t>(index)];
+      UseTexture(api, batch.texture, stats);
+      DrawIndices(api, batch.firstIndex, batch.indexCount, stats);
+      stats.instances += batch.itemCount;
+    }
+  } else {
+    StreamRegions(api, regions, stats); // binds the stream's vertex array
+    const Span* span = m_spans.data();
+    for (int index : m_opaqueOrder) {
+      UseTexture(api, m_batches[static_cast<size_t>(index)].texture, stats);
+      for (const ScreenRect& region : regions) {
+        if (span->count > 0) {
+          api.Scissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+          DrawIndices(api, span->first, span->count, stats);
+        }
+        ++span;
       }
-    });
+    }
   }
 
   // 2. Blob shadows over the opaque ground, under everything transparent.
@@ -487,7 +547,7 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
     api.BindVertexArray(m_vao);
     for (int index : m_transparent) {
       const Item& item = m_items[static_cast<size_t>(index)];
-      SetMaterial(api, *item.renderer->GetMaterial(), stats);
+      UseTexture(api, item.renderer->GetMaterial()->GetTexture(), stats);
       ForEachRegion(api, regions, [&](const ScreenRect* region) {
         if (region == nullptr || region->Intersects(item.screen)) {
           DrawIndices(api, item.firstIndex, item.indexCount, stats);

@@ -1,16 +1,17 @@
 // ScenePass: draws the 3D scene — mesh renderers merged into one world-space vertex buffer and drawn
 // in batches, blob shadows, transparent objects far to near. Private to the render module.
 //
-// Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed, re-transforms the
-// vertices of objects whose transform moved since the last frame and uploads only those ranges), then
-// Draw() for each camera. Objects are sorted by (opaque before transparent, material, mesh); each run of
-// one material is one batch and one indexed draw call. Vertices are baked into world space on the CPU
-// instead of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per instance,
-// which for a few hundred objects cost more than all their triangles; a still scene uploads nothing.
-// Opaque batches draw nearest first, so the depth test rejects what they hide before it is shaded.
+// Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed, re-bakes the vertices
+// of objects whose transform or material colour changed since the last frame and uploads only those
+// ranges), then Draw() for each camera. Vertices are baked into world space on the CPU, with their
+// material's colour and emission, instead of drawn instanced: a software rasteriser (llvmpipe) pays
+// several microseconds per draw call, which for a few hundred objects cost more than all their
+// triangles; a still scene uploads nothing. So all opaque objects without a texture are one batch and
+// one draw call (one more per texture); objects are sorted by (opaque before transparent, texture,
+// material, mesh).
 // For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
-// colour, before and after; Draw() then draws in each damaged rectangle (scissored) only the objects
-// that touch it.
+// colour, before and after; Draw() then gathers, per damaged rectangle, the indices of the objects that
+// touch it, nearest first, into one stream and draws each rectangle (scissored) with one call per batch.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
 // program fewer to build and compile for the driver). Textures are uploaded on first use and freed
 // once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
@@ -69,10 +70,17 @@ private:
     GLuint id = 0;
     std::weak_ptr<Texture> source;
   };
+  struct BakedVertex { // world space, with the material's colour
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    std::uint8_t color[4];
+    std::uint8_t emission[4];
+  };
   struct Item { // one drawn renderer, in batch order
     MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr; // the renderer's; a new mesh regroups first
-    unsigned version = ~0u;     // transform version the vertices were baked at
+    unsigned version = ~0u;     // transform version the vertices were baked at (~0: bake again)
     bool moved = false;         // baked again this frame
     GLuint firstVertex = 0;
     GLuint firstIndex = 0; // its indices (absolute vertex numbers)
@@ -80,32 +88,45 @@ private:
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; // world space, as baked
     ScreenRect screen;                          // where it was last seen
   };
-  struct Batch {
-    Material* material = nullptr;
+  struct Batch { // items of one texture (or none), opaque or transparent
+    std::shared_ptr<Texture> texture;
     int firstItem = 0;
     int itemCount = 0;
     GLuint firstIndex = 0; // its items' indices follow one another
     GLsizei indexCount = 0;
     bool transparent = false;
-    float nearest = 0;     // squared distance of its nearest object to the eye, this draw
-    Color color, emission; // the material's, as last drawn
+    float nearest = 0; // squared distance of its nearest object to the eye, this draw
+  };
+  struct MaterialRun { // items of one material (they are neighbours), and what was baked from it
+    Material* material = nullptr;
+    int firstItem = 0;
+    int itemCount = 0;
+    Color color, emission;
     const Texture* texture = nullptr;
+  };
+  struct Span { // indices in the stream: one batch in one region
+    GLuint first = 0;
+    GLsizei count = 0;
   };
 
   void Regroup(Api& api, RenderStats& stats);
   void CollectGarbage(Api& api);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void Bake(Item& item);
-  void SetMaterial(Api& api, Material& material, RenderStats& stats);
+  // True when a material changed its texture (the batches must be regrouped); marks the objects of
+  // materials whose colour or emission changed for baking again.
+  bool CheckMaterials();
+  void UseTexture(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void PrepareShadows();
   void DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderStats& stats);
-  void DrawBatchItems(Api& api, const Batch& batch, const ScreenRect& region, RenderStats& stats);
+  // Gathers the opaque batches' objects touching each region into the index stream (m_spans).
+  void StreamRegions(Api& api, std::span<const ScreenRect> regions, RenderStats& stats);
   void TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const;
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
     Program program;
-    GLint viewProjection = -1, color = -1, emission = -1, texture = -1;
+    GLint viewProjection = -1, texture = -1;
     GLint toLight = -1, lightColor = -1, sky = -1, ground = -1;
     bool Build(Api& api, ProgramKind kind);
     void SetFrame(Api& api, const glm::mat4& viewProjection, const LightState& light) const;
@@ -127,14 +148,20 @@ private:
 
   std::uint64_t m_generation = 0;
   std::vector<Item> m_items;
-  std::vector<MeshVertex> m_run;        // world-space vertices baked this frame, before they upload
+  std::vector<BakedVertex> m_run;       // vertices baked this frame, before they upload
   std::vector<std::uint32_t> m_indices; // only while regrouping
+  std::vector<std::uint32_t> m_stream;  // the index stream of a partial frame
   std::vector<Batch> m_batches;         // opaque then transparent, in item order
+  std::vector<MaterialRun> m_materials; // in item order
   std::vector<int> m_opaqueOrder;       // indices of opaque batches, nearest first per draw
   std::vector<int> m_transparent;       // item indices, sorted far to near per draw
   std::vector<float> m_itemDepth;       // squared eye distance per item, this draw
+  std::vector<int> m_touching;          // scratch: items of one batch touching one region
+  std::vector<Span> m_spans;            // per opaque batch (in m_opaqueOrder) and region
   GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
-  size_t m_vertexCapacity = 0; // vertices in the GL buffer
+  GLuint m_streamVao = 0, m_streamBuffer = 0; // the same vertices with the partial frame's indices
+  size_t m_vertexCapacity = 0;                // vertices in the GL buffer
+  size_t m_streamCapacity = 0;                // indices in the stream buffer
 
   // Blob shadows: (centre, radius, strength) per shadow, now and as the shadow layer was last built.
   std::vector<float> m_shadowData, m_shadowBuilt;

@@ -11,15 +11,15 @@ namespace {
 
 // Lighting is computed per vertex: the low-poly look has flat faces anyway, and it keeps the fragment
 // work (what a software rasteriser pays for per pixel) to one multiply, or one texture fetch.
-// Positions and normals arrive in world space (the scene pass bakes them), so the only matrix is the
-// camera's.
+// Positions and normals arrive in world space, with the material's colour and emission (the scene pass
+// bakes them), so the only matrix is the camera's.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmission;
 uniform mat4 uViewProjection;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -30,7 +30,7 @@ void main() {
   vec3 n = normalize(aNormal);
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
-  vColor = vec4(uColor.rgb * (ambient + diffuse) + uEmission, uColor.a);
+  vColor = vec4(aColor.rgb * (ambient + diffuse) + aEmission.rgb, aColor.a);
   vUv = aUv;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
