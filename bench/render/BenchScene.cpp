@@ -89,13 +89,10 @@ BenchScene::BenchScene(Scene& scene) {
   canvasObject.AddComponent<Canvas>();
   auto place = [&](const char* name, Transform& parent, glm::vec2 topLeft, glm::vec2 size) -> GameObject& {
     GameObject& object = CreateUiObject(name, &parent);
-    auto* rect = object.GetComponent<RectTransform>();
-    rect->SetAnchors({0, 1}, {0, 1});
-    rect->SetPivot({0, 1});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
+    object.GetComponent<RectTransform>()->PlaceAtTopLeft(topLeft, size);
     return object;
   };
+
   auto image = [&](const char* name, glm::vec2 at, glm::vec2 size, const char* sprite, Color color) {
     engine::Image& i = place(name, canvasObject.transform(), at, size).AddComponent<engine::Image>();
     if (*sprite != '\0') {

@@ -43,12 +43,8 @@ struct Hud {
         window.AddComponent<Image>().SetRaycastTarget(p == 0 && w == 0);
         for (int b = 0; b < 10; ++b) {
           GameObject& button = CreateUiObject("btn" + std::to_string(b), &window.transform());
-          auto& rect = *button.GetComponent<RectTransform>();
-          rect.SetAnchors({0, 1}, {0, 1});
-          rect.SetPivot({0, 1});
-          rect.SetSizeDelta({100, 60});
-          rect.SetAnchoredPosition(
-              {10.0f + static_cast<float>(b % 5) * 105, -10.0f - static_cast<float>(w * 2 + b / 5) * 65});
+          button.GetComponent<RectTransform>()->PlaceAtTopLeft(
+              {10.0f + static_cast<float>(b % 5) * 105, 10.0f + static_cast<float>(w * 2 + b / 5) * 65}, {100, 60});
           button.AddComponent<Image>().SetRaycastTarget(p == 0);
           button.AddComponent<Button>().AddListener([this] { ++clicks; });
           GameObject& label = CreateUiObject("Text", &button.transform());

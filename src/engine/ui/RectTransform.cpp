@@ -160,6 +160,13 @@ void RectTransform::Stretch() {
   SetAnchoredPosition(glm::vec2(0.0f));
 }
 
+void RectTransform::PlaceAtTopLeft(glm::vec2 topLeft, glm::vec2 size) {
+  SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+  SetPivot({0.0f, 1.0f});
+  SetSizeDelta(size);
+  SetAnchoredPosition({topLeft.x, -topLeft.y});
+}
+
 void RectTransform::GetWorldCorners(std::array<glm::vec3, 4>& corners) {
   LayoutChain();
   const UiRect rect = LocalRect();

@@ -71,6 +71,9 @@ public:
   void SetOffsetMax(glm::vec2 offset);
   // Anchors at the parent's corners with zero offsets: the element covers its parent exactly.
   void Stretch();
+  // Anchor and pivot at the parent's top-left corner: the element's top-left corner lies topLeft
+  // units right of and below the parent's, as screens are laid out in reference pixels.
+  void PlaceAtTopLeft(glm::vec2 topLeft, glm::vec2 size);
 
   // Size in canvas units, from the parent chain as it is now.
   [[nodiscard]] glm::vec2 Size() const;

@@ -72,6 +72,13 @@ std::string GlUnavailableReason() {
   return reason;
 }
 
+// A UI element on the canvas at a rect in reference pixels from its top-left corner.
+GameObject& PlaceUi(GameObject& canvas, const char* name, glm::vec2 topLeft, glm::vec2 size) {
+  GameObject& object = CreateUiObject(name, &canvas.transform());
+  object.GetComponent<RectTransform>()->PlaceAtTopLeft(topLeft, size);
+  return object;
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -95,13 +102,20 @@ Rgb PixelAt(const ImageData& image, int x, int y) {
                                        << expected.b << ")";
 }
 
-TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("LP_NUM_THREADS", "2", 0);
-  PinDriverModules();
-  if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
-    GTEST_SKIP() << "No GL context can be made here: " << reason;
+// Off-screen GL with a pinned rasteriser; each test is skipped, with the reason, where no context can be made.
+class RenderSmokeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LP_NUM_THREADS", "2", 0);
+    PinDriverModules();
+    if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
+      GTEST_SKIP() << "No GL context can be made here: " << reason;
+    }
   }
+};
+
+TEST_F(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   const auto folder = std::filesystem::temp_directory_path() / ("render-smoke-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string shot = (folder / "shot.png").string();
@@ -149,13 +163,7 @@ TEST(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   GameObject& canvas = CreateUiObject("Canvas");
   canvas.AddComponent<Canvas>();
   auto place = [&](const char* name, glm::vec2 topLeft, glm::vec2 size) -> GameObject& {
-    GameObject& object = CreateUiObject(name, &canvas.transform());
-    auto* rect = object.GetComponent<RectTransform>();
-    rect->SetAnchors({0, 1}, {0, 1});
-    rect->SetPivot({0, 1});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
-    return object;
+    return PlaceUi(canvas, name, topLeft, size);
   };
   place("Panel", {20, 300}, {120, 90}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
   Text& label = place("Label", {20, 600}, {500, 120}).AddComponent<Text>();
@@ -264,13 +272,7 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
   return differing;
 }
 
-TEST(RenderSmokeTest, PartialFramesMatchFullFrames) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("LP_NUM_THREADS", "2", 0);
-  PinDriverModules();
-  if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
-    GTEST_SKIP() << "No GL context can be made here: " << reason;
-  }
+TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   const glm::ivec2 size{160, 240};
   GlWindow gl(size.x, size.y);
   ASSERT_NE(gl.context, nullptr) << SDL_GetError();
@@ -315,13 +317,7 @@ TEST(RenderSmokeTest, PartialFramesMatchFullFrames) {
     GameObject& canvasObject = CreateUiObject("Canvas");
     canvasObject.AddComponent<Canvas>();
     auto place = [&](const char* name, glm::vec2 topLeft, glm::vec2 extent) -> GameObject& {
-      GameObject& object = CreateUiObject(name, &canvasObject.transform());
-      auto* rect = object.GetComponent<RectTransform>();
-      rect->SetAnchors({0, 1}, {0, 1});
-      rect->SetPivot({0, 1});
-      rect->SetSizeDelta(extent);
-      rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
-      return object;
+      return PlaceUi(canvasObject, name, topLeft, extent);
     };
     GameObject& panel = place("Panel", {20, 40}, {300, 120});
     panel.AddComponent<engine::Image>().SetColor(Color(0.1f, 0.1f, 0.2f, 0.7f));

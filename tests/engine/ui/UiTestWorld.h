@@ -65,11 +65,7 @@ public:
   // An element with an Image at a rect given in reference pixels relative to the parent's top-left corner.
   static GameObject& Box(const std::string& name, GameObject& parent, glm::vec2 topLeft, glm::vec2 size) {
     GameObject& object = CreateUiObject(name, &parent.transform());
-    auto* rect = object.GetComponent<RectTransform>();
-    rect->SetAnchors({0, 1}, {0, 1});
-    rect->SetPivot({0, 1});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition({topLeft.x, -topLeft.y});
+    object.GetComponent<RectTransform>()->PlaceAtTopLeft(topLeft, size);
     object.AddComponent<Image>();
     return object;
   }
