@@ -18,6 +18,7 @@
 
 #include "BenchScene.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WindowSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the GL renderer did not start\n");
       return 1;
     }
+    renderer->SetFramebufferKept(engine::KeepSurfacePixelsAcrossSwaps()); // as the window host does
     clearAndSwap();
     int frame = 0;
     for (int i = 0; i < 30; ++i) { // warm up: uploads, atlas, glyphs

@@ -13,6 +13,7 @@
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/WindowSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -258,6 +259,7 @@ int WindowHost::Run() {
   //    the signal was at its default, and ignores SIGHUP).
   ChooseVideoDriver();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // EGL can say whether swaps keep the pixels (WindowSurface.h)
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
     SdlFailed("SDL_Init");
     return 1;
@@ -274,7 +276,14 @@ int WindowHost::Run() {
     return 1;
   }
   if (s.context != nullptr) {
-    s.renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    if (renderer) {
+      const bool kept = KeepSurfacePixelsAcrossSwaps();
+      renderer->SetFramebufferKept(kept);
+      Log::Info(kept ? "Frames redraw what changed in the window itself (its surface keeps its pixels)"
+                     : "Frames redraw what changed in an off-screen copy (the window's surface may lose its pixels)");
+    }
+    s.renderer = std::move(renderer);
   }
   if (!s.renderer) {
     Log::Warning("Running without a renderer: nothing will be drawn and screenshots are refused");

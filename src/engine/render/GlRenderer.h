@@ -10,10 +10,11 @@
 //      with no camera the frame is cleared and a notice says so;
 //   2. world-space canvases, with the main camera's view;
 //   3. screen-space canvases in their sort order, over everything.
-// It draws them into an off-screen copy of the last frame and copies that to the framebuffer. When
-// nothing but objects, shadows and UI graphics changed (the one camera, the light and the screen size
-// are as they were), only the screen rectangles they covered before and cover now are drawn again, with
-// what touches them (Damage.h); an idle mine costs little more than the copy.
+// When nothing but objects, shadows and UI graphics changed since the last frame (the one camera, the
+// light and the screen size are as they were), only the screen rectangles they covered before and cover
+// now are drawn again, with what touches them (Damage.h): into the framebuffer itself when it keeps its
+// pixels between frames (SetFramebufferKept), otherwise into an off-screen copy of the last frame that
+// is then copied to the framebuffer. An idle mine costs little more than the swap.
 // The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
 // Main thread only.
 #pragma once
@@ -45,6 +46,10 @@ public:
   void SetShowNoCameraNotice(bool show);
   // Redraws only what changed since the last frame (on by default); off, every frame is drawn in full.
   void SetPartialRedraw(bool enabled);
+  // The host's framebuffer keeps its pixels from one frame to the next (a pixel buffer, or a window
+  // whose swaps preserve them): partial frames are then drawn into it directly, with no off-screen
+  // copy. Off by default.
+  void SetFramebufferKept(bool kept);
 
 private:
   struct Impl;

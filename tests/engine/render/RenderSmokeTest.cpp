@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
+#include "engine/platform/WindowSurface.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
@@ -239,7 +240,6 @@ struct GlWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   GlWindow(int width, int height) {
-    SDL_Init(SDL_INIT_VIDEO);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -254,8 +254,8 @@ struct GlWindow {
     if (window != nullptr) {
       SDL_DestroyWindow(window);
     }
-    SDL_Quit();
   }
+  void MakeCurrent() const { SDL_GL_MakeCurrent(window, context); }
 };
 
 // Pixels where two frames differ by more than one step in some channel.
@@ -274,8 +274,7 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
 
 TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   const glm::ivec2 size{160, 240};
-  GlWindow gl(size.x, size.y);
-  ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
     RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
   }
@@ -283,11 +282,33 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   Scene scene;
   Scene::SetActive(&scene);
   {
+    // Three windows of their own: the frames redrawn in the window itself (an off-screen surface keeps
+    // its pixels), those redrawn in the renderer's off-screen copy, and the same frames drawn in full.
+    struct Drawn {
+      const char* how;
+      GlWindow gl;
+      std::unique_ptr<GlRenderer> renderer;
+      std::vector<std::uint8_t> pixels;
+    };
+    Drawn direct{"in the window", {size.x, size.y}, nullptr, {}};
+    Drawn copied{"in the off-screen copy", {size.x, size.y}, nullptr, {}};
+    Drawn full{"in full", {size.x, size.y}, nullptr, {}};
     auto loader = reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress);
-    std::unique_ptr<GlRenderer> partial = GlRenderer::Create(loader);
-    std::unique_ptr<GlRenderer> full = GlRenderer::Create(loader);
-    ASSERT_TRUE(partial && full);
-    full->SetPartialRedraw(false);
+    for (Drawn* d : {&direct, &copied, &full}) {
+      ASSERT_NE(d->gl.context, nullptr) << SDL_GetError();
+      d->gl.MakeCurrent();
+      d->renderer = GlRenderer::Create(loader);
+      ASSERT_TRUE(d->renderer);
+    }
+    direct.gl.MakeCurrent();
+    ASSERT_TRUE(KeepSurfacePixelsAcrossSwaps()) << "the off-screen driver's surface keeps its pixels";
+    direct.renderer->SetFramebufferKept(true);
+    full.renderer->SetPartialRedraw(false);
+    auto render = [&](Drawn& d) {
+      d.gl.MakeCurrent();
+      d.renderer->Render(size);
+      ASSERT_TRUE(d.renderer->ReadPixels(size, d.pixels));
+    };
 
     GameObject& cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
@@ -333,8 +354,8 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
       bool redrawsPart; // the partial renderer must not have drawn the whole screen
     };
     const std::vector<Step> steps = {
-        {"first frame, straight to the window", [] {}, false},
-        {"second frame, the first kept off-screen", [] {}, false},
+        {"first frame", [] {}, false},
+        {"second frame (the off-screen copy's first)", [] {}, false},
         {"nothing changed", [] {}, true},
         {"a unit walks, its shadow with it",
          [&] {
@@ -372,18 +393,18 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
          false},
         {"after the camera stopped, the label changes", [&] { label.SetText("Gold 10"); }, true},
     };
-    std::vector<std::uint8_t> drawnPartly, drawnInFull;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.change);
       step.apply();
       scene.RunUpdates(); // as a frame would, before it draws
-      partial->Render(size);
-      ASSERT_TRUE(partial->ReadPixels(size, drawnPartly));
-      full->Render(size);
-      ASSERT_TRUE(full->ReadPixels(size, drawnInFull));
-      EXPECT_EQ(DifferingPixels(drawnPartly, drawnInFull), 0);
-      if (step.redrawsPart) {
-        EXPECT_LT(partial->LastStats().redrawnPixels, static_cast<long long>(size.x) * size.y);
+      render(full);
+      for (Drawn* partly : {&direct, &copied}) {
+        SCOPED_TRACE(partly->how);
+        render(*partly);
+        EXPECT_EQ(DifferingPixels(partly->pixels, full.pixels), 0);
+        if (step.redrawsPart) {
+          EXPECT_LT(partly->renderer->LastStats().redrawnPixels, static_cast<long long>(size.x) * size.y);
+        }
       }
     }
 
@@ -394,8 +415,12 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         cameraObject.transform().SetPosition({0.02f * static_cast<float>(i % 20), 3, -7});
       }
       scene.RunUpdates();
-      partial->Render(size);
+      direct.renderer->Render(size);
+      copied.gl.MakeCurrent();
+      copied.renderer->Render(size);
+      direct.gl.MakeCurrent();
     };
+    direct.gl.MakeCurrent();
     for (int i = 0; i < 10; ++i) {
       frame(i, i >= 5);
     }
@@ -404,9 +429,14 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
       frame(i, i >= 30);
     }
     EXPECT_EQ(allocations.Count(), 0) << "heap allocations in 40 steady frames";
+    for (Drawn* d : {&direct, &copied, &full}) { // each renderer goes with its context current
+      d->gl.MakeCurrent();
+      d->renderer.reset();
+    }
   }
   scene.Clear();
   Scene::SetActive(nullptr);
+  SDL_Quit();
 }
 
 } // namespace

@@ -50,6 +50,8 @@ struct GlRenderer::Impl {
   std::vector<Camera*> cameras;
   bool showNoCameraNotice = true;
   bool partialRedraw = true;
+  bool framebufferKept = false;           // the host's framebuffer keeps its pixels between frames
+  bool framebufferHoldsLastFrame = false; // and a full frame has been drawn into it
   long long framesDrawn = 0;
   std::string name;
   int noticeKey = 0; // address used as the notice layer's key
@@ -122,15 +124,21 @@ const RenderStats& GlRenderer::LastStats() const { return m_impl->stats; }
 const FontLibrary& GlRenderer::Fonts() const { return *m_impl->fonts; }
 void GlRenderer::SetShowNoCameraNotice(bool show) { m_impl->showNoCameraNotice = show; }
 void GlRenderer::SetPartialRedraw(bool enabled) { m_impl->partialRedraw = enabled; }
+void GlRenderer::SetFramebufferKept(bool kept) {
+  m_impl->framebufferKept = kept;
+  m_impl->framebufferHoldsLastFrame = false;
+}
 
 void GlRenderer::Render(glm::ivec2 framebufferSize) {
   Impl& r = *m_impl;
   gl::Api& api = r.api;
   r.stats = RenderStats{};
   const glm::ivec2 size = glm::max(framebufferSize, glm::ivec2(1));
-  // The first frame goes straight to the window: making the off-screen frame (and the driver's shader
-  // for copying it) would only delay the first picture.
-  const bool cached = r.framesDrawn++ > 0 && r.cache.Bind(api, size);
+  // Into the off-screen copy unless the framebuffer keeps its pixels itself. The first frame goes
+  // straight to the window: making the copy (and the driver's shader for copying it) would only delay
+  // the first picture.
+  const bool cached = !r.framebufferKept && r.framesDrawn++ > 0 && r.cache.Bind(api, size);
+  const bool holdsLastFrame = r.framebufferKept ? r.framebufferHoldsLastFrame : cached && r.cache.HoldsLastFrame();
   api.Viewport(0, 0, size.x, size.y);
   api.Disable(GL_SCISSOR_TEST);
 
@@ -162,8 +170,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   FrameKey key{viewProjection, light, viewCamera != nullptr ? viewCamera->backgroundColor : kNoCameraColor, size,
                r.cameras.size() == 1 && r.cameras[0]->clearMode == Camera::ClearMode::SolidColor};
   r.damage.Reset(size);
-  if (!r.partialRedraw || !cached || !r.cache.HoldsLastFrame() || regrouped || !key.oneClearingCamera ||
-      !(key == r.lastKey)) {
+  if (!r.partialRedraw || !holdsLastFrame || regrouped || !key.oneClearingCamera || !(key == r.lastKey)) {
     r.damage.MarkAll();
   }
   r.lastKey = key;
@@ -204,6 +211,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
     if (cached) {
       r.cache.FullFrameDrawn();
     }
+    r.framebufferHoldsLastFrame = r.framebufferKept;
   }
   if (r.cameras.empty() && r.showNoCameraNotice && !r.canvases.DrewAnything()) {
     r.DrawNoCameraNotice(size);
