@@ -1,6 +1,6 @@
 // The bare program the window host's start-up and memory are measured against: SDL, a window, a GL 3.3
 // context, one cleared frame presented, then a clean exit. Prints the time from main() to the first
-// presented frame (and the window closed again) and the peak resident memory.
+// presented frame, and to the window closed again, and the peak resident memory.
 //   bench_render_bare            the baseline (clear and present only)
 //   bench_render_bare --triangle also compiles one two-line shader program and draws one triangle: not a
 //                                baseline, a reference for what any drawing costs on this driver (on
@@ -79,14 +79,15 @@ int main(int argc, char** argv) {
     DrawOneTriangle();
   }
   SDL_GL_SwapWindow(window);
+  const double presentedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  // Closing counts too, as it does for the host's run.
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double closedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: first frame presented and closed after %.1f ms; peak memory %ld KiB\n",
-              triangle ? "bare with one triangle" : "bare", ms, usage.ru_maxrss);
+  std::printf("%s: first frame presented after %.1f ms, closed after %.1f ms; peak memory %ld KiB\n",
+              triangle ? "bare with one triangle" : "bare", presentedMs, closedMs, usage.ru_maxrss);
   return 0;
 }

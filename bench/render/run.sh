@@ -22,23 +22,22 @@ for size in "540 960" "1080 1920"; do
   "$build/bench/render/bench_render_frames" $size 600 "$fonts_root"
 done
 
-echo "== start-up to the first presented frame and peak memory (median of 7 runs each)"
+echo "== start-up to the first presented frame (and to the window closed) and peak memory (median of 7 runs each)"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+fields='s/.*presented after ([0-9.]+) ms, closed after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2 \3/'
 for i in $(seq 7); do
-  "$build/bench/render/bench_render_bare" | sed -E 's/.*after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2/' >>"$tmp/bare"
-  "$build/bench/render/bench_render_bare" --triangle |
-    sed -E 's/.*after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2/' >>"$tmp/triangle"
+  "$build/bench/render/bench_render_bare" | sed -E "$fields" >>"$tmp/bare"
+  "$build/bench/render/bench_render_bare" --triangle | sed -E "$fields" >>"$tmp/triangle"
   rm -f "$tmp/prefs.db"
-  "$build/bench/render/bench_render_startup" "$fonts_root" "$tmp/prefs.db" |
-    sed -E 's/.*after ([0-9.]+) ms; peak memory ([0-9]+) KiB/\1 \2/' >>"$tmp/host"
+  "$build/bench/render/bench_render_startup" "$fonts_root" "$tmp/prefs.db" | sed -E "$fields" >>"$tmp/host"
 done
-bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median); bare_kib=$(cut -d' ' -f2 "$tmp/bare" | median)
-host_ms=$(cut -d' ' -f1 "$tmp/host" | median); host_kib=$(cut -d' ' -f2 "$tmp/host" | median)
-tri_ms=$(cut -d' ' -f1 "$tmp/triangle" | median); tri_kib=$(cut -d' ' -f2 "$tmp/triangle" | median)
-awk -v b="$bare_ms" -v h="$host_ms" 'BEGIN {printf "start-up: host %.1f ms, bare SDL+GL %.1f ms: %.2fx (target <= 1.5x)\n", h, b, h / b}'
-awk -v b="$bare_kib" -v h="$host_kib" 'BEGIN {printf "peak memory: host %d KiB, bare SDL+GL %d KiB: %.2fx (target <= 1.25x)\n", h, b, h / b}'
+column() { cut -d' ' -f"$2" "$tmp/$1" | median; }
+awk -v b="$(column bare 1)" -v h="$(column host 1)" -v bc="$(column bare 2)" -v hc="$(column host 2)" \
+  'BEGIN {printf "start-up: host %.1f ms, bare SDL+GL %.1f ms: %.2fx (target <= 1.5x); to the window closed: %.2fx\n", h, b, h / b, hc / bc}'
+awk -v b="$(column bare 3)" -v h="$(column host 3)" \
+  'BEGIN {printf "peak memory: host %d KiB, bare SDL+GL %d KiB: %.2fx (target <= 1.25x)\n", h, b, h / b}'
 # Not a baseline: what drawing anything at all costs here (the driver's shader compiler and JIT).
-awk -v b="$bare_ms" -v bk="$bare_kib" -v t="$tri_ms" -v tk="$tri_kib" \
+awk -v b="$(column bare 1)" -v bk="$(column bare 3)" -v t="$(column triangle 1)" -v tk="$(column triangle 3)" \
   'BEGIN {printf "reference: bare SDL+GL drawing one triangle %.1f ms (%.2fx bare), %d KiB (%.2fx bare)\n", t, t / b, tk, tk / bk}'

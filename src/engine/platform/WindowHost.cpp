@@ -40,6 +40,7 @@ struct WindowHost::State {
   bool pace = false; // no working vertical sync: pace the loop ourselves
 
   std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
+  bool presented = false;           // the first frame has been swapped to the screen
 };
 
 namespace {
@@ -320,6 +321,10 @@ int WindowHost::Run() {
     running = m_runtime.Frame(dt);
     if (s.context != nullptr) {
       SDL_GL_SwapWindow(s.window);
+      if (!s.presented) {
+        s.presented = true;
+        Log::Info("First frame presented"); // start-up benchmarks read the clock here
+      }
     }
     Uint64 now = SDL_GetPerformanceCounter();
     if (s.pace) {
