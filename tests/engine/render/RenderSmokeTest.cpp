@@ -348,50 +348,68 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     GameObject& badge = place("Badge", {380, 700}, {120, 120});
     badge.AddComponent<engine::Image>().SetColor(Color(1, 0.8f, 0.1f));
 
+    // Floating earnings over the scene: a world-space canvas with a label, depth-tested against it.
+    GameObject& floating = CreateUiObject("Earning");
+    floating.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    floating.GetComponent<RectTransform>()->SetSizeDelta({200, 60});
+    floating.transform().SetPosition({1.0f, 1.6f, 0.5f});
+    floating.transform().SetLocalScale(glm::vec3(0.01f));
+    Text& earning = PlaceUi(floating, "Amount", {0, 0}, {200, 60}).AddComponent<Text>();
+    earning.SetText("+1.2K");
+    earning.SetFontSize(40);
+
+    enum Redrawn { kNothing, kPart, kAll, kEither }; // kEither: all in the copy, nothing in the window
     struct Step {
       const char* change;
       std::function<void()> apply;
-      bool redrawsPart; // the partial renderer must not have drawn the whole screen
+      Redrawn redrawn; // how much the renderers that redraw what changed drew again
     };
     const std::vector<Step> steps = {
-        {"first frame", [] {}, false},
-        {"second frame (the off-screen copy's first)", [] {}, false},
-        {"nothing changed", [] {}, true},
+        {"first frame", [] {}, kAll},
+        {"second frame (the off-screen copy's first)", [] {}, kEither},
+        {"nothing changed", [] {}, kNothing},
         {"a unit walks, its shadow with it",
          [&] {
            walker.transform().SetPosition({-1.5f, 0.6f, 0.3f});
          },
-         true},
+         kPart},
         {"a stone turns",
          [&] {
            stone.transform().SetLocalEulerAngles({0, 20, 0});
          },
-         true},
+         kPart},
         {"a material changes colour",
-         [&] { crate.GetComponent<MeshRenderer>()->GetMaterial()->SetColor(Color(0.2f, 0.7f, 0.3f)); }, true},
+         [&] { crate.GetComponent<MeshRenderer>()->GetMaterial()->SetColor(Color(0.2f, 0.7f, 0.3f)); }, kPart},
         {"a transparent object moves",
          [&] {
            glass.transform().SetPosition({0.2f, 1.2f, -1});
          },
-         true},
-        {"a label gets shorter", [&] { label.SetText("Gold 9"); }, true},
-        {"a shadow goes", [&] { walkerShadow.SetEnabled(false); }, true},
-        {"an image hides", [&] { badge.SetActive(false); }, true},
-        {"an image shows again", [&] { badge.SetActive(true); }, true},
-        {"the canvas hides", [&] { canvasObject.SetActive(false); }, true},
+         kPart},
+        {"a label gets shorter", [&] { label.SetText("Gold 9"); }, kPart},
+        {"a shadow goes", [&] { walkerShadow.SetEnabled(false); }, kPart},
+        {"an image hides", [&] { badge.SetActive(false); }, kPart},
+        {"an image shows again", [&] { badge.SetActive(true); }, kPart},
+        {"the canvas hides", [&] { canvasObject.SetActive(false); }, kPart},
         {"the canvas shows again and the unit walks back",
          [&] {
            canvasObject.SetActive(true);
            walker.transform().SetPosition({-2, 0.6f, 0});
          },
-         true},
-        {"an object goes", [&] { crate.SetActive(false); }, false},
+         kPart},
+        {"floating earnings rise",
+         [&] {
+           floating.transform().SetPosition({1.0f, 1.9f, 0.5f});
+         },
+         kPart},
+        {"floating earnings change", [&] { earning.SetText("+860"); }, kPart},
+        {"an object goes", [&] { crate.SetActive(false); }, kAll},
         {"the camera moves",
          [&] {
            cameraObject.transform().SetPosition({0.5f, 3, -7});
          },
-         false},
-        {"after the camera stopped, the label changes", [&] { label.SetText("Gold 10"); }, true},
+         kAll},
+        {"after the camera stopped, the label changes", [&] { label.SetText("Gold 10"); }, kPart},
+        {"and the floating earnings go", [&] { floating.SetActive(false); }, kPart},
     };
     for (const Step& step : steps) {
       SCOPED_TRACE(step.change);
@@ -402,8 +420,16 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         SCOPED_TRACE(partly->how);
         render(*partly);
         EXPECT_EQ(DifferingPixels(partly->pixels, full.pixels), 0);
-        if (step.redrawsPart) {
-          EXPECT_LT(partly->renderer->LastStats().redrawnPixels, static_cast<long long>(size.x) * size.y);
+        const long long redrawn = partly->renderer->LastStats().redrawnPixels;
+        const long long screen = static_cast<long long>(size.x) * size.y;
+        switch (step.redrawn) {
+        case kNothing: EXPECT_EQ(redrawn, 0); break;
+        case kPart:
+          EXPECT_GT(redrawn, 0);
+          EXPECT_LT(redrawn, screen);
+          break;
+        case kAll: EXPECT_EQ(redrawn, screen); break;
+        case kEither: EXPECT_EQ(redrawn, partly == &copied ? screen : 0); break;
         }
       }
     }
