@@ -100,6 +100,13 @@ bool CreateWindowAndContext(WindowHost::State& s, int width, int height) {
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
   }
+  // EGL is asked for on X11 (WindowSurface.h); a system whose X11 GL is GLX only gets another try.
+  const char* forced = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+  if (forced != nullptr && std::string_view(forced) == "1") {
+    Log::Warning("No GL context through EGL; trying the system's other GL interface");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    return CreateWindowAndContext(s, width, height);
+  }
   // No GL at all: a plain window keeps the game playable in the sense of running (nothing is drawn).
   s.window = SDL_CreateWindow("Millstone Mine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

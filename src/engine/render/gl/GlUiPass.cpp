@@ -140,8 +140,8 @@ void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool dep
 
 void UiPass::FillRects(Api& api, std::span<const ScreenRect> rects, const Color& color, glm::ivec2 screen,
                        RenderStats& stats) {
-  // One draw instead of a scissored clear per rectangle (which the driver does as a draw of its own,
-  // saving and restoring all its state each time). The quads sit on the far plane.
+  // One draw instead of a scissored clear per rectangle (which Mesa turns into a draw of its own for
+  // each, saving and restoring its state around it). The quads sit on the far plane.
   UiLayer& fill = m_fill;
   fill.Clear();
   const AtlasRegion& white = m_atlas.White();
