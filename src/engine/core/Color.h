@@ -1,6 +1,10 @@
 // Color: a linear RGBA colour with components in [0, 1], used by materials, images and text.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include <glm/vec4.hpp>
 
 namespace engine {
@@ -16,6 +20,10 @@ struct Color {
             static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
   }
   [[nodiscard]] glm::vec4 ToVec4() const { return {r, g, b, a}; }
+  // One channel as 0..255 (clamped, rounded), as vertex colours carry it.
+  static std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+  }
   [[nodiscard]] Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
   bool operator==(const Color&) const = default;
 

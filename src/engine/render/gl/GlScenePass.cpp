@@ -26,10 +26,6 @@ constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU befor
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-std::uint8_t Byte(float value) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 // The screen rectangle of one shadow's disc (centre xyz, radius, strength).
 ScreenRect ShadowRect(const float* shadow, const glm::mat4& viewProjection, glm::ivec2 screen) {
   const glm::vec3 centre{shadow[0], shadow[1], shadow[2]};
@@ -256,8 +252,11 @@ void ScenePass::Bake(Item& item) {
   const Material& material = *item.renderer->GetMaterial();
   const Color& c = material.GetColor();
   const Color& e = material.Emission();
-  const BakedVertex colors{
-      {}, {}, {}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, {Byte(e.r), Byte(e.g), Byte(e.b), 0}};
+  const BakedVertex colors{{},
+                           {},
+                           {},
+                           {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
+                           {Color::ToByte(e.r), Color::ToByte(e.g), Color::ToByte(e.b), 0}};
   glm::vec3 lo(std::numeric_limits<float>::max());
   glm::vec3 hi(std::numeric_limits<float>::lowest());
   for (const MeshVertex& v : item.mesh->Vertices()) {

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kMaxQuadsPerDraw = 16384;
 
-std::uint8_t Byte(float value) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 } // namespace
@@ -38,11 +34,12 @@ void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::v
   if (texture == 0 || color.a <= 0.0f) {
     return;
   }
-  const UiVertex base{{0, 0, 0},
-                      {0, 0},
-                      {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)},
-                      {Byte(outline.r), Byte(outline.g), Byte(outline.b), Byte(outline.a)},
-                      {static_cast<std::uint8_t>(glyph ? 255 : 0), 0, 0, 0}};
+  const UiVertex base{
+      {0, 0, 0},
+      {0, 0},
+      {Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b), Color::ToByte(color.a)},
+      {Color::ToByte(outline.r), Color::ToByte(outline.g), Color::ToByte(outline.b), Color::ToByte(outline.a)},
+      {static_cast<std::uint8_t>(glyph ? 255 : 0), 0, 0, 0}};
   const glm::vec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
   for (int i = 0; i < 4; ++i) {
     UiVertex v = base;
