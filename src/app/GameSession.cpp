@@ -29,20 +29,20 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   engine::RenderAssets::SetReader(
       [store = m_resources.get()](std::string_view path) { return store->Files().ReadFile(path); });
   m_resources->InstallSceneLoader();
-  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-  game::RegisterGameComponents(engine::ComponentRegistry::Global());
+  engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
+  game::RegisterGameComponents(engine::ComponentRegistry::Current());
 
   // Pointer events from the host and the script reach the UI after the runtime has gathered them.
   m_eventSystem = std::make_unique<engine::EventSystem>();
-  runtime.AddSystem(engine::FramePhase::PlatformEvents, [this] { m_eventSystem->Process(); });
+  m_eventSystem->RegisterFrameSystems(runtime.loop());
   game::WindowMgr::InstallElementLocator();
 
   // Room for the game's usual number of moves along paths, so a steady frame never grows storage.
   engine::TweenManager::Default().ReservePaths(32);
-  runtime.AddSystem(engine::FramePhase::Tweens, &engine::TweenManager::AdvanceAll);
-  runtime.AddSystem(engine::FramePhase::Animation, &engine::Animator::AdvanceAll);
-  runtime.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
-  runtime.AddSystem(engine::FramePhase::Animation, &engine::Trail::AdvanceAll);
+  engine::TweenManager::RegisterFrameSystems(runtime.loop());
+  engine::Animator::RegisterFrameSystems(runtime.loop());
+  engine::ParticleSystem::RegisterFrameSystems(runtime.loop());
+  engine::Trail::RegisterFrameSystems(runtime.loop());
 }
 
 GameSession::~GameSession() {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Frame.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -11,16 +13,6 @@
 namespace engine {
 
 namespace {
-
-std::vector<Animator*>& Running() {
-  static std::vector<Animator*> animators;
-  return animators;
-}
-
-void Forget(Animator* animator) {
-  auto& list = Running();
-  list.erase(std::remove(list.begin(), list.end(), animator), list.end());
-}
 
 // Linear interpolation of a track's keys at time t (held before the first and after the last key).
 glm::vec3 Sample(const std::vector<AnimKey>& keys, float t) {
@@ -41,18 +33,16 @@ glm::vec3 Sample(const std::vector<AnimKey>& keys, float t) {
 
 } // namespace
 
-Animator::~Animator() { Forget(this); }
+Animator::~Animator() { LiveList<Animator>::Remove(this); }
 
-void Animator::OnEnable() { Running().push_back(this); }
-void Animator::OnDisable() { Forget(this); }
+void Animator::OnEnable() { LiveList<Animator>::Add(this); }
+void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
+
+void Animator::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Animation, &AdvanceAll); }
 
 void Animator::AdvanceAll() {
-  auto& list = Running();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    Animator* animator = list[i];
-    animator->Advance(animator->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
-  }
+  LiveList<Animator>::ForEach(
+      [](Animator& animator) { animator.Advance(animator.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); });
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {

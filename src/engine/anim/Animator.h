@@ -8,7 +8,7 @@
 // is the rest pose. A path that is not there is logged once per bind and its tracks are skipped.
 //
 // Call order, once per frame in the Animation phase (Frame.h), by the host:
-//   loop.AddSystem(FramePhase::Animation, &Animator::AdvanceAll);
+//   Animator::RegisterFrameSystems(loop);   // AdvanceAll in the Animation phase
 // AdvanceAll steps every enabled animator on an active object, in the order they were enabled, with
 // Time::DeltaTime() (or the unscaled time when unscaledTime is set). One step: fire at most one
 // transition (see AnimatorController.h), move the state's clock by dt * Speed() * state speed, write
@@ -32,6 +32,8 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+class FrameLoop;
 
 class Animator final : public Component {
 public:
@@ -70,6 +72,8 @@ public:
   // One step of dt seconds (AdvanceAll calls this; tests and tools may call it directly).
   void Advance(float dt);
   static void AdvanceAll();
+  // Puts AdvanceAll into the frame loop's Animation phase.
+  static void RegisterFrameSystems(FrameLoop& loop);
 
 protected:
   void OnEnable() override;

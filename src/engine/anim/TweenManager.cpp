@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Frame.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -54,10 +56,9 @@ struct TweenManager::Record {
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
-TweenManager& TweenManager::Default() {
-  static TweenManager manager;
-  return manager;
-}
+TweenManager& TweenManager::Default() { return EngineContext::Current().Module<TweenManager>(); }
+
+void TweenManager::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Tweens, &AdvanceAll); }
 
 void TweenManager::AdvanceAll() { Default().Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
 

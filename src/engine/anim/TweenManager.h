@@ -13,7 +13,7 @@
 // same purpose; a getter or setter that captures anything else must outlive the tween itself.
 //
 // Call order, once per frame in the Tweens phase (Frame.h), by the host:
-//   loop.AddSystem(FramePhase::Tweens, &TweenManager::AdvanceAll);
+//   TweenManager::RegisterFrameSystems(loop);   // AdvanceAll in the Tweens phase
 // AdvanceAll steps the default manager with Time::DeltaTime() (scaled) or Time::UnscaledDeltaTime()
 // (tweens with SetUpdate(true)). A tween created before the Tweens phase of a frame gets that frame's
 // step; it reads its start value on that first step (after its delay), not when it is created.
@@ -47,6 +47,8 @@
 
 namespace engine {
 
+class FrameLoop;
+
 class Transform;
 
 using FloatGetter = InlineFunction<float()>;
@@ -70,6 +72,8 @@ public:
   static TweenManager& Default();
   // Steps the default manager with this frame's engine::Time.
   static void AdvanceAll();
+  // Puts AdvanceAll into the frame loop's Tweens phase.
+  static void RegisterFrameSystems(FrameLoop& loop);
 
   // Steps every tween: scaled tweens by scaledDelta, unscaled ones by unscaledDelta (seconds, >= 0).
   void Advance(float scaledDelta, float unscaledDelta);

@@ -7,6 +7,7 @@
 
 #include <SDL_mixer.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,10 +25,7 @@ struct ChannelUse {
   unsigned generation = 0; // device generation when started
 };
 
-std::vector<ChannelUse>& Channels() {
-  static std::vector<ChannelUse> channels;
-  return channels;
-}
+std::vector<ChannelUse>& Channels() { return EngineContext::Current().Module<std::vector<ChannelUse>>(); }
 
 bool Owns(const AudioSource* source, int channel) {
   const auto& channels = Channels();

@@ -2,11 +2,15 @@
 
 #include <ctime>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
+Clock::Settings& Clock::RunSettings() { return EngineContext::Current().Module<Settings>(); }
+
 Clock::TimePoint Clock::UtcNow() {
-  if (s_fixed) {
-    return *s_fixed;
+  if (const auto& fixed = RunSettings().fixed) {
+    return *fixed;
   }
   return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
@@ -14,8 +18,8 @@ Clock::TimePoint Clock::UtcNow() {
 std::chrono::local_seconds Clock::LocalNow() {
   const TimePoint utc = UtcNow();
   std::chrono::seconds offset{0};
-  if (s_localOffset) {
-    offset = *s_localOffset;
+  if (const auto& localOffset = RunSettings().localOffset) {
+    offset = *localOffset;
   } else {
     const std::time_t t = utc.time_since_epoch().count();
     std::tm local{};
@@ -25,17 +29,18 @@ std::chrono::local_seconds Clock::LocalNow() {
   return std::chrono::local_seconds{utc.time_since_epoch() + offset};
 }
 
-void Clock::SetFixed(TimePoint utc) { s_fixed = utc; }
+void Clock::SetFixed(TimePoint utc) { RunSettings().fixed = utc; }
 
 void Clock::Advance(std::chrono::seconds by) {
-  if (!s_fixed) {
-    s_fixed = UtcNow();
+  auto& fixed = RunSettings().fixed;
+  if (!fixed) {
+    fixed = UtcNow();
   }
-  *s_fixed += by;
+  *fixed += by;
 }
 
-void Clock::ClearFixed() { s_fixed.reset(); }
+void Clock::ClearFixed() { RunSettings().fixed.reset(); }
 
-void Clock::SetLocalOffset(std::optional<std::chrono::minutes> offset) { s_localOffset = offset; }
+void Clock::SetLocalOffset(std::optional<std::chrono::minutes> offset) { RunSettings().localOffset = offset; }
 
 } // namespace engine

@@ -24,8 +24,12 @@ public:
   static void SetLocalOffset(std::optional<std::chrono::minutes> offset);
 
 private:
-  static inline std::optional<TimePoint> s_fixed;
-  static inline std::optional<std::chrono::minutes> s_localOffset;
+  // The run's settings (one per engine context): a fixed instant and a local offset, when set.
+  struct Settings {
+    std::optional<TimePoint> fixed;
+    std::optional<std::chrono::minutes> localOffset;
+  };
+  static Settings& RunSettings();
 };
 
 } // namespace engine

@@ -1,17 +1,19 @@
-// FrameLoop: the one order in which a frame runs, in both hosts.
+// FrameLoop: the one order in which a frame runs, in both hosts. This table is the one place that lists it.
 //
-//   1. PlatformEvents   input, focus, pause and quit from the host (and the input script)
-//   2. TriggerContacts  trigger contacts that started since the last frame (physics)
-//   3. Updates          Start for new components, then Update in creation order (Scene::RunUpdates);
-//                       the game's Launch ticks its managers here
-//   4. Routines         routines whose wait is over resume (RoutineHost::ResumeAllHosts)
-//   5. Tweens           tweens advance
-//   6. Animation        animators and particles advance
-//   7. Navigation       nav agents move
-//   8. Destroys         deferred destroys, then a pending scene load (Scene::ProcessDestroys)
-//   9. Render           the window host draws (nothing in the headless host)
+//   phase               what runs                                              who registers it
+//   1. PlatformEvents   input, focus, pause and quit from the host and the     Runtime, then the UI's
+//                       input script; then the UI's pointer events             EventSystem::RegisterFrameSystems
+//   2. TriggerContacts  trigger contacts that started since the last frame     physics
+//   3. Updates          Start for new components, then Update in creation      built in (Scene::RunUpdates)
+//                       order; the game's Launch ticks its managers here
+//   4. Routines         routines whose wait is over resume                     built in (RoutineHost)
+//   5. Tweens           tweens advance                                         TweenManager::RegisterFrameSystems
+//   6. Animation        animators, particles and trails advance                Animator, ParticleSystem, Trail
+//   7. Navigation       nav agents move                                        navigation
+//   8. Destroys         deferred destroys, then a pending scene load           built in (Scene::ProcessDestroys)
+//   9. Render           the window host draws (nothing in the headless host)   WindowHost
 //
-// Phases 3, 4 and 8 are built in. The host plugs each engine module into its phase with AddSystem;
+// Each engine module puts its own step into its phase (its RegisterFrameSystems, which calls AddSystem);
 // systems of one phase run in the order they were added. Time::Advance runs before phase 1.
 #pragma once
 

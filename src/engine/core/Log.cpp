@@ -1,12 +1,15 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace engine {
 
 namespace {
 
+// The one state every run shares: runs on two threads write through the same sinks, one line at a time.
 struct LogState {
+  std::recursive_mutex mutex; // recursive: a sink that fails may log why
   std::vector<LogSink*> sinks;
   StderrSink stderrSink;
   bool stderrEnabled = true;
@@ -32,6 +35,7 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
+  const std::lock_guard lock(state.mutex);
   if (level < state.minLevel) {
     return;
   }
@@ -43,17 +47,30 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
 }
 
-void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
-LogLevel Log::MinLevel() { return State().minLevel; }
+void Log::SetMinLevel(LogLevel level) {
+  const std::lock_guard lock(State().mutex);
+  State().minLevel = level;
+}
+LogLevel Log::MinLevel() {
+  const std::lock_guard lock(State().mutex);
+  return State().minLevel;
+}
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+  const std::lock_guard lock(State().mutex);
+  State().sinks.push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
+  const std::lock_guard lock(State().mutex);
   auto& sinks = State().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::SetStderrEnabled(bool enabled) {
+  const std::lock_guard lock(State().mutex);
+  State().stderrEnabled = enabled;
+}
 
 void StderrSink::Write(LogLevel level, std::string_view message) {
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),

@@ -3,7 +3,9 @@
 // Every module writes through Log::Write (or the Debug/Info/Warning/Error helpers). Sinks receive each
 // line with its level; the stderr sink is installed by default, the host adds a file sink for --log, and
 // tests put a LogCapture on the stack to read what was logged. Sinks are owned by whoever added them and
-// must be removed before they die (LogCapture and the sink guards do this themselves). Main thread only.
+// must be removed before they die (LogCapture and the sink guards do this themselves). The log is the one
+// thing every run in the process shares: lines from runs on several threads are written one at a time, and
+// every sink receives every run's lines.
 #pragma once
 
 #include <cstdio>

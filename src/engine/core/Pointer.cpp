@@ -1,5 +1,7 @@
 #include "engine/core/Pointer.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -13,10 +15,7 @@ struct PointerState {
   PointerState() { pending.reserve(64); }
 };
 
-PointerState& State() {
-  static PointerState state;
-  return state;
-}
+PointerState& State() { return EngineContext::Current().Module<PointerState>(); }
 
 } // namespace
 

@@ -1,11 +1,19 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
-std::mt19937& Random::Engine() {
-  static std::mt19937 engine(12345u);
-  return engine;
-}
+namespace {
+
+// The run's generator; a run that never seeds it draws the same sequence every time.
+struct RunRandom {
+  std::mt19937 engine{12345u};
+};
+
+} // namespace
+
+std::mt19937& Random::Engine() { return EngineContext::Current().Module<RunRandom>().engine; }
 
 void Random::Seed(std::uint32_t seed) { Engine().seed(seed); }
 

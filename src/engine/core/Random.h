@@ -2,7 +2,7 @@
 //
 // Everything random in the game draws from here, so a run is repeatable from its seed (--seed). The
 // generator is std::mt19937 with our own range mapping, so the sequence is the same on every standard
-// library. Main thread only.
+// library. One generator per run (EngineContext), used by the run's thread.
 #pragma once
 
 #include <cstdint>

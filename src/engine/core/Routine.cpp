@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,13 +12,15 @@ namespace engine {
 
 namespace {
 
-// Hosts in the order they started their first routine; null where a host has gone.
-std::vector<RoutineHost*>& Hosts() {
-  static std::vector<RoutineHost*> hosts;
-  return hosts;
-}
+// The run's routine hosts, in the order they started their first routine (null where a host has gone),
+// and the id the next routine gets.
+struct RunRoutines {
+  std::vector<RoutineHost*> hosts;
+  std::uint64_t nextId = 1;
+};
 
-std::uint64_t g_nextRoutineId = 1;
+RunRoutines& Routines() { return EngineContext::Current().Module<RunRoutines>(); }
+std::vector<RoutineHost*>& Hosts() { return Routines().hosts; }
 
 // Float frame times summed in double drift a little below exact sums; a wait of 1 s at 60 fps ends on
 // the 60th frame, not the 61st.
@@ -134,7 +137,7 @@ RoutineHandle RoutineHost::Start(Routine& routine, std::string name) {
     Log::Error("StartRoutine: the routine '" + name + "' was already started or is empty");
     return {};
   }
-  const std::uint64_t id = g_nextRoutineId++;
+  const std::uint64_t id = Routines().nextId++;
   m_entries.push_back({root, std::move(name), id, false});
 
   // Run to the first wait. The entry may move while it runs (the routine can start others).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 
@@ -10,8 +11,11 @@ namespace engine {
 
 namespace {
 
-Scene* g_activeScene = nullptr;
-Scene::SceneLoader g_sceneLoader;
+// The run's scene loader (installed by the resources module).
+struct RunSceneLoader {
+  Scene::SceneLoader load;
+};
+Scene::SceneLoader& Loader() { return EngineContext::Current().Module<RunSceneLoader>().load; }
 
 // A failing hook is logged and the frame goes on, so one faulty component cannot stop the game.
 template <typename Call> void Invoke(Component& component, const char* hook, Call&& call) {
@@ -43,24 +47,16 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-  if (g_activeScene == this) {
-    g_activeScene = nullptr;
-  }
+  EngineContext::Current().ForgetScene(this);
   // Teardown without hooks: the game has already had its quit hooks.
   while (!m_objects.empty()) {
     m_objects.pop_back();
   }
 }
 
-Scene& Scene::Active() {
-  if (g_activeScene == nullptr) {
-    static Scene defaultScene;
-    g_activeScene = &defaultScene;
-  }
-  return *g_activeScene;
-}
+Scene& Scene::Active() { return EngineContext::Current().ActiveScene(); }
 
-void Scene::SetActive(Scene* scene) { g_activeScene = scene; }
+void Scene::SetActive(Scene* scene) { EngineContext::Current().SetActiveScene(scene); }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -326,7 +322,7 @@ void Scene::CompactComponents() {
   m_componentsHaveHoles = false;
 }
 
-void Scene::SetSceneLoader(SceneLoader loader) { g_sceneLoader = std::move(loader); }
+void Scene::SetSceneLoader(SceneLoader loader) { Loader() = std::move(loader); }
 
 void Scene::LoadScene(std::string name) {
   m_pendingSceneLoad = std::move(name);
@@ -355,11 +351,11 @@ bool Scene::LoadSceneNow(std::string_view name) {
   }
   --m_walkDepth;
   CompactComponents();
-  if (!g_sceneLoader) {
+  if (!Loader()) {
     Log::Error("Cannot load the scene '" + std::string(name) + "': no scene loader is installed");
     return false;
   }
-  if (!g_sceneLoader(*this, name)) {
+  if (!Loader()(*this, name)) {
     return false;
   }
   m_loadedSceneName = std::string(name);

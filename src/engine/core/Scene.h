@@ -1,6 +1,7 @@
 // Scene: owns every GameObject of the running game and drives the component life cycle.
 //
-// One scene is active at a time (Scene::Active); GameObject::Create puts new objects there. The scene
+// One scene is active at a time in a run (Scene::Active, kept by the run's EngineContext); GameObject::Create
+// puts new objects there. The scene
 // keeps components in creation order, and that is the order of Start and Update. The frame order
 // itself is FrameLoop's (Frame.h); the scene provides the phases:
 //   RunUpdates       Start for every component that has not started yet (enabled and active), then
@@ -12,7 +13,7 @@
 //
 // Scene loading: LoadScene(name) is applied at the end of the frame: every root object that was not
 // marked with DontDestroyOnLoad is destroyed, then the scene loader (installed by the resources module)
-// builds the named scene. Main thread only.
+// builds the named scene. A scene is used by the thread of its run only.
 #pragma once
 
 #include <functional>

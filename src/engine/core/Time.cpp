@@ -4,24 +4,18 @@
 
 namespace engine {
 
-void Time::SetTimeScale(float scale) { s_timeScale = std::max(0.0f, scale); }
+void Time::SetTimeScale(float scale) { State().timeScale = std::max(0.0f, scale); }
 
 void Time::Advance(float unscaledDelta) {
+  RunTime& time = State();
   unscaledDelta = std::max(0.0f, unscaledDelta);
-  s_unscaledDeltaTime = unscaledDelta;
-  s_deltaTime = std::min(unscaledDelta, MaxDeltaTime) * s_timeScale;
-  s_gameTime += s_deltaTime;
-  s_realTime += unscaledDelta;
-  ++s_frameCount;
+  time.unscaledDeltaTime = unscaledDelta;
+  time.deltaTime = std::min(unscaledDelta, MaxDeltaTime) * time.timeScale;
+  time.gameTime += time.deltaTime;
+  time.realTime += unscaledDelta;
+  ++time.frameCount;
 }
 
-void Time::Reset() {
-  s_deltaTime = 0;
-  s_unscaledDeltaTime = 0;
-  s_gameTime = 0;
-  s_realTime = 0;
-  s_timeScale = 1;
-  s_frameCount = 0;
-}
+void Time::Reset() { State() = RunTime{}; }
 
 } // namespace engine

@@ -27,7 +27,8 @@ std::string Demangle(const std::type_info& type) {
 } // namespace
 
 const std::string& ShortTypeName(const std::type_info& type) {
-  static std::unordered_map<std::type_index, std::string> names;
+  // A memo of demangled names; per thread, so runs on two threads never share it.
+  thread_local std::unordered_map<std::type_index, std::string> names;
   auto it = names.find(type);
   if (it == names.end()) {
     it = names.emplace(type, Demangle(type)).first;

@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Frame.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -17,16 +19,6 @@ namespace {
 
 constexpr float kMinDuration = 1e-3f; // seconds; keeps a looping cycle from spinning
 constexpr int kMaxCyclesPerStep = 64;
-
-std::vector<ParticleSystem*>& Running() {
-  static std::vector<ParticleSystem*> systems;
-  return systems;
-}
-
-void Forget(ParticleSystem* system) {
-  auto& list = Running();
-  list.erase(std::remove(list.begin(), list.end(), system), list.end());
-}
 
 float Draw(const FloatRange& range) { return range.max > range.min ? Random::Range(range.min, range.max) : range.min; }
 
@@ -63,10 +55,10 @@ bool AliveInTree(const Transform& t) {
 
 } // namespace
 
-ParticleSystem::~ParticleSystem() { Forget(this); }
+ParticleSystem::~ParticleSystem() { LiveList<ParticleSystem>::Remove(this); }
 
 void ParticleSystem::OnEnable() {
-  Running().push_back(this);
+  LiveList<ParticleSystem>::Add(this);
   if (settings.playOnEnable) {
     Play(false);
   }
@@ -74,18 +66,17 @@ void ParticleSystem::OnEnable() {
 
 // An inactive effect draws nothing and must not show old particles when the pool hands it out again.
 void ParticleSystem::OnDisable() {
-  Forget(this);
+  LiveList<ParticleSystem>::Remove(this);
   m_emitting = false;
   m_particles.clear();
 }
 
+void ParticleSystem::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Animation, &AdvanceAll); }
+
 void ParticleSystem::AdvanceAll() {
-  auto& list = Running();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    ParticleSystem* system = list[i];
-    system->Advance(system->settings.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
-  }
+  LiveList<ParticleSystem>::ForEach([](ParticleSystem& system) {
+    system.Advance(system.settings.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+  });
 }
 
 template <typename Fn> void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {

@@ -15,7 +15,7 @@
 // running emitter does not allocate. Randomness comes from engine::Random, so runs repeat from the seed.
 //
 // Call order, once per frame in the Animation phase (Frame.h), after the animators:
-//   loop.AddSystem(FramePhase::Animation, &ParticleSystem::AdvanceAll);
+//   ParticleSystem::RegisterFrameSystems(loop);   // AdvanceAll in the Animation phase
 // AdvanceAll steps every enabled emitter on an active object, in the order they were enabled, with
 // Time::DeltaTime() (or unscaled time when unscaledTime is set). No game code runs during the walk.
 // Main thread only.
@@ -31,6 +31,8 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+
+class FrameLoop;
 
 enum class EmitterShape { Point, Sphere, Cone };
 enum class SimulationSpace { World, Local };
@@ -106,6 +108,8 @@ public:
   // One step of dt seconds (AdvanceAll calls this; tests and tools may call it directly).
   void Advance(float dt);
   static void AdvanceAll();
+  // Puts AdvanceAll into the frame loop's Animation phase.
+  static void RegisterFrameSystems(FrameLoop& loop);
 
 protected:
   void OnEnable() override;

@@ -5,40 +5,26 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Frame.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
-namespace {
-
-std::vector<Trail*>& Running() {
-  static std::vector<Trail*> trails;
-  return trails;
-}
-
-void Forget(Trail* trail) {
-  auto& list = Running();
-  list.erase(std::remove(list.begin(), list.end(), trail), list.end());
-}
-
-} // namespace
-
-Trail::~Trail() { Forget(this); }
+Trail::~Trail() { LiveList<Trail>::Remove(this); }
 
 void Trail::OnEnable() {
-  Running().push_back(this);
+  LiveList<Trail>::Add(this);
   Clear();
 }
 
-void Trail::OnDisable() { Forget(this); }
+void Trail::OnDisable() { LiveList<Trail>::Remove(this); }
+
+void Trail::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Animation, &AdvanceAll); }
 
 void Trail::AdvanceAll() {
-  auto& list = Running();
-  const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    list[i]->Advance(Time::DeltaTime());
-  }
+  LiveList<Trail>::ForEach([](Trail& trail) { trail.Advance(Time::DeltaTime()); });
 }
 
 const TrailPoint& Trail::PointAt(int index) const {

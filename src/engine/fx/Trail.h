@@ -12,7 +12,7 @@
 // read by the renderer through PointCount / PointAt, newest first.
 //
 // Call order, once per frame in the Animation phase (Frame.h), after animators and particles:
-//   loop.AddSystem(FramePhase::Animation, &Trail::AdvanceAll);
+//   Trail::RegisterFrameSystems(loop);   // AdvanceAll in the Animation phase
 // Steps every enabled trail on an active object with Time::DeltaTime(). Main thread only.
 #pragma once
 
@@ -25,6 +25,8 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+
+class FrameLoop;
 
 struct TrailPoint {
   glm::vec3 position{0}; // world
@@ -57,6 +59,8 @@ public:
 
   void Advance(float dt);
   static void AdvanceAll();
+  // Puts AdvanceAll into the frame loop's Animation phase.
+  static void RegisterFrameSystems(FrameLoop& loop);
 
 protected:
   void OnEnable() override;

@@ -36,9 +36,9 @@ std::string SystemLocale() {
 
 } // namespace
 
-int DeviceInfo::Language() { return s_languageOverride.value_or(LanguageFromLocale(SystemLocale())); }
+int DeviceInfo::Language() { return s_languageOverride->value_or(LanguageFromLocale(SystemLocale())); }
 
-void DeviceInfo::SetLanguageOverride(std::optional<int> code) { s_languageOverride = code; }
+void DeviceInfo::SetLanguageOverride(std::optional<int> code) { *s_languageOverride = code; }
 
 int DeviceInfo::LanguageFromLocale(std::string_view locale) {
   std::string normalised(locale.substr(0, locale.find_first_of(".@")));

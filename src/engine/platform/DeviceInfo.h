@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 class DeviceInfo {
@@ -22,15 +24,16 @@ public:
   static int LanguageFromLocale(std::string_view locale);
 
   // Whether the screen may dim and sleep, and vertical sync, as the game last asked (hosts apply them).
-  static void SetScreenNeverSleeps(bool neverSleeps) { s_screenNeverSleeps = neverSleeps; }
-  [[nodiscard]] static bool ScreenNeverSleeps() { return s_screenNeverSleeps; }
-  static void SetVSyncCount(int count) { s_vsyncCount = count; }
-  [[nodiscard]] static int VSyncCount() { return s_vsyncCount; }
+  static void SetScreenNeverSleeps(bool neverSleeps) { *s_screenNeverSleeps = neverSleeps; }
+  [[nodiscard]] static bool ScreenNeverSleeps() { return *s_screenNeverSleeps; }
+  static void SetVSyncCount(int count) { *s_vsyncCount = count; }
+  [[nodiscard]] static int VSyncCount() { return *s_vsyncCount; }
 
 private:
-  static inline std::optional<int> s_languageOverride;
-  static inline bool s_screenNeverSleeps = false;
-  static inline int s_vsyncCount = 1;
+  // Per run: two runs in one process may have different languages and settings.
+  static inline RunLocal<std::optional<int>> s_languageOverride;
+  static inline RunLocal<bool> s_screenNeverSleeps{false};
+  static inline RunLocal<int> s_vsyncCount{1};
 };
 
 } // namespace engine

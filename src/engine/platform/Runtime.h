@@ -1,9 +1,12 @@
 // Runtime: one run of the game, shared by the window host and the headless host.
 //
-// It owns the scene, the frame loop, the preference store and the log file, and turns app events (from
-// the host, the input script or a quit signal) into the scene's pause, focus and quit hooks. A host
-// creates it, plugs engine modules into the frame loop (AddSystem), lets the app build the start
-// scene, and then calls Frame() with its frame time until Frame() returns false.
+// It owns the run's engine context (EngineContext: time, the random source, every engine module's state),
+// the scene, the frame loop, the input queues, the preference store and the log file, and turns app events
+// (from the host, the input script or a quit signal) into the scene's pause, focus and quit hooks. A host
+// creates it, plugs engine modules into the frame loop (each module's RegisterFrameSystems, Frame.h), lets the
+// app build the start scene, and then calls Frame() with its frame time until Frame() returns false.
+// From construction to destruction the runtime's context is the current one of the creating thread; a run
+// is used by that thread only, so two runs may live side by side on two threads.
 //
 // Per frame, in the PlatformEvents phase: quit signals, pointer and app events posted by the host,
 // input-script commands that are due (pointer events go to engine::PointerInput), the game-time limit.
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Frame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
@@ -82,6 +86,7 @@ private:
   void Autosave();
   void Quit();
 
+  EngineContext m_context; // first in, last out: everything below lives in it
   HostOptions m_options;
   std::unique_ptr<FileLogSink> m_logFile;
   std::unique_ptr<PrefStore> m_prefs;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefDatabase.h"
 
@@ -11,7 +12,12 @@ namespace {
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "GetInt/SetInt store an int as a 32-bit value");
 
-PrefStore* s_current = nullptr; // not owned
+// The run's current store (not owned), and an in-memory one for a run that set none.
+struct RunStores {
+  PrefStore* current = nullptr;
+  std::unique_ptr<PrefStore> fallback;
+};
+RunStores& Stores() { return EngineContext::Current().Module<RunStores>(); }
 
 } // namespace
 
@@ -19,8 +25,8 @@ PrefStore::PrefStore(std::string path, std::unique_ptr<PrefDatabase> file)
     : m_path(std::move(path)), m_file(std::move(file)) {}
 
 PrefStore::~PrefStore() {
-  if (s_current == this) {
-    s_current = nullptr;
+  if (RunStores* stores = EngineContext::Current().FindModule<RunStores>(); stores != nullptr && stores->current == this) {
+    stores->current = nullptr;
   }
 }
 
@@ -36,14 +42,17 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path) {
 std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({}, nullptr)); }
 
 PrefStore& PrefStore::Current() {
-  if (s_current != nullptr) {
-    return *s_current;
+  RunStores& stores = Stores();
+  if (stores.current != nullptr) {
+    return *stores.current;
   }
-  static const std::unique_ptr<PrefStore> fallback = InMemory();
-  return *fallback;
+  if (!stores.fallback) {
+    stores.fallback = InMemory();
+  }
+  return *stores.fallback;
 }
 
-void PrefStore::SetCurrent(PrefStore* store) { s_current = store; }
+void PrefStore::SetCurrent(PrefStore* store) { Stores().current = store; }
 
 const PrefValue* PrefStore::Find(std::string_view key) const {
   const auto it = m_slots.find(key);

@@ -46,11 +46,11 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 
 glm::vec3 Camera::WorldToScreen(const glm::vec3& world) const {
   const glm::vec3 viewport = WorldToViewportPoint(world);
-  return {viewport.x * s_screenSize.x, viewport.y * s_screenSize.y, viewport.z};
+  return {viewport.x * s_screenSize->x, viewport.y * s_screenSize->y, viewport.z};
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
-  const glm::vec2 ndc = screen / s_screenSize * 2.0f - 1.0f;
+  const glm::vec2 ndc = screen / *s_screenSize * 2.0f - 1.0f;
   const glm::mat4 inverse = glm::inverse(ProjectionMatrix() * ViewMatrix());
   glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
   glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
@@ -83,13 +83,13 @@ glm::vec3 Camera::ScreenToWorld(const glm::vec3& screen) const {
 
 void Camera::SetScreenSize(glm::vec2 pixels) {
   if (pixels.x > 0.0f && pixels.y > 0.0f) {
-    s_screenSize = pixels;
+    *s_screenSize = pixels;
   }
 }
 
 glm::vec2 Camera::ReferenceToScreen(glm::vec2 reference) {
-  const glm::vec2 scale = s_screenSize / PointerInput::ReferenceSize;
-  return {reference.x * scale.x, s_screenSize.y - reference.y * scale.y};
+  const glm::vec2 scale = *s_screenSize / PointerInput::ReferenceSize;
+  return {reference.x * scale.x, s_screenSize->y - reference.y * scale.y};
 }
 
 void Camera::OnEnable() { RenderRegistry::Add(this); }

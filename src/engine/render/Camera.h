@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Pointer.h"
 #include "engine/ui/EventCamera.h"
 
@@ -61,7 +62,7 @@ public:
 
   // The render target every camera draws to, in pixels (> 0).
   static void SetScreenSize(glm::vec2 pixels);
-  [[nodiscard]] static glm::vec2 ScreenSize() { return s_screenSize; }
+  [[nodiscard]] static glm::vec2 ScreenSize() { return *s_screenSize; }
   // Reference pixels (540x960, origin top left) to screen pixels (origin bottom left).
   [[nodiscard]] static glm::vec2 ReferenceToScreen(glm::vec2 reference);
 
@@ -72,7 +73,7 @@ protected:
   void OnDisable() override;
 
 private:
-  static inline glm::vec2 s_screenSize{540.0f, 960.0f};
+  static inline RunLocal<glm::vec2> s_screenSize{glm::vec2{540.0f, 960.0f}}; // per run
 };
 
 } // namespace engine

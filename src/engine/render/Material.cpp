@@ -1,13 +1,16 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
+#include "engine/core/EngineContext.h"
 #include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 namespace {
 
+// Unique in the process, so no two runs' renderers ever mistake one for another.
 std::uint64_t NextMaterialId() {
-  static std::uint64_t next = 0;
+  static constinit std::atomic<std::uint64_t> next{0};
   return ++next;
 }
 
@@ -26,10 +29,7 @@ void Material::SetTransparent(bool transparent) {
   }
 }
 
-MaterialLibrary& MaterialLibrary::Global() {
-  static MaterialLibrary library;
-  return library;
-}
+MaterialLibrary& MaterialLibrary::Current() { return EngineContext::Current().Module<MaterialLibrary>(); }
 
 void MaterialLibrary::Add(std::shared_ptr<Material> material) {
   if (material) {

@@ -52,7 +52,8 @@ private:
 // Materials by name, for templates and tables that name them. Owns what it holds.
 class MaterialLibrary {
 public:
-  static MaterialLibrary& Global();
+  // The run's library.
+  static MaterialLibrary& Current();
 
   // Adds or replaces the material under its name.
   void Add(std::shared_ptr<Material> material);

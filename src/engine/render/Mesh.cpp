@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -13,8 +15,9 @@ namespace engine {
 
 namespace {
 
+// Unique in the process, so no two runs' renderers ever mistake one for another.
 std::uint64_t NextMeshId() {
-  static std::uint64_t next = 0;
+  static constinit std::atomic<std::uint64_t> next{0};
   return ++next;
 }
 
@@ -32,8 +35,7 @@ struct DescHash {
 };
 
 std::unordered_map<PrimitiveDesc, std::shared_ptr<const Mesh>, DescHash>& Cache() {
-  static std::unordered_map<PrimitiveDesc, std::shared_ptr<const Mesh>, DescHash> cache;
-  return cache;
+  return EngineContext::Current().Module<std::unordered_map<PrimitiveDesc, std::shared_ptr<const Mesh>, DescHash>>();
 }
 
 constexpr float kMinExtent = 1e-4f;

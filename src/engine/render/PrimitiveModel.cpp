@@ -7,13 +7,13 @@
 namespace engine {
 
 void PrimitiveModel::Awake() {
-  std::shared_ptr<Material> shared = material.empty() ? nullptr : MaterialLibrary::Global().Find(material);
+  std::shared_ptr<Material> shared = material.empty() ? nullptr : MaterialLibrary::Current().Find(material);
   if (!shared) {
     shared = Material::Create(material.empty() ? gameObject().Name() : material, color);
     shared->SetEmission(emission);
     shared->SetTransparent(transparent || color.a < 1.0f);
     if (!material.empty()) {
-      MaterialLibrary::Global().Add(shared);
+      MaterialLibrary::Current().Add(shared);
     }
   }
   MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();

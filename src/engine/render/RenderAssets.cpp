@@ -1,5 +1,7 @@
 #include "engine/render/RenderAssets.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -7,15 +9,13 @@ namespace engine {
 
 namespace {
 
-std::string& RootStorage() {
-  static std::string root;
-  return root;
-}
-
-RenderAssets::Reader& ReaderStorage() {
-  static RenderAssets::Reader reader;
-  return reader;
-}
+// The run's asset root and reader.
+struct RunAssets {
+  std::string root;
+  RenderAssets::Reader reader;
+};
+std::string& RootStorage() { return EngineContext::Current().Module<RunAssets>().root; }
+RenderAssets::Reader& ReaderStorage() { return EngineContext::Current().Module<RunAssets>().reader; }
 
 std::optional<std::string> ReadFromFolder(std::string_view relativePath) {
   std::ifstream file(RenderAssets::Describe(relativePath), std::ios::binary);

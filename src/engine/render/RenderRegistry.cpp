@@ -42,13 +42,13 @@ template <typename T> void RemoveFast(std::vector<T*>& list, T* item) {
 
 } // namespace
 
-void RenderRegistry::Add(MeshRenderer* renderer) { AddTo(s_renderers, renderer); }
-void RenderRegistry::Remove(MeshRenderer* renderer) { RemoveFast(s_renderers, renderer); }
-void RenderRegistry::Add(BlobShadow* shadow) { AddTo(s_shadows, shadow); }
-void RenderRegistry::Remove(BlobShadow* shadow) { RemoveFast(s_shadows, shadow); }
-void RenderRegistry::Add(Camera* camera) { AddTo(s_cameras, camera); }
-void RenderRegistry::Remove(Camera* camera) { RemoveOrdered(s_cameras, camera); }
-void RenderRegistry::Add(Light* light) { AddTo(s_lights, light); }
-void RenderRegistry::Remove(Light* light) { RemoveOrdered(s_lights, light); }
+void RenderRegistry::Add(MeshRenderer* renderer) { AddTo(Run().renderers, renderer); }
+void RenderRegistry::Remove(MeshRenderer* renderer) { RemoveFast(Run().renderers, renderer); }
+void RenderRegistry::Add(BlobShadow* shadow) { AddTo(Run().shadows, shadow); }
+void RenderRegistry::Remove(BlobShadow* shadow) { RemoveFast(Run().shadows, shadow); }
+void RenderRegistry::Add(Camera* camera) { AddTo(Run().cameras, camera); }
+void RenderRegistry::Remove(Camera* camera) { RemoveOrdered(Run().cameras, camera); }
+void RenderRegistry::Add(Light* light) { AddTo(Run().lights, light); }
+void RenderRegistry::Remove(Light* light) { RemoveOrdered(Run().lights, light); }
 
 } // namespace engine

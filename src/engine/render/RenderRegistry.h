@@ -5,12 +5,15 @@
 // exactly "active and enabled", which is what gets drawn. Generation() changes whenever the set of
 // renderers, a renderer's mesh or material, or a material's transparency changes; the renderer
 // regroups its batches only then. Cameras and lights keep registration order; renderers and shadows may be reordered on
-// removal. Main thread only; components register themselves, nobody else calls Add/Remove.
+// removal. Each run has its own registry (EngineContext); components register themselves, nobody else calls
+// Add/Remove.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 
@@ -21,12 +24,12 @@ class MeshRenderer;
 
 class RenderRegistry {
 public:
-  [[nodiscard]] static std::span<MeshRenderer* const> Renderers() { return s_renderers; }
-  [[nodiscard]] static std::span<BlobShadow* const> Shadows() { return s_shadows; }
-  [[nodiscard]] static std::span<Camera* const> Cameras() { return s_cameras; }
-  [[nodiscard]] static std::span<Light* const> Lights() { return s_lights; }
-  [[nodiscard]] static std::uint64_t Generation() { return s_generation; }
-  static void MarkChanged() { ++s_generation; }
+  [[nodiscard]] static std::span<MeshRenderer* const> Renderers() { return Run().renderers; }
+  [[nodiscard]] static std::span<BlobShadow* const> Shadows() { return Run().shadows; }
+  [[nodiscard]] static std::span<Camera* const> Cameras() { return Run().cameras; }
+  [[nodiscard]] static std::span<Light* const> Lights() { return Run().lights; }
+  [[nodiscard]] static std::uint64_t Generation() { return Run().generation; }
+  static void MarkChanged() { ++Run().generation; }
 
   static void Add(MeshRenderer* renderer);
   static void Remove(MeshRenderer* renderer);
@@ -38,11 +41,15 @@ public:
   static void Remove(Light* light);
 
 private:
-  static inline std::vector<MeshRenderer*> s_renderers;
-  static inline std::vector<BlobShadow*> s_shadows;
-  static inline std::vector<Camera*> s_cameras;
-  static inline std::vector<Light*> s_lights;
-  static inline std::uint64_t s_generation = 1;
+  // The run's lists (one per engine context).
+  struct Lists {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<BlobShadow*> shadows;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::uint64_t generation = 1;
+  };
+  static Lists& Run() { return EngineContext::Current().Module<Lists>(); }
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 
@@ -15,10 +16,7 @@ struct Libraries {
   std::unordered_map<std::string, std::unordered_map<std::string, SpriteBorder>> borders; // by atlas
 };
 
-Libraries& Storage() {
-  static Libraries libraries;
-  return libraries;
-}
+Libraries& Storage() { return EngineContext::Current().Module<Libraries>(); }
 
 const std::unordered_map<std::string, SpriteBorder>& BordersOf(const std::string& atlas) {
   auto& borders = Storage().borders;

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <atomic>
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 
@@ -12,8 +13,9 @@ namespace engine {
 
 namespace {
 
+// Unique in the process, so no two runs' renderers ever mistake one for another.
 std::uint64_t NextTextureId() {
-  static std::uint64_t next = 0;
+  static constinit std::atomic<std::uint64_t> next{0};
   return ++next;
 }
 

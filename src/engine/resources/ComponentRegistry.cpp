@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -73,10 +74,7 @@ FieldInfo* ComponentType::AddField(FieldInfo field) {
   return &m_fields.back();
 }
 
-ComponentRegistry& ComponentRegistry::Global() {
-  static ComponentRegistry registry;
-  return registry;
-}
+ComponentRegistry& ComponentRegistry::Current() { return EngineContext::Current().Module<ComponentRegistry>(); }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   auto it = m_types.find(name);

@@ -358,8 +358,8 @@ public:
   ComponentRegistry(const ComponentRegistry&) = delete;
   ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-  // The registry the game's resource store uses.
-  static ComponentRegistry& Global();
+  // The run's registry: the one a resource store uses unless given another.
+  static ComponentRegistry& Current();
 
   // Registers T under T::kTypeName with the fields T::DescribeFields(FieldTable<T>&) declares (if any).
   template <typename T> const ComponentType& Register() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/TemplateReader.h"
@@ -15,8 +16,13 @@ namespace engine {
 
 namespace {
 
-ResourceStore* g_activeStore = nullptr;
-ResourceStore* g_sceneLoaderStore = nullptr;
+// The run's active store (not owned), and the store of the default folder for a run that set none.
+struct RunStores {
+  ResourceStore* active = nullptr;
+  ResourceStore* sceneLoader = nullptr; // the store whose loader the scene uses
+  std::unique_ptr<ResourceStore> fallback;
+};
+RunStores& Stores() { return EngineContext::Current().Module<RunStores>(); }
 
 std::string BaseName(std::string_view path) {
   const size_t slash = path.rfind('/');
@@ -46,26 +52,30 @@ ResourceStore::ResourceStore(const std::filesystem::path& root, ComponentRegistr
     : ResourceStore(std::make_unique<FolderFileSystem>(root), registry) {}
 
 ResourceStore::~ResourceStore() {
-  if (g_activeStore == this) {
-    g_activeStore = nullptr;
+  RunStores* stores = EngineContext::Current().FindModule<RunStores>();
+  if (stores != nullptr && stores->active == this) {
+    stores->active = nullptr;
   }
-  if (g_sceneLoaderStore == this) {
+  if (stores != nullptr && stores->sceneLoader == this) {
     Scene::SetSceneLoader(nullptr);
-    g_sceneLoaderStore = nullptr;
+    stores->sceneLoader = nullptr;
   }
 }
 
 std::filesystem::path ResourceStore::DefaultRoot() { return MILLSTONE_DEFAULT_DATA_DIR; }
 
 ResourceStore& ResourceStore::Active() {
-  if (g_activeStore == nullptr) {
-    static ResourceStore defaultStore(DefaultRoot());
-    g_activeStore = &defaultStore;
+  RunStores& stores = Stores();
+  if (stores.active == nullptr) {
+    if (!stores.fallback) {
+      stores.fallback = std::make_unique<ResourceStore>(DefaultRoot());
+    }
+    stores.active = stores.fallback.get();
   }
-  return *g_activeStore;
+  return *stores.active;
 }
 
-void ResourceStore::SetActive(ResourceStore* store) { g_activeStore = store; }
+void ResourceStore::SetActive(ResourceStore* store) { Stores().active = store; }
 
 bool ResourceStore::Refuse(std::string_view what, std::string_view path) {
   if (auto why = CheckResourcePath(path)) {
@@ -173,7 +183,7 @@ bool ResourceStore::LoadScene(Scene& scene, std::string_view name) {
 
 void ResourceStore::InstallSceneLoader() {
   Scene::SetSceneLoader([this](Scene& scene, std::string_view name) { return LoadScene(scene, name); });
-  g_sceneLoaderStore = this;
+  Stores().sceneLoader = this;
 }
 
 } // namespace engine

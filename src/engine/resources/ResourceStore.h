@@ -37,9 +37,9 @@ class Scene;
 class ResourceStore {
 public:
   explicit ResourceStore(std::unique_ptr<ResourceFileSystem> files,
-                         ComponentRegistry& registry = ComponentRegistry::Global());
+                         ComponentRegistry& registry = ComponentRegistry::Current());
   // A store on a folder of the disk.
-  explicit ResourceStore(const std::filesystem::path& root, ComponentRegistry& registry = ComponentRegistry::Global());
+  explicit ResourceStore(const std::filesystem::path& root, ComponentRegistry& registry = ComponentRegistry::Current());
   ~ResourceStore();
   ResourceStore(const ResourceStore&) = delete;
   ResourceStore& operator=(const ResourceStore&) = delete;

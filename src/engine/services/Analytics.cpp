@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -15,12 +16,14 @@ namespace {
 struct AnalyticsState {
   std::FILE* file = nullptr;
   std::vector<AnalyticsCapture*> captures;
+  ~AnalyticsState() {
+    if (file != nullptr) {
+      std::fclose(file);
+    }
+  }
 };
 
-AnalyticsState& State() {
-  static AnalyticsState state;
-  return state;
-}
+AnalyticsState& State() { return EngineContext::Current().Module<AnalyticsState>(); }
 
 } // namespace
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 bool NativeBridge::CallStatic(std::string_view className, std::string_view method) {
-  ++s_calls;
+  ++*s_calls;
   if (className == "com.aar.rate.RateUtils" && method == "ShowRate") {
     Log::Info("NativeBridge: the desktop has no store review screen; skipped " + std::string(className) + "." +
               std::string(method));

@@ -5,17 +5,19 @@
 
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 class NativeBridge {
 public:
   // A static method without arguments. True when the call was known and done.
   static bool CallStatic(std::string_view className, std::string_view method);
-  // How many calls were made (tests).
-  [[nodiscard]] static int CallCount() { return s_calls; }
+  // How many calls this run made (tests).
+  [[nodiscard]] static int CallCount() { return *s_calls; }
 
 private:
-  static inline int s_calls = 0;
+  static inline RunLocal<int> s_calls{0};
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Scene.h"
@@ -34,10 +35,7 @@ struct CanvasRegistry {
   }
 };
 
-CanvasRegistry& Registry() {
-  static CanvasRegistry registry;
-  return registry;
-}
+CanvasRegistry& Registry() { return EngineContext::Current().Module<CanvasRegistry>(); }
 
 // Sort keys of one UpdateAll, kept beside the canvases so the comparison does not climb the hierarchy.
 struct DrawKey {
@@ -301,7 +299,7 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
 void Canvas::UpdateAll() {
   CanvasRegistry& registry = Registry();
   // Sort keys first (they climb the hierarchy), then the order, then each canvas's layout and list.
-  static std::vector<DrawKey> keys;
+  thread_local std::vector<DrawKey> keys; // scratch, kept so a steady frame allocates nothing
   keys.clear();
   for (Canvas* canvas : registry.enabled) {
     if (canvas->IsActiveAndEnabled()) {

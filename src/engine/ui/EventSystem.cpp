@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/EngineContext.h"
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -14,7 +16,7 @@ namespace engine {
 
 namespace {
 
-EventSystem* g_current = nullptr;
+RunLocal<EventSystem*> g_current{nullptr}; // the run's latest event system alive
 
 constexpr PointerEventMask DragKinds =
     MaskOf(PointerEventKind::BeginDrag) | MaskOf(PointerEventKind::Drag) | MaskOf(PointerEventKind::EndDrag);
@@ -70,18 +72,22 @@ GameObject* FindPointerReceiver(GameObject* from, PointerEventMask mask) {
   return nullptr;
 }
 
-EventSystem::EventSystem() : m_previousCurrent(g_current) {
+EventSystem::EventSystem() : m_previousCurrent(*g_current) {
   m_results.reserve(64);
-  g_current = this;
+  *g_current = this;
 }
 
 EventSystem::~EventSystem() {
-  if (g_current == this) {
-    g_current = m_previousCurrent;
+  if (*g_current == this) {
+    *g_current = m_previousCurrent;
   }
 }
 
-EventSystem* EventSystem::Current() { return g_current; }
+EventSystem* EventSystem::Current() { return *g_current; }
+
+void EventSystem::RegisterFrameSystems(FrameLoop& loop) {
+  loop.AddSystem(FramePhase::PlatformEvents, [this] { Process(); });
+}
 
 const EventSystem::PointerStatus& EventSystem::Pointer(int pointerId) const {
   for (const Slot& slot : m_slots) {

@@ -1,9 +1,9 @@
 // EventSystem: turns the pointer into UI events — press, release, click, drag, enter and exit.
 //
 // One per run, owned by whoever builds the frame loop (the app); EventSystem::Current() is the latest
-// one alive. The host ticks it in the PlatformEvents phase, after the host and the input script have
-// pushed this frame's pointer events:
-//     runtime.AddSystem(FramePhase::PlatformEvents, [&] { eventSystem.Process(); });
+// one alive. It runs in the PlatformEvents phase, after the host and the input script have pushed this
+// frame's pointer events:
+//     eventSystem.RegisterFrameSystems(loop);
 // Process, in order:
 //   1. Canvas::UpdateAll (layout, draw order, raycast lists).
 //   2. Every event in engine::PointerInput not handled yet this frame, oldest first. The queue is left
@@ -44,6 +44,8 @@
 
 namespace engine {
 
+class FrameLoop;
+
 class GameObject;
 
 class EventSystem {
@@ -74,6 +76,9 @@ public:
   void SetDragThreshold(float referencePixels) { m_dragThreshold = referencePixels > 0 ? referencePixels : 0; }
 
   void Process();
+  // Puts Process into the frame loop's PlatformEvents phase, for as long as the loop runs (the event
+  // system must outlive the loop's frames).
+  void RegisterFrameSystems(FrameLoop& loop);
 
   // The pointer's status; an absent one for ids not seen (or free again).
   [[nodiscard]] const PointerStatus& Pointer(int pointerId = 0) const;

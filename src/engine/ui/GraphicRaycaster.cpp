@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -17,14 +18,12 @@ namespace {
 // Screen-space rays start this far in front of the canvas plane (any UI z offset is far smaller).
 constexpr float ScreenRayStart = 100000.0f;
 
-std::vector<GraphicRaycaster*>& Registry() {
-  static std::vector<GraphicRaycaster*> raycasters = [] {
-    std::vector<GraphicRaycaster*> list;
-    list.reserve(16);
-    return list;
-  }();
-  return raycasters;
-}
+// The run's enabled raycasters, in the order they were enabled.
+struct RunRaycasters {
+  std::vector<GraphicRaycaster*> list;
+  RunRaycasters() { list.reserve(16); }
+};
+std::vector<GraphicRaycaster*>& Registry() { return EngineContext::Current().Module<RunRaycasters>().list; }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/EngineContext.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -7,10 +9,11 @@ namespace engine {
 
 namespace {
 
-Text::MeasureFunction& Measure() {
-  static Text::MeasureFunction measure;
-  return measure;
-}
+// The run's text measure (the renderer installs one; none in the headless host).
+struct RunMeasure {
+  Text::MeasureFunction measure;
+};
+Text::MeasureFunction& Measure() { return EngineContext::Current().Module<RunMeasure>().measure; }
 
 // The value of a size tag relative to the size around it, or a negative number when it is not one.
 float ParseSizeValue(std::string_view value, float current) {

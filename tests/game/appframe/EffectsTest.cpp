@@ -22,7 +22,7 @@ namespace {
 class EffectsTest : public testing::Test {
 protected:
   EffectsTest() : loop(scene) {
-    engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+    engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
     std::filesystem::create_directories(dir.Path("Prefab/Particle"));
     std::ofstream(dir.Path("Prefab/Particle/Fx_Income.json"))
         << R"({"components": [{"type": "ParticleSystem", "duration": 1, "startLifetime": 0.5, "rate": 20}]})";

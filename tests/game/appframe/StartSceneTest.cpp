@@ -13,8 +13,8 @@ namespace game {
 namespace {
 
 TEST(StartSceneTest, BuildsWithoutComplaintsAndCarriesLaunch) {
-  engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-  RegisterGameComponents(engine::ComponentRegistry::Global());
+  engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
+  RegisterGameComponents(engine::ComponentRegistry::Current());
   engine::ResourceStore store(std::filesystem::path(std::getenv("MILLSTONE_SOURCE_DIR")) / "resources");
   engine::Scene scene;
   engine::Scene::SetActive(&scene);

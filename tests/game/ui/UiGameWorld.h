@@ -45,8 +45,8 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class UiGameWorld : public ::testing::Test {
 protected:
   UiGameWorld() {
-    engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-    RegisterGameComponents(engine::ComponentRegistry::Global());
+    engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
+    RegisterGameComponents(engine::ComponentRegistry::Current());
     engine::Scene::SetActive(&scene);
     engine::Canvas::SetScreenSize(engine::Canvas::DefaultReferenceResolution);
     engine::PointerInput::Clear();

@@ -71,7 +71,7 @@ constexpr const char* kClose = R"({ "name": "WindowClose", "components": [
 class WindowFrameworkTest : public UiGameWorld {
 protected:
   WindowFrameworkTest() {
-    auto& registry = engine::ComponentRegistry::Global();
+    auto& registry = engine::ComponentRegistry::Current();
     if (registry.Find("ProbeA") == nullptr) {
       registry.Register<ProbeA>();
       registry.Register<ProbeB>();

@@ -26,7 +26,7 @@ bool Api::Load(Loader loader) {
 }
 
 bool Api::CheckErrors(const char* where) {
-  static std::set<std::string> reported;
+  thread_local std::set<std::string> reported; // each error once per thread
   bool clean = true;
   for (int i = 0; i < 8; ++i) {
     const GLenum error = GetError();

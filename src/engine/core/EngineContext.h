@@ -1,0 +1,82 @@
+// EngineContext: everything one run of the engine owns, and the run of the calling thread.
+//
+// A run's state — the active scene, time, the random source, the date clock, pointer input, routine hosts and
+// one state object per engine module (tweens, animators, canvases, the render registry, the resource store, the
+// preference store, services) — lives in its engine context, never in process-wide statics. Engine code reaches
+// it through EngineContext::Current(), the context of the calling thread, so the static-looking API
+// (Time::DeltaTime(), Scene::Active(), TweenManager::Default()) stays as it reads and resolves per run.
+//
+// Ownership and order:
+//   - Creating a context makes it the current one of this thread; destroying it restores the one that was
+//     current before (contexts nest: a test's context, then a Runtime's inside it).
+//   - Module state is created on first use (Module<T>()) and destroyed in reverse order of creation, after the
+//     context's own scene. The runtime creates the modules it owns in one written order at start-up (Runtime.cpp).
+//   - A thread that asks for Current() without having created a context gets a default one, owned by the
+//     thread and destroyed when it ends (tools and benchmarks rely on this; tests and hosts build their own).
+// Two runs may live in one process, one per thread; they share only the log. A context is used only by the
+// thread that created it.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/RunSlots.h"
+
+namespace engine {
+
+class Scene;
+
+class EngineContext {
+public:
+  EngineContext();
+  ~EngineContext();
+  EngineContext(const EngineContext&) = delete;
+  EngineContext& operator=(const EngineContext&) = delete;
+
+  // The context of the calling thread (a default one is made on first use when none was created).
+  static EngineContext& Current();
+
+  // The run's one state object of type T (default-constructed on first use).
+  template <class T> T& Module() { return m_modules.Get<T>(SlotOf<T>()); }
+  // The run's state object of type T, or null when it was never created (or is being destroyed).
+  template <class T> [[nodiscard]] T* FindModule() const { return m_modules.Find<T>(SlotOf<T>()); }
+  // The run's object in a slot of its own (RunLocal), created with make() on first use.
+  template <class T, class Make> T& Slot(RunSlots::SlotId slot, Make&& make) {
+    return m_modules.Get<T>(slot, static_cast<Make&&>(make));
+  }
+
+  // The scene new objects go to: the one set with SetActiveScene, else the context's own (made on first use).
+  Scene& ActiveScene();
+  void SetActiveScene(Scene* scene) { m_activeScene = scene; }
+  // Called by a scene as it is destroyed, so the context never points at it.
+  void ForgetScene(const Scene* scene);
+
+private:
+  EngineContext* m_previous; // the thread's current context before this one; restored at destruction
+  Scene* m_activeScene = nullptr;
+  std::unique_ptr<Scene> m_ownScene; // created only when nothing set an active scene
+  RunSlots m_modules;
+};
+
+// RunLocal<T>: a value with static storage duration in the code, but one per run. Declare it where a static
+// would be (`static inline RunLocal<int> s_calls;`, `RunLocal<Table> cache{initial}`) and read it with * or ->.
+// Each run's value starts as a copy of the initial one. Each RunLocal object is its own slot, so two of the
+// same type are two values.
+template <class T> class RunLocal {
+public:
+  RunLocal() : RunLocal(T{}) {}
+  explicit RunLocal(T initial) : m_initial(std::move(initial)), m_slot(RunSlots::NewSlot()) {}
+  RunLocal(const RunLocal&) = delete;
+  RunLocal& operator=(const RunLocal&) = delete;
+
+  T& operator*() const {
+    return EngineContext::Current().Slot<T>(m_slot, [this] { return new T(m_initial); });
+  }
+  T* operator->() const { return &**this; }
+
+private:
+  T m_initial;
+  RunSlots::SlotId m_slot;
+};
+
+} // namespace engine
