@@ -17,6 +17,7 @@
 // thread that created it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -64,18 +65,17 @@ private:
 // same type are two values.
 template <class T> class RunLocal {
 public:
-  RunLocal() : RunLocal(T{}) {}
-  explicit RunLocal(T initial) : m_initial(std::move(initial)), m_slot(RunSlots::NewSlot()) {}
+  RunLocal() : m_make([] { return new T(); }), m_slot(RunSlots::NewSlot()) {}
+  explicit RunLocal(T initial)
+      : m_make([initial = std::move(initial)] { return new T(initial); }), m_slot(RunSlots::NewSlot()) {}
   RunLocal(const RunLocal&) = delete;
   RunLocal& operator=(const RunLocal&) = delete;
 
-  T& operator*() const {
-    return EngineContext::Current().Slot<T>(m_slot, [this] { return new T(m_initial); });
-  }
+  T& operator*() const { return EngineContext::Current().Slot<T>(m_slot, m_make); }
   T* operator->() const { return &**this; }
 
 private:
-  T m_initial;
+  std::function<T*()> m_make; // a new run's value
   RunSlots::SlotId m_slot;
 };
 

@@ -24,13 +24,16 @@ public:
   // A new slot number, unique in the process. Safe from any thread and during static initialisation.
   static SlotId NewSlot();
 
-  // The object in the slot, created with make() (returning a new T) the first time.
-  template <class T, class Make> T& Get(SlotId slot, Make&& make) {
+  using Deleter = void (*)(void*);
+
+  // The object in the slot, created with make() (returning a new T) the first time and destroyed with
+  // destroy (by default `delete`; a class with a private destructor passes one of its own).
+  template <class T, class Make> T& Get(SlotId slot, Make&& make, Deleter destroy = &Delete<T>) {
     if (slot < m_objects.size() && m_objects[slot] != nullptr) {
       return *static_cast<T*>(m_objects[slot]);
     }
     T* created = make();
-    Store(slot, created, [](void* object) { delete static_cast<T*>(object); });
+    Store(slot, created, destroy);
     return *created;
   }
   template <class T> T& Get(SlotId slot) {
@@ -45,7 +48,8 @@ public:
   void Clear();
 
 private:
-  using Deleter = void (*)(void*);
+  template <class T> static void Delete(void* object) { delete static_cast<T*>(object); }
+
   struct Created {
     SlotId slot;
     Deleter destroy;

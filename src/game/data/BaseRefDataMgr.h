@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "game/data/D2TableMgr.h"
@@ -39,7 +40,7 @@ public:
   template <class TKey, class TValue> engine::Routine Co_LoadGeneric(RefMap<TKey, TValue>& _table);
 
   // Loads started and not yet finished.
-  static inline int pendings = 0;
+  static inline engine::RunLocal<int> pendings; // per run
 
 protected:
   BaseRefDataMgr() = default;
@@ -69,21 +70,21 @@ bool BaseRefDataMgr<T>::LoadTableInto(RefMap<TKey, TValue>& _table) {
 template <class T>
 template <class TKey, class TValue>
 void BaseRefDataMgr<T>::LoadGeneric(RefMap<TKey, TValue>& _table) {
-  ++pendings;
+  ++*pendings;
   engine::Log::Info("LoadTable:<" + D2TableMgr::TableNameOf(TValue::TypeName) + "> start ...");
   if (LoadTableInto(_table)) {
-    --pendings;
+    --*pendings;
   }
 }
 
 template <class T>
 template <class TKey, class TValue>
 engine::Routine BaseRefDataMgr<T>::Co_LoadGeneric(RefMap<TKey, TValue>& _table) {
-  ++pendings;
+  ++*pendings;
   if (LoadTableInto(_table)) {
-    --pendings;
+    --*pendings;
   }
-  while (pendings > 0) {
+  while (*pendings > 0) {
     co_await engine::NextFrame();
   }
 }

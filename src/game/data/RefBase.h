@@ -45,7 +45,7 @@ public:
   [[nodiscard]] virtual std::string_view GetTypeFullName() const { return "RefBase"; }
 
   // The row being read (only while a row class reads it); not owned.
-  static inline const TableRow* lineValue = nullptr;
+  static inline thread_local const TableRow* lineValue = nullptr; // the row being read, on this thread
   // The row number used in messages: the row's position among the parsed rows plus 2.
   int line = 0;
 

@@ -8,8 +8,8 @@
 namespace game {
 
 void RefDataMgr::InitBasic() {
-  LoadGeneric<std::int32_t, RefShop>(RefShop::cacheMap);
-  LoadGeneric<std::int32_t, RefUnits>(RefUnits::cacheMap);
+  LoadGeneric<std::int32_t, RefShop>(*RefShop::cacheMap);
+  LoadGeneric<std::int32_t, RefUnits>(*RefUnits::cacheMap);
 }
 
 engine::Routine RefDataMgr::Init() {

@@ -48,7 +48,7 @@ std::string RefLanguage::GetValue(std::string_view _key, std::int32_t curLang) {
   if (_key.empty()) {
     return {};
   }
-  const auto* row = cacheMap.Find(_key);
+  const auto* row = cacheMap->Find(_key);
   if (row == nullptr) {
     return std::string(_key);
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefBase.h"
 
@@ -23,7 +24,7 @@ namespace game {
 class RefLanguage final : public RefBase {
 public:
   static constexpr std::string_view TypeName = "RefLanguage";
-  static inline RefMap<std::string, RefLanguage> cacheMap;
+  static inline engine::RunLocal<RefMap<std::string, RefLanguage>> cacheMap; // per run
 
   // The text of `_key` in language `curLang` (the caller passes LanguageMgr's CurLang).
   [[nodiscard]] static std::string GetValue(std::string_view _key, std::int32_t curLang);

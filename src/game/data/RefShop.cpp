@@ -3,7 +3,7 @@
 namespace game {
 
 const RefShop* RefShop::GetRef(std::int32_t itemID) {
-  if (const auto* row = cacheMap.Find(itemID)) {
+  if (const auto* row = cacheMap->Find(itemID)) {
     return row->get();
   }
   engine::Log::Error("error RefShop key:" + std::to_string(itemID));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefBase.h"
 #include "game/data/RefEnums.h"
@@ -18,7 +19,7 @@ namespace game {
 class RefShop final : public RefBase {
 public:
   static constexpr std::string_view TypeName = "RefShop";
-  static inline RefMap<std::int32_t, RefShop> cacheMap;
+  static inline engine::RunLocal<RefMap<std::int32_t, RefShop>> cacheMap; // per run
 
   // The row of that item, or nullptr after the error "error RefShop key:" + id.
   [[nodiscard]] static const RefShop* GetRef(std::int32_t itemID);

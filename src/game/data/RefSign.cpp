@@ -3,7 +3,7 @@
 namespace game {
 
 const RefSign* RefSign::GetRef(std::int32_t day) {
-  if (const auto* row = cacheMap.Find(day)) {
+  if (const auto* row = cacheMap->Find(day)) {
     return row->get();
   }
   engine::Log::Error("error RefSign key:" + std::to_string(day));

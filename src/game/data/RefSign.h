@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefBase.h"
 #include "game/data/RefEnums.h"
@@ -16,7 +17,7 @@ namespace game {
 class RefSign final : public RefBase {
 public:
   static constexpr std::string_view TypeName = "RefSign";
-  static inline RefMap<std::int32_t, RefSign> cacheMap;
+  static inline engine::RunLocal<RefMap<std::int32_t, RefSign>> cacheMap; // per run
 
   // The row of that day, or nullptr after the error "error RefSign key:" + day.
   [[nodiscard]] static const RefSign* GetRef(std::int32_t day);

@@ -3,7 +3,7 @@
 namespace game {
 
 const RefTask* RefTask::GetRef(std::int32_t taskId) {
-  if (const auto* row = cacheMap.Find(taskId)) {
+  if (const auto* row = cacheMap->Find(taskId)) {
     return row->get();
   }
   engine::Log::Error("error RefTask key:" + std::to_string(taskId));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefBase.h"
 #include "game/data/RefEnums.h"
@@ -16,7 +17,7 @@ namespace game {
 class RefTask final : public RefBase {
 public:
   static constexpr std::string_view TypeName = "RefTask";
-  static inline RefMap<std::int32_t, RefTask> cacheMap;
+  static inline engine::RunLocal<RefMap<std::int32_t, RefTask>> cacheMap; // per run
 
   // The row of that task, or nullptr after the error "error RefTask key:" + id.
   [[nodiscard]] static const RefTask* GetRef(std::int32_t taskId);

@@ -3,7 +3,7 @@
 namespace game {
 
 const RefUnits* RefUnits::GetRef(std::int32_t key) {
-  if (const auto* row = cacheMap.Find(key)) {
+  if (const auto* row = cacheMap->Find(key)) {
     return row->get();
   }
   engine::Log::Error("error RefUnits key:" + std::to_string(key));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "game/data/D2TableMgr.h"
 #include "game/data/RefBase.h"
 
@@ -17,7 +18,7 @@ namespace game {
 class RefUnits final : public RefBase {
 public:
   static constexpr std::string_view TypeName = "RefUnits";
-  static inline RefMap<std::int32_t, RefUnits> cacheMap;
+  static inline engine::RunLocal<RefMap<std::int32_t, RefUnits>> cacheMap; // per run
 
   // The row of that key, or nullptr after the error "error RefUnits key:" + key.
   [[nodiscard]] static const RefUnits* GetRef(std::int32_t key);

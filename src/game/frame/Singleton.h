@@ -1,12 +1,14 @@
 // Singleton: the base of every plain manager (ToolMgr, RefDataMgr, MapMgr, ...).
 //
-// `T::Instance()` creates the one `T` on first use with its argument-less constructor and returns it ever after.
-// Constructors only set field defaults; a manager's real set-up is its Init(), which Launch calls in its fixed
-// order. The instance is never destroyed: managers live until the process ends, so nothing depends on the order
-// of static destruction at exit. There is no lock; every access comes from the main thread.
+// `T::Instance()` returns the run's one `T` (GameContext), created on first use with its argument-less
+// constructor. Constructors only set field defaults; a manager's real set-up is its Init(), which Launch calls in
+// the game's start-up order. The instance lives until the run's game context is cleared (the end of the run, or
+// a test's restart), newest manager first. There is no lock: a run is used by its own thread only.
 //
 // Scene-component singletons (CoDelegator, Launch, SoundMgr) have their own base; this one is for plain objects.
 #pragma once
+
+#include "game/frame/GameContext.h"
 
 namespace game {
 
@@ -16,10 +18,8 @@ class ISingleton {};
 template <class T> class Singleton : public ISingleton {
 public:
   static T& Instance() {
-    if (_instance == nullptr) {
-      _instance = new T();
-    }
-    return *_instance;
+    // Made and destroyed here, where T's constructor and destructor are visible to its Singleton base.
+    return GameContext::Current().Get<T>([] { return new T(); }, [](void* instance) { delete static_cast<T*>(instance); });
   }
 
   Singleton(const Singleton&) = delete;
@@ -28,10 +28,6 @@ public:
 protected:
   Singleton() = default;
   ~Singleton() = default;
-
-private:
-  // Owned by the class for the life of the process (see above); empty until the first Instance().
-  static inline T* _instance = nullptr;
 };
 
 } // namespace game

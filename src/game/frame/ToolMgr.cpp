@@ -92,7 +92,7 @@ std::string ToolMgr::ACNumToRound(double num, int unitCount) const {
 }
 
 std::string ToolMgr::GetUnit(int Units) const {
-  if (Units > 0 && static_cast<std::size_t>(Units) < RefUnits::cacheMap.Count()) {
+  if (Units > 0 && static_cast<std::size_t>(Units) < RefUnits::cacheMap->Count()) {
     const RefUnits* unit = RefUnits::GetRef(Units - 1);
     return unit == nullptr ? std::string() : unit->Part;
   }

@@ -26,8 +26,8 @@ void ShopMgr::ClearMsg() {
 
 void ShopMgr::InitList() {
   itemInfoList.clear();
-  itemInfoList.reserve(RefShop::cacheMap.Count());
-  for (const auto& [itemId, row] : RefShop::cacheMap) {
+  itemInfoList.reserve(RefShop::cacheMap->Count());
+  for (const auto& [itemId, row] : *RefShop::cacheMap) {
     // Built before it joins the list, so whatever its construction triggers sees the list as it was.
     ShopItemInfo info(*row);
     itemInfoList.push_back(info);

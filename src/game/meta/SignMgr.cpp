@@ -28,8 +28,8 @@ void SignMgr::Init() {
 
 void SignMgr::InitList() {
   signInfoList.clear();
-  signInfoList.reserve(RefSign::cacheMap.Count());
-  for (const auto& [day, row] : RefSign::cacheMap) {
+  signInfoList.reserve(RefSign::cacheMap->Count());
+  for (const auto& [day, row] : *RefSign::cacheMap) {
     SignInfo info(*row);
     signInfoList.push_back(info);
   }

@@ -19,8 +19,8 @@ void TaskMgr::ClearMsg() { Send::UnregisterMsg(SendType::TaskValueChange, {this,
 
 void TaskMgr::InitList() {
   taskInfoList.clear();
-  taskInfoList.reserve(RefTask::cacheMap.Count());
-  for (const auto& [taskId, row] : RefTask::cacheMap) {
+  taskInfoList.reserve(RefTask::cacheMap->Count());
+  for (const auto& [taskId, row] : *RefTask::cacheMap) {
     // Built before it joins the list: a task that completes here is not yet among the tasks its listeners see.
     TaskInfo info(*row);
     taskInfoList.push_back(info);

@@ -34,6 +34,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -112,7 +113,7 @@ private:
 template <class T> class BaseWindowWrapper : public engine::RegisteredComponent<T, BaseWindow> {
 public:
   static T& Instance() {
-    if (T* live = instance_.Get()) {
+    if (T* live = s_instance->Get()) {
       return *live;
     }
     BaseWindow* window = WindowMgr::Instance().GetWindow(T::kTypeName);
@@ -126,12 +127,12 @@ public:
       holder.SetActive(false);
       typed = &holder.AddComponent<T>();
     }
-    instance_ = typed;
+    *s_instance = typed;
     return *typed;
   }
 
 private:
-  static inline engine::WeakRef<T> instance_;
+  static inline engine::RunLocal<engine::WeakRef<T>> s_instance; // the run's live window of the class
 };
 
 } // namespace game

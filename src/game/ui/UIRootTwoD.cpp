@@ -9,12 +9,12 @@
 namespace game {
 
 void UIRootTwoD::Awake() {
-  if (UIRootTwoD* existing = s_instance.Get(); existing != nullptr && existing != this) {
+  if (UIRootTwoD* existing = s_instance->Get(); existing != nullptr && existing != this) {
     engine::Object::Destroy(&gameObject());
     engine::Log::Info(" UIRoot2D Already Awaked !!! ");
     return;
   }
-  s_instance = this;
+  *s_instance = this;
   m_normalCanvas = FindPanel("NormalPanel");
   m_modalCanvas = FindPanel("ModalPanel");
   m_tipCanvas = FindPanel("TipsPanel");

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Object.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
@@ -24,7 +25,7 @@ public:
   static constexpr std::string_view kTypeName = "UIRootTwoD";
 
   // The live root, or null when the scene has none.
-  [[nodiscard]] static UIRootTwoD* Instance() { return s_instance.Get(); }
+  [[nodiscard]] static UIRootTwoD* Instance() { return s_instance->Get(); }
 
   // Puts the window under the panel of its type, keeping its local placement.
   void SortWindow(engine::Transform& winTransform, WindowType winType);
@@ -40,7 +41,7 @@ protected:
 private:
   engine::Canvas* FindPanel(std::string_view name) const;
 
-  static inline engine::WeakRef<UIRootTwoD> s_instance;
+  static inline engine::RunLocal<engine::WeakRef<UIRootTwoD>> s_instance; // the run's root
   engine::WeakRef<engine::Canvas> m_normalCanvas;
   engine::WeakRef<engine::Canvas> m_modalCanvas;
   engine::WeakRef<engine::Canvas> m_tipCanvas;

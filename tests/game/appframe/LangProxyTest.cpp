@@ -25,13 +25,13 @@ protected:
     engine::PrefStore::SetCurrent(store.get());
     engine::Scene::SetActive(&scene);
     RefDataMgr::Instance().SetTableLoader([](std::string_view) { return std::optional<std::string>(kTable); });
-    RefDataMgr::Instance().LoadGeneric<std::string, RefLanguage>(RefLanguage::cacheMap);
+    RefDataMgr::Instance().LoadGeneric<std::string, RefLanguage>(*RefLanguage::cacheMap);
     LanguageMgr::Instance().SetCurLang(LanguageMgr::ENGLISH);
   }
   ~LangProxyTest() override {
     scene.Clear();
     RefDataMgr::Instance().SetTableLoader(nullptr);
-    RefLanguage::cacheMap.Clear();
+    RefLanguage::cacheMap->Clear();
     engine::Scene::SetActive(nullptr);
     engine::PrefStore::SetCurrent(nullptr);
   }

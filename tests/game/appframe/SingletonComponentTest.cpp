@@ -80,13 +80,13 @@ TEST_F(SingletonComponentTest, TableLoadOverFramesEnds) {
   RefDataMgr::Instance().SetTableLoader(
       [](std::string_view) { return std::optional<std::string>("note\tnote\nUnitsID\tPart\n0\tK\n1\tM\n"); });
   const engine::RoutineHandle load =
-      CoDelegator::StartRoutine(RefDataMgr::Instance().Co_LoadGeneric<std::int32_t, RefUnits>(RefUnits::cacheMap));
+      CoDelegator::StartRoutine(RefDataMgr::Instance().Co_LoadGeneric<std::int32_t, RefUnits>(*RefUnits::cacheMap));
   loop.RunFrame(1.0f / 60.0f);
   EXPECT_FALSE(CoDelegator::Instance().Routines().IsRunning(load)) << "the load counts itself once";
-  EXPECT_EQ(RefDataMgr::pendings, 0);
-  EXPECT_EQ(RefUnits::cacheMap.Count(), 2u);
+  EXPECT_EQ(*RefDataMgr::pendings, 0);
+  EXPECT_EQ(RefUnits::cacheMap->Count(), 2u);
   RefDataMgr::Instance().SetTableLoader(nullptr);
-  RefUnits::cacheMap.Clear();
+  RefUnits::cacheMap->Clear();
 }
 
 } // namespace

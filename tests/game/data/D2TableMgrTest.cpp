@@ -122,8 +122,8 @@ TEST(D2TableMgrTest, NoTextGivesAnEmptyTable) {
 
 class RowBuildingTest : public testing::Test {
 protected:
-  void SetUp() override { RefUnits::cacheMap.Clear(); }
-  void TearDown() override { RefUnits::cacheMap.Clear(); }
+  void SetUp() override { RefUnits::cacheMap->Clear(); }
+  void TearDown() override { RefUnits::cacheMap->Clear(); }
 };
 
 TEST_F(RowBuildingTest, RowsWithEqualKeyValuesReplaceEachOtherInPlace) {
@@ -131,20 +131,20 @@ TEST_F(RowBuildingTest, RowsWithEqualKeyValuesReplaceEachOtherInPlace) {
   const ParsedTable table = Parse("d\nUnitsID\tPart\n 1\tfirst\n0\tK\n1\tsecond\n");
   ASSERT_EQ(table.Count(), 3U);
   LogCapture log;
-  EXPECT_TRUE(D2TableMgr::LoadByTable(RefUnits::cacheMap, table));
-  ASSERT_EQ(RefUnits::cacheMap.Count(), 2U);
-  EXPECT_EQ(RefUnits::cacheMap.begin()->first, 1); // the replaced row keeps its place
-  EXPECT_EQ(RefUnits::cacheMap.begin()->second->Part, "second");
-  EXPECT_EQ(RefUnits::cacheMap.begin()->second->line, 5); // the third parsed row
+  EXPECT_TRUE(D2TableMgr::LoadByTable(*RefUnits::cacheMap, table));
+  ASSERT_EQ(RefUnits::cacheMap->Count(), 2U);
+  EXPECT_EQ(RefUnits::cacheMap->begin()->first, 1); // the replaced row keeps its place
+  EXPECT_EQ(RefUnits::cacheMap->begin()->second->Part, "second");
+  EXPECT_EQ(RefUnits::cacheMap->begin()->second->line, 5); // the third parsed row
   EXPECT_EQ(log.Lines().back().message, "LoadTable:<units> end !!! cnt:2");
   EXPECT_EQ(RefBase::lineValue, nullptr);
 }
 
 TEST_F(RowBuildingTest, RowsWithoutKeyColumnAllLandUnderZero) {
   LogCapture log;
-  EXPECT_TRUE(D2TableMgr::LoadByTable(RefUnits::cacheMap, Parse("d\nPart\tOther\nK\t1\nM\t2\n")));
-  ASSERT_EQ(RefUnits::cacheMap.Count(), 1U);
-  EXPECT_EQ(RefUnits::cacheMap.Find(0)->get()->Part, "M");
+  EXPECT_TRUE(D2TableMgr::LoadByTable(*RefUnits::cacheMap, Parse("d\nPart\tOther\nK\t1\nM\t2\n")));
+  ASSERT_EQ(RefUnits::cacheMap->Count(), 1U);
+  EXPECT_EQ(RefUnits::cacheMap->Find(0)->get()->Part, "M");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "表\"RefUnits\"：第3行第UnitsID列数据填写错误: "));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "表\"RefUnits\"：第4行第UnitsID列数据填写错误: "));
 }

@@ -42,11 +42,11 @@ std::optional<std::string> ReadRefData(std::string_view name) {
 class RefDataMgrTest : public testing::Test {
 protected:
   static void ClearMaps() {
-    RefShop::cacheMap.Clear();
-    RefUnits::cacheMap.Clear();
-    RefSign::cacheMap.Clear();
-    RefTask::cacheMap.Clear();
-    RefLanguage::cacheMap.Clear();
+    RefShop::cacheMap->Clear();
+    RefUnits::cacheMap->Clear();
+    RefSign::cacheMap->Clear();
+    RefTask::cacheMap->Clear();
+    RefLanguage::cacheMap->Clear();
   }
   void SetUp() override { ClearMaps(); }
   void TearDown() override {
@@ -79,7 +79,7 @@ TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
                       }));
   EXPECT_EQ(levels[1], LogLevel::Error);
   EXPECT_EQ(levels[2], LogLevel::Info);
-  EXPECT_EQ(RefDataMgr::pendings, 0);
+  EXPECT_EQ(*RefDataMgr::pendings, 0);
   EXPECT_EQ(RefShop::GetRef(0), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefShop key:0"));
 }
@@ -95,15 +95,15 @@ TEST_F(RefDataMgrTest, StartUpLoadsShopAndUnitsOnly) {
   EXPECT_EQ(asked, (std::vector<std::string>{"shop", "units"}));
   EXPECT_EQ(log.Count("error"), 0);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<units> end !!! cnt:108"));
-  EXPECT_TRUE(RefSign::cacheMap.Empty());
-  EXPECT_TRUE(RefTask::cacheMap.Empty());
-  EXPECT_TRUE(RefLanguage::cacheMap.Empty());
+  EXPECT_TRUE(RefSign::cacheMap->Empty());
+  EXPECT_TRUE(RefTask::cacheMap->Empty());
+  EXPECT_TRUE(RefLanguage::cacheMap->Empty());
 
   const RefShop* first = RefShop::GetRef(0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->UnLockType, UnLockType::None);
   EXPECT_EQ(RefShop::GetRef(1)->UnLockType, UnLockType::Gold);
-  EXPECT_EQ(RefShop::cacheMap.begin()->first, 0);
+  EXPECT_EQ(RefShop::cacheMap->begin()->first, 0);
 }
 
 TEST_F(RefDataMgrTest, TheUnitsTableCoversEveryFiniteAmount) {
@@ -116,7 +116,7 @@ TEST_F(RefDataMgrTest, TheUnitsTableCoversEveryFiniteAmount) {
   // The largest double still gets a suffix (1000^102), and every suffix is distinct.
   EXPECT_EQ(tool.ACNum(1.7976931348623157e308, false, 3), "179.8dt");
   std::set<std::string> suffixes;
-  for (const auto& [key, row] : RefUnits::cacheMap) {
+  for (const auto& [key, row] : *RefUnits::cacheMap) {
     EXPECT_EQ(row->UnitsID, key);
     EXPECT_TRUE(suffixes.insert(row->Part).second) << row->Part;
   }
@@ -126,23 +126,23 @@ TEST_F(RefDataMgrTest, EveryTableFileOfTheGameReadsWithoutAnError) {
   RefDataMgr& mgr = RefDataMgr::Instance();
   mgr.SetTableLoader(ReadRefData);
   LogCapture log;
-  mgr.LoadGeneric<std::int32_t, RefShop>(RefShop::cacheMap);
-  mgr.LoadGeneric<std::int32_t, RefUnits>(RefUnits::cacheMap);
-  mgr.LoadGeneric<std::int32_t, RefSign>(RefSign::cacheMap);
-  mgr.LoadGeneric<std::int32_t, RefTask>(RefTask::cacheMap);
-  mgr.LoadGeneric<std::string, RefLanguage>(RefLanguage::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefShop>(*RefShop::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefUnits>(*RefUnits::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefSign>(*RefSign::cacheMap);
+  mgr.LoadGeneric<std::int32_t, RefTask>(*RefTask::cacheMap);
+  mgr.LoadGeneric<std::string, RefLanguage>(*RefLanguage::cacheMap);
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.level, LogLevel::Info) << line.message;
   }
-  EXPECT_EQ(RefSign::cacheMap.Count(), 7U);
+  EXPECT_EQ(RefSign::cacheMap->Count(), 7U);
   // Every task a shop item waits for exists.
-  for (const auto& [id, item] : RefShop::cacheMap) {
+  for (const auto& [id, item] : *RefShop::cacheMap) {
     if (item->UnLockType == UnLockType::Task) {
-      EXPECT_NE(RefTask::cacheMap.Find(item->Param), nullptr) << "shop item " << id;
+      EXPECT_NE(RefTask::cacheMap->Find(item->Param), nullptr) << "shop item " << id;
     }
   }
   // Every text has all fourteen translations.
-  for (const auto& [key, row] : RefLanguage::cacheMap) {
+  for (const auto& [key, row] : *RefLanguage::cacheMap) {
     for (const std::int32_t lang : {40, 41, 15, 34, 14, 20, 21, 22, 23, 28, 30, 36, 37, 39}) {
       EXPECT_FALSE(row->TextOf(lang).empty()) << key << " in " << RefLanguage::ColumnOf(lang);
     }

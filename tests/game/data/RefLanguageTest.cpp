@@ -20,15 +20,15 @@ constexpr std::int32_t TRADITIONAL_CHINESE = 41;
 class RefLanguageTest : public testing::Test {
 protected:
   void SetUp() override {
-    RefLanguage::cacheMap.Clear();
+    RefLanguage::cacheMap->Clear();
     const std::string text = "english\tchinese\tgerman\ttaiwan\n"
                              "Key\tCN\tDE\tZH_TW\n"
                              "Free\t免费\tGratis\t免費\n"
                              "Watch\\nand win\t看\\n赢\t\t\n"
                              "Reach {0} gold\t达到{0}金币\tErreiche {0} Gold\t{1\n";
-    D2TableMgr::LoadByTable(RefLanguage::cacheMap, D2TableMgr::LoadTableByText("language", text, 2, 3));
+    D2TableMgr::LoadByTable(*RefLanguage::cacheMap, D2TableMgr::LoadTableByText("language", text, 2, 3));
   }
-  void TearDown() override { RefLanguage::cacheMap.Clear(); }
+  void TearDown() override { RefLanguage::cacheMap->Clear(); }
 };
 
 TEST_F(RefLanguageTest, TextsComeFromTheCurrentLanguagesColumn) {

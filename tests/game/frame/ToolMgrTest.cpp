@@ -26,8 +26,8 @@ constexpr const char* SEVEN_UNITS = "position\tsuffix\n"
 class ToolMgrTest : public testing::Test {
 protected:
   void LoadUnits(const char* text) {
-    RefUnits::cacheMap.Clear();
-    RefShop::cacheMap.Clear();
+    RefUnits::cacheMap->Clear();
+    RefShop::cacheMap->Clear();
     RefDataMgr::Instance().SetTableLoader([text](std::string_view name) -> std::optional<std::string> {
       if (name == "units") {
         return std::string(text);
@@ -39,8 +39,8 @@ protected:
   void SetUp() override { LoadUnits(SEVEN_UNITS); }
   void TearDown() override {
     RefDataMgr::Instance().SetTableLoader(nullptr);
-    RefUnits::cacheMap.Clear();
-    RefShop::cacheMap.Clear();
+    RefUnits::cacheMap->Clear();
+    RefShop::cacheMap->Clear();
   }
 
   ToolMgr& tool = ToolMgr::Instance();

@@ -131,20 +131,20 @@ protected:
     row->UnLockType = type;
     row->Param = param;
     row->Desc = std::move(desc);
-    RefShop::cacheMap.Set(itemId, std::move(row));
+    RefShop::cacheMap->Set(itemId, std::move(row));
   }
   static void AddSignDay(std::int32_t day, std::int32_t rewardNum) {
     auto row = std::make_unique<RefSign>();
     row->Day = day;
     row->RewardNum = rewardNum;
-    RefSign::cacheMap.Set(day, std::move(row));
+    RefSign::cacheMap->Set(day, std::move(row));
   }
   static void AddTask(std::int32_t taskId, TaskType type, std::int32_t condition) {
     auto row = std::make_unique<RefTask>();
     row->TaskId = taskId;
     row->TaskType = type;
     row->Condition = condition;
-    RefTask::cacheMap.Set(taskId, std::move(row));
+    RefTask::cacheMap->Set(taskId, std::move(row));
   }
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
@@ -152,9 +152,9 @@ protected:
 
 private:
   static void ClearTables() {
-    RefShop::cacheMap.Clear();
-    RefSign::cacheMap.Clear();
-    RefTask::cacheMap.Clear();
+    RefShop::cacheMap->Clear();
+    RefSign::cacheMap->Clear();
+    RefTask::cacheMap->Clear();
   }
 };
 

@@ -215,7 +215,7 @@ TEST_F(ShopMgrTest, DescriptionAndProgressShowTheConditionAndHowFarItIs) {
 }
 
 TEST_F(ShopMgrTest, MissingTasksAndUnknownTypesGiveEmptyTextsAndAreReported) {
-  RefShop::cacheMap.Find(0)->get()->UnLockType = static_cast<UnLockType>(9);
+  RefShop::cacheMap->Find(0)->get()->UnLockType = static_cast<UnLockType>(9);
   ShopMgr::Instance().Init();
   TaskMgr::Instance().Init(); // no task table
 

@@ -145,7 +145,7 @@ TEST_F(SignMgrTest, ADayTheCalendarDoesNotHaveIsReported) {
   EXPECT_FALSE(store->HasKey("SignInDay"));
 
   // Start-up does not load the sign table: every day is missing.
-  RefSign::cacheMap.Clear();
+  RefSign::cacheMap->Clear();
   SignMgr::Instance().Init();
   log.Clear();
   SignMgr::Instance().TrySign(1);

@@ -57,7 +57,7 @@ TEST_F(TaskMgrTest, ATaskCompletesWhenItsCounterReachesTheCondition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     store->DeleteAll();
-    RefTask::cacheMap.Clear();
+    RefTask::cacheMap->Clear();
     AddTask(3, TaskType::GameTimes, 5);
     AddTask(4, TaskType::ReliveTimes, 1); // another counter: never touched
     TaskMgr::Instance().Init();
