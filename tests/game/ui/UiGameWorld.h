@@ -26,7 +26,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameComponents.h"
+#include "game/boot/GameComponents.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
 #include "game/economy/CurrencyMgr.h"

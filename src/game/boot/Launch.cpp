@@ -1,9 +1,10 @@
-#include "game/frame/Launch.h"
+#include "game/boot/Launch.h"
 
 #include <initializer_list>
 #include <string>
 
 #include "engine/platform/DeviceInfo.h"
+#include "game/boot/GameStateMgr.h"
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
@@ -11,7 +12,6 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/SoundMgr.h"
@@ -83,7 +83,9 @@ void Launch::Update() {
   BoostMgr::Instance().Update();
   MapMgr::Instance().Update();
   MapViewMgr::Instance().Update();
-  CameraCtrl::Instance().Update();
+  if (GameStateMgr::Instance().CurState() == GameState::Main) {
+    CameraCtrl::Instance().Update();
+  }
 }
 
 void Launch::OnApplicationQuit() { LocalSave::SaveAll(); }

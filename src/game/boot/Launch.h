@@ -5,7 +5,7 @@
 //   Start    InitClient: the Loading state and the reference tables; InitLogic: every manager's Init()
 //            in its fixed order; InitView: the map views and the camera; then the Main state.
 //   Update   the per-frame steps, in order: flying bonus (BoostMgr), maps (MapMgr), views (MapViewMgr),
-//            camera (CameraCtrl).
+//            camera (CameraCtrl, in the Main state only).
 //   Quit, focus lost   the store is written to disk (LocalSave.SaveAll); focus gained does nothing.
 // Numbers in the game are formatted with our own culture-free code (NumberText), so there is no process
 // culture to set.
