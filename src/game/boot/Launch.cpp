@@ -5,6 +5,7 @@
 
 #include "engine/platform/DeviceInfo.h"
 #include "game/boot/GameStateMgr.h"
+#include "game/boot/MapViewWiring.h"
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
@@ -77,7 +78,10 @@ void Launch::InitLogic() {
             Step<MapMgr>(), Step<TutorialMgr>()});
 }
 
-void Launch::InitView() { RunSteps({Step<MapViewMgr>(), Step<CameraCtrl>()}); }
+void Launch::InitView() {
+  RunSteps({Step<MapViewMgr>(), Step<CameraCtrl>()});
+  ConnectMapViews();
+}
 
 void Launch::Update() {
   BoostMgr::Instance().Update();
