@@ -1,0 +1,5 @@
+// The engine reaching into the game: refused.
+#pragma once
+
+#include "engine/core/Log.h"
+#include "game/frame/Send.h"
