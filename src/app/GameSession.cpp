@@ -13,7 +13,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/GameComponents.h"
+#include "game/boot/GameComponents.h"
 #include "game/ui/WindowMgr.h"
 
 namespace millstone {

@@ -26,11 +26,11 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "game/data/OrderedMap.h"
 #include "game/data/ParsedTable.h"
 #include "game/data/RefBase.h"
-#include "game/data/TableEnum.h"
 #include "game/frame/NumberText.h"
+#include "game/frame/OrderedMap.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/data/UtilText.h"
 #include "game/frame/Send.h"
-#include "game/frame/Util.h"
 
 namespace game {
 

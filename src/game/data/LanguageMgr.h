@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/OrderedMap.h"
+#include "game/frame/OrderedMap.h"
 #include "game/frame/Singleton.h"
 
 namespace game {

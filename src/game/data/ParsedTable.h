@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/data/OrderedMap.h"
+#include "game/frame/OrderedMap.h"
 
 namespace game {
 

@@ -20,8 +20,8 @@
 
 #include "engine/core/Log.h"
 #include "game/data/ParsedTable.h"
-#include "game/data/TableEnum.h"
 #include "game/frame/NumberText.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

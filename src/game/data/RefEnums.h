@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/data/TableEnum.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

@@ -11,9 +11,7 @@
 #include "game/economy/SinglePow.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
-#include "game/scene/CameraCtrl.h"
 #include "game/sdkbundle/AdManager.h"
-#include "game/ui/main/MainWindow.h"
 
 namespace game {
 
@@ -210,8 +208,9 @@ void MapInfo::UnlockNewArea() {
   RefreshUnlockNewAreaCost();
   Send::SendMsg(SendType::UnlockNewArea, MsgArgs::Empty());
   AdManager::Instance().ShowInterstitialAD();
-  CameraCtrl::Instance().RefreshHighest();
-  MainWindow::Instance().ShowTutorial();
+  if (const MapViews& views = MapMgr::Instance().Views(); views.areaUnlocked) {
+    views.areaUnlocked();
+  }
 }
 
 // ---- floors ----

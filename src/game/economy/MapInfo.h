@@ -93,7 +93,7 @@ public:
   [[nodiscard]] bool GetCanUnlockNewArea() const; // gold >= the price and level < 3
   [[nodiscard]] bool IsMax() const { return m_level >= maxLevel; }
   // Gold - price, level + 1, the next price, UnlockNewArea, then an interstitial, the camera's limits and the
-  // main window's hint.
+  // main window's hint (MapViews.areaUnlocked).
   void UnlockNewArea();
   void RefreshUnlockNewAreaCost() { unlockNewAreaCost = GetUnlockNewAreaCost(); }
 

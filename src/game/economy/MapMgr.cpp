@@ -9,7 +9,6 @@
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
-#include "game/scene/CameraCtrl.h"
 
 namespace game {
 
@@ -205,9 +204,9 @@ void MapMgr::ChangeMap(int mapId) {
   }
   SetCurMapId(mapId);
   Send::SendMsg(SendType::MapChange, MsgArgs::Empty());
-  CameraCtrl& camera = CameraCtrl::Instance();
-  camera.RefreshHighest();
-  camera.ChangeTargetPos();
+  if (m_views.mapShown) {
+    m_views.mapShown();
+  }
   Send::SendMsg(SendType::RefreshSpeed, {boostSpeed});
 }
 
@@ -237,6 +236,7 @@ void MapMgr::ResetForTests() {
   baseGoldTime = 180.0f;
   gameTime = 300.0f;
   isShowTipGold = false;
+  m_views = {};
 }
 
 } // namespace game

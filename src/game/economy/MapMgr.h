@@ -28,8 +28,10 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "game/economy/MapInfo.h"
+#include "game/economy/MapViews.h"
 #include "game/frame/MsgArgs.h"
 #include "game/frame/Singleton.h"
 
@@ -54,7 +56,8 @@ public:
   [[nodiscard]] int CurMapId() const { return m_curMapId; }
   void SetCurMapId(int value); // stores and writes
 
-  // Shows the map `mapId`: stored, MapChange, the camera's limits and target, RefreshSpeed {boostSpeed}.
+  // Shows the map `mapId`: stored, MapChange, the camera's limits and target (MapViews.mapShown),
+  // RefreshSpeed {boostSpeed}.
   // An id that names no map is logged and ignored.
   void ChangeMap(int mapId);
   void RefreshPerSecondIncome(); // both sums, each map at the current speed factor
@@ -87,7 +90,12 @@ public:
   [[nodiscard]] float CurGoldTime() const { return curGoldTime; }
   [[nodiscard]] float GameTime() const { return gameTime; }
 
-  // Tests only: listeners removed, maps dropped, every field back to the state of a new instance.
+  // The views the maps call into (start-up connects them; until then the calls do nothing).
+  void SetViews(MapViews views) { m_views = std::move(views); }
+  [[nodiscard]] const MapViews& Views() const { return m_views; }
+
+  // Tests only: listeners removed, maps dropped, views disconnected, every field back to the state of a new
+  // instance.
   void ResetForTests();
 
 private:
@@ -131,6 +139,7 @@ private:
   float baseGoldTime = 180.0f;  // seconds
   float gameTime = 300.0f;      // seconds left of the run's opening phase
   bool isShowTipGold = false;
+  MapViews m_views;
 };
 
 } // namespace game

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game/data/TableEnum.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/data/TableEnum.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
-#include "game/data/TableEnum.h"
 #include "game/frame/Serialization.h"
+#include "game/frame/TableEnum.h"
 
 namespace game {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
-#include "game/data/TableEnum.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TableEnum.h"
 
 namespace engine {
 class Template;

@@ -12,8 +12,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/data/TableEnum.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TableEnum.h"
 
 namespace engine {
 class GameObject;

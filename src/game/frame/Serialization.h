@@ -19,7 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/serial/JsonWrapper.h"
-#include "game/data/OrderedMap.h"
+#include "game/frame/OrderedMap.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/core/Clock.h"
-#include "game/meta/DateText.h"
+#include "game/frame/DateText.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "game/data/RefEnums.h"
 #include "game/economy/CurrencyMgr.h"
+#include "game/frame/DateText.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
-#include "game/meta/DateText.h"
 #include "game/meta/MetaSave.h"
 
 namespace game {

@@ -10,7 +10,6 @@
 #include "engine/render/Camera.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
-#include "game/frame/GameStateMgr.h"
 #include "game/frame/Send.h"
 #include "game/ui/WindowMgr.h"
 
@@ -42,7 +41,7 @@ void CameraCtrl::ClearMsg() {
 }
 
 void CameraCtrl::Update() {
-  if (m_initialised && GameStateMgr::Instance().CurState() == GameState::Main) {
+  if (m_initialised) {
     UpdateCamera();
   }
 }

@@ -27,7 +27,7 @@ public:
   void Clear() { ClearMsg(); }
   void InitMsg();
   void ClearMsg();
-  // UpdateCamera, in the Main state only.
+  // UpdateCamera once Init has run. Launch calls it in the Main state only (the state lives above the scene).
   void Update();
   void UpdateCamera();
   [[nodiscard]] bool CanCtrl() const;

@@ -2,7 +2,7 @@
 
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefLanguage.h"
-#include "game/frame/ToolMgr.h"
+#include "game/data/ToolMgr.h"
 
 namespace game {
 

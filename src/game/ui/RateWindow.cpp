@@ -1,6 +1,6 @@
 #include "game/ui/RateWindow.h"
 
-#include "game/frame/ToolMgr.h"
+#include "game/data/ToolMgr.h"
 
 namespace game {
 

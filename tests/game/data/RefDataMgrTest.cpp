@@ -18,7 +18,7 @@
 #include "game/data/RefSign.h"
 #include "game/data/RefTask.h"
 #include "game/data/RefUnits.h"
-#include "game/frame/ToolMgr.h"
+#include "game/data/ToolMgr.h"
 
 namespace game {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/boot/MapViewWiring.h"
 #include "game/economy/BoostMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/MapMgr.h"
@@ -49,12 +50,13 @@ protected:
     engine::PrefStore::SetCurrent(nullptr);
   }
 
-  // The economy's part of start-up, in the game's order.
+  // The economy's part of start-up, in the game's order, with the camera and main window connected to the maps.
   static void StartGame() {
     CurrencyMgr::Instance().Init();
     BoostMgr::Instance().Init();
     MapMgr::Instance().Init();
     TutorialMgr::Instance().Init();
+    ConnectMapViews();
   }
   // A restart: every manager back to a new instance, then start-up again over the same store.
   static void Restart() {

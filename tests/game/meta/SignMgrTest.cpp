@@ -7,8 +7,8 @@
 
 #include "MetaTestWorld.h"
 #include "engine/core/Log.h"
+#include "game/frame/DateText.h"
 #include "game/frame/LocalSave.h"
-#include "game/meta/DateText.h"
 
 namespace game::testing_meta {
 namespace {

@@ -26,7 +26,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameComponents.h"
+#include "game/boot/GameComponents.h"
+#include "game/boot/MapViewWiring.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
 #include "game/economy/CurrencyMgr.h"
@@ -99,6 +100,7 @@ protected:
     BoostMgr::Instance().Init();
     MapMgr::Instance().Init();
     TutorialMgr::Instance().Init();
+    ConnectMapViews();
   }
 
   // The UI root with its four panel canvases, as the start scene has it.

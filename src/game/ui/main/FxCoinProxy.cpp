@@ -4,8 +4,8 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/core/GameObject.h"
+#include "game/data/ToolMgr.h"
 #include "game/frame/ObjectPool.h"
-#include "game/frame/ToolMgr.h"
 #include "game/frame/Util.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefShop.h"
 #include "game/data/RefUnits.h"
-#include "game/frame/ToolMgr.h"
+#include "game/data/ToolMgr.h"
 
 namespace game {
 namespace {

@@ -3,9 +3,10 @@
 //   Awake    the banner and framework version, the device settings (screen never sleeps, vsync 1),
 //            the routine host and the sound manager on the same object, which survives scene loads.
 //   Start    InitClient: the Loading state and the reference tables; InitLogic: every manager's Init()
-//            in its fixed order; InitView: the map views and the camera; then the Main state.
+//            in its fixed order; InitView: the map views and the camera, connected to the
+//            maps (ConnectMapViews); then the Main state.
 //   Update   the per-frame steps, in order: flying bonus (BoostMgr), maps (MapMgr), views (MapViewMgr),
-//            camera (CameraCtrl).
+//            camera (CameraCtrl, in the Main state only).
 //   Quit, focus lost   the store is written to disk (LocalSave.SaveAll); focus gained does nothing.
 // Numbers in the game are formatted with our own culture-free code (NumberText), so there is no process
 // culture to set.

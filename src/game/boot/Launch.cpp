@@ -1,9 +1,11 @@
-#include "game/frame/Launch.h"
+#include "game/boot/Launch.h"
 
 #include <initializer_list>
 #include <string>
 
 #include "engine/platform/DeviceInfo.h"
+#include "game/boot/GameStateMgr.h"
+#include "game/boot/MapViewWiring.h"
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
@@ -11,7 +13,6 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/SoundMgr.h"
@@ -77,13 +78,18 @@ void Launch::InitLogic() {
             Step<MapMgr>(), Step<TutorialMgr>()});
 }
 
-void Launch::InitView() { RunSteps({Step<MapViewMgr>(), Step<CameraCtrl>()}); }
+void Launch::InitView() {
+  RunSteps({Step<MapViewMgr>(), Step<CameraCtrl>()});
+  ConnectMapViews();
+}
 
 void Launch::Update() {
   BoostMgr::Instance().Update();
   MapMgr::Instance().Update();
   MapViewMgr::Instance().Update();
-  CameraCtrl::Instance().Update();
+  if (GameStateMgr::Instance().CurState() == GameState::Main) {
+    CameraCtrl::Instance().Update();
+  }
 }
 
 void Launch::OnApplicationQuit() { LocalSave::SaveAll(); }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/meta/DateText.h"
+#include "game/frame/DateText.h"
 
 namespace game {
 namespace {

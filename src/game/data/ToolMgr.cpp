@@ -1,4 +1,4 @@
-#include "game/frame/ToolMgr.h"
+#include "game/data/ToolMgr.h"
 
 #include <climits>
 #include <cmath>

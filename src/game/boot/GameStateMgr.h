@@ -3,7 +3,7 @@
 // the battle, GameOver → GameOverWindow). Switching to the current state is reported and done again.
 #pragma once
 
-#include "game/frame/GameState.h"
+#include "game/boot/GameState.h"
 #include "game/frame/Singleton.h"
 
 namespace game {

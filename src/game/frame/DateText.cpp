@@ -1,4 +1,4 @@
-#include "game/meta/DateText.h"
+#include "game/frame/DateText.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/resources/ResourceFileSystem.h"
 #include "engine/resources/ResourceStore.h"
+#include "game/boot/GameStateMgr.h"
+#include "game/boot/LoadSceneMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
-#include "game/frame/LoadSceneMgr.h"
 #include "game/frame/Send.h"
 
 namespace game {

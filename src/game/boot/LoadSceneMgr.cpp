@@ -1,8 +1,8 @@
-#include "game/frame/LoadSceneMgr.h"
+#include "game/boot/LoadSceneMgr.h"
 
 #include "engine/core/Scene.h"
+#include "game/boot/GameStateMgr.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/GameStateMgr.h"
 #include "game/frame/Send.h"
 
 namespace game {

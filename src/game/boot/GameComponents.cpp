@@ -1,9 +1,9 @@
-#include "game/GameComponents.h"
+#include "game/boot/GameComponents.h"
 
 #include "engine/resources/ComponentRegistry.h"
+#include "game/boot/Launch.h"
 #include "game/data/LangProxy.h"
 #include "game/frame/CoDelegator.h"
-#include "game/frame/Launch.h"
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
 #include "game/ui/BattleWindow.h"

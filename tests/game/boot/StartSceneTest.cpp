@@ -6,8 +6,8 @@
 #include "engine/registration/EngineComponents.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
-#include "game/GameComponents.h"
-#include "game/frame/Launch.h"
+#include "game/boot/GameComponents.h"
+#include "game/boot/Launch.h"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "game/frame/GameState.h"
+#include "game/boot/GameState.h"
 #include "game/frame/Singleton.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefLanguage.h"
-#include "game/frame/Util.h"
+#include "game/data/UtilText.h"
 
 namespace game {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/core/Scene.h"
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefUnits.h"
+#include "game/data/ToolMgr.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/SingletonComponent.h"
-#include "game/frame/ToolMgr.h"
 
 namespace game {
 namespace {

@@ -1,0 +1,25 @@
+#include "game/boot/MapViewWiring.h"
+
+#include <utility>
+
+#include "game/economy/MapMgr.h"
+#include "game/scene/CameraCtrl.h"
+#include "game/ui/main/MainWindow.h"
+
+namespace game {
+
+void ConnectMapViews() {
+  MapViews views;
+  views.areaUnlocked = [] {
+    CameraCtrl::Instance().RefreshHighest();
+    MainWindow::Instance().ShowTutorial();
+  };
+  views.mapShown = [] {
+    CameraCtrl& camera = CameraCtrl::Instance();
+    camera.RefreshHighest();
+    camera.ChangeTargetPos();
+  };
+  MapMgr::Instance().SetViews(std::move(views));
+}
+
+} // namespace game

@@ -1,0 +1,10 @@
+// ConnectMapViews: hands the map rules (MapMgr) their calls into the views, which the economy may not include:
+// the camera's limits and target (CameraCtrl) and the main window's factory hint (MainWindow). Launch calls it
+// once the views are built (InitView); tests that check those views call it after starting the economy.
+#pragma once
+
+namespace game {
+
+void ConnectMapViews();
+
+} // namespace game

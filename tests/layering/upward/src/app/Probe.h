@@ -1,0 +1,4 @@
+// The executable may use everything.
+#pragma once
+
+#include "game/boot/GameComponents.h"
