@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/economy/BoostMgr.h"
@@ -83,9 +84,9 @@ void EconomyFrame() {
 }
 
 void RunFullMaps(benchmark::State& state, const std::string& gold) {
+  const engine::EngineContext run; // the economy's own run: its managers end with it
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   engine::PrefStore::SetCurrent(store.get());
-  engine::Time::Reset();
   FillStore(*store, gold);
   CurrencyMgr::Instance().Init();
   BoostMgr::Instance().Init();
@@ -118,11 +119,6 @@ void RunFullMaps(benchmark::State& state, const std::string& gold) {
   state.counters["allocs_per_payout"] = payouts.count > 0 ? allocations / static_cast<double>(payouts.count) : 0.0;
   state.counters["quiet_frame_allocs"] = static_cast<double>(quietFrameAllocs);
 
-  MapMgr::Instance().ResetForTests();
-  BoostMgr::Instance().ResetForTests();
-  TutorialMgr::Instance().ResetForTests();
-  CurrencyMgr::Instance().ResetForTests();
-  engine::PrefStore::SetCurrent(nullptr);
 }
 
 void BM_EconomyFrame_FullMaps(benchmark::State& state) { RunFullMaps(state, "159.939998626709"); }

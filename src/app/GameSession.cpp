@@ -14,6 +14,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/boot/GameComponents.h"
+#include "game/frame/GameContext.h"
 #include "game/ui/WindowMgr.h"
 
 namespace millstone {
@@ -47,6 +48,7 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
 
 GameSession::~GameSession() {
   m_runtime.scene().Clear();
+  game::GameContext::Current().Clear();
   engine::RenderAssets::SetReader(nullptr);
   engine::PointerInput::SetElementLocator(nullptr);
   engine::ResourceStore::SetActive(nullptr);

@@ -4,8 +4,9 @@
 //      scene loader installed;
 //   2. the engine's and the game's components registered, so templates can carry them;
 //   3. the engine modules plugged into the frame loop (UI events, tweens, animators, particles);
-//   4. the start scene built.
-// It owns what it sets up and must outlive the host's run.
+//   4. the start scene built, whose Launch starts the game's managers in the run's game context.
+// It owns what it sets up and must outlive the host's run. At its end the scene goes first, then the game's
+// managers (newest first), then what it set up; the runtime's engine context goes last.
 #pragma once
 
 #include <memory>

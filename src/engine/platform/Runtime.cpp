@@ -35,6 +35,9 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   if (!m_options.logPath.empty()) {
     m_logFile = std::make_unique<FileLogSink>(m_options.logPath);
   }
+  // The run's state in the engine context, in the order it is built (it goes in the reverse order): the
+  // clock, the random source, the device, pointer input, analytics, the store, the scene. The app builds the
+  // resources, the UI and the game on top (GameSession).
   Time::Reset();
   Random::Seed(m_options.seed);
   DeviceInfo::SetLanguageOverride(m_options.language);

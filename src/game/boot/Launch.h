@@ -8,6 +8,9 @@
 //   Update   the per-frame steps, in order: flying bonus (BoostMgr), maps (MapMgr), views (MapViewMgr),
 //            camera (CameraCtrl, in the Main state only).
 //   Quit, focus lost   the store is written to disk (LocalSave.SaveAll); focus gained does nothing.
+// The order of InitLogic and InitView is the game's one start-up order: each manager is created in the run's
+// game context (GameContext) as it is initialised, so the run destroys them in the reverse of this order.
+// Tests start the game the same way (Launch::InitLogic()), never by listing managers of their own.
 // Numbers in the game are formatted with our own culture-free code (NumberText), so there is no process
 // culture to set.
 #pragma once
@@ -20,9 +23,9 @@ class Launch : public SingletonComponent<Launch> {
 public:
   static constexpr const char* FRAMEWORK_VERSION = " VornFrameWork Version:0.2.7";
 
-  void InitClient();
-  void InitLogic();
-  void InitView();
+  static void InitClient();
+  static void InitLogic();
+  static void InitView();
 
 protected:
   void Awake() override; // no duplicate check: Launch is placed once, in the start scene

@@ -31,10 +31,5 @@ void BoostMgr::OnHideFlyReward(const MsgArgs& /*_objs*/) { m_isShowFly = false; 
 
 void BoostMgr::OnSaveGame(const MsgArgs& /*_objs*/) {}
 
-void BoostMgr::ResetForTests() {
-  Clear();
-  m_isShowFly = false;
-  curShowFlyTime = 0;
-}
 
 } // namespace game

@@ -31,9 +31,6 @@ public:
   void OnHideFlyReward(const MsgArgs& _objs);
   void OnSaveGame(const MsgArgs& _objs);
 
-  // Tests only: listeners removed, back to the state of a new instance.
-  void ResetForTests();
-
 private:
   friend class Singleton<BoostMgr>;
   BoostMgr() = default;

@@ -38,9 +38,5 @@ void CurrencyMgr::SetDiamond(double value) {
   Send::SendMsg(SendType::DiamondChange, {value - old, value});
 }
 
-void CurrencyMgr::ResetForTests() {
-  m_gold = 0;
-  m_diamond = 0;
-}
 
 } // namespace game

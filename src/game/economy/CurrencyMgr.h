@@ -32,9 +32,6 @@ public:
   [[nodiscard]] double Diamond() const { return m_diamond; }
   void SetDiamond(double value);
 
-  // Tests only: back to the state of a new instance (both balances 0, nothing read).
-  void ResetForTests();
-
 private:
   friend class Singleton<CurrencyMgr>;
   CurrencyMgr() = default;

@@ -214,29 +214,4 @@ bool MapMgr::IsNewAnimal(int id) const { return LocalSave::GetInt(NewAnimalKey(m
 
 void MapMgr::SetNewAnimal(int id) { LocalSave::SetInt(NewAnimalKey(m_curMapId, id), 0); }
 
-void MapMgr::ResetForTests() {
-  ClearMsg();
-  mapDic.clear();
-  m_curMapId = 0;
-  m_clickBoostOpen = false;
-  clickBoostTime = 1.0f;
-  clickBoostTimer = 1.0f;
-  m_boostOpen = false;
-  boostTime = 0;
-  boostSpeed = 1.0f;
-  m_incomeOpen = false;
-  incomeBoostTime = 0;
-  incomeBoostMul = 1.0f;
-  IncomeInterval = 1.0f;
-  incomeTimer = 0;
-  m_perSecondIncome = 0;
-  m_otherPerSecondIncome = 0;
-  curGoldTime = 120.0f;
-  goldTime = 0;
-  baseGoldTime = 180.0f;
-  gameTime = 300.0f;
-  isShowTipGold = false;
-  m_views = {};
-}
-
 } // namespace game

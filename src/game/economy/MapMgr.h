@@ -94,10 +94,6 @@ public:
   void SetViews(MapViews views) { m_views = std::move(views); }
   [[nodiscard]] const MapViews& Views() const { return m_views; }
 
-  // Tests only: listeners removed, maps dropped, views disconnected, every field back to the state of a new
-  // instance.
-  void ResetForTests();
-
 private:
   friend class Singleton<MapMgr>;
   MapMgr() = default;

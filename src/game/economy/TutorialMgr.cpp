@@ -35,9 +35,5 @@ void TutorialMgr::NextTutorial(TutorialType curType) {
   }
 }
 
-void TutorialMgr::ResetForTests() {
-  m_tutorialID = 0;
-  curTutorialType = TutorialType::AddWorker;
-}
 
 } // namespace game

@@ -50,9 +50,6 @@ public:
   [[nodiscard]] bool InTutorial(TutorialType type) const { return type == curTutorialType; }
   [[nodiscard]] TutorialType CurTutorialType() const { return curTutorialType; }
 
-  // Tests only: back to the state of a new instance.
-  void ResetForTests();
-
 private:
   friend class Singleton<TutorialMgr>;
   TutorialMgr() = default;

@@ -94,18 +94,6 @@ void CameraCtrl::RefreshHighest() {
   }
 }
 
-void CameraCtrl::ResetForTests() {
-  const CameraCtrl fresh;
-  m_camera = nullptr;
-  defaultPos = fresh.defaultPos;
-  defaultEul = fresh.defaultEul;
-  targetPos = fresh.targetPos;
-  targetEul = fresh.targetEul;
-  highest = fresh.highest;
-  velocity = fresh.velocity;
-  eulVelocity = fresh.eulVelocity;
-  m_initialised = false;
-}
 
 void CameraCtrl::ShowCamera(bool show) {
   if (!m_camera) {

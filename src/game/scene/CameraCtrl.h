@@ -43,9 +43,6 @@ public:
   [[nodiscard]] float Highest() const { return highest; }
   [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
 
-  // Tests only: back to the state of a new instance (the bus handlers stay as they are).
-  void ResetForTests();
-
 private:
   friend class Singleton<CameraCtrl>;
   CameraCtrl() = default;

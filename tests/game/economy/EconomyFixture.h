@@ -1,9 +1,9 @@
 // EconomyFixture: a fresh economy over an in-memory store for each test, and a recorder of bus messages.
 //
-// The managers are process-wide singletons, so the fixture puts each of them back to a new instance's state
-// before and after the test (their ResetForTests), clears the frame clock and points LocalSave at the test's
-// own store. StartGame() runs the start-up Inits of the economy in the game's order; Frame()/RunUntil() run
-// the economy's per-frame steps (BoostMgr, then MapMgr) with a fixed frame time.
+// Each test runs in a run of its own (the test main's), so every manager starts new; the fixture points LocalSave
+// at the test's own store. StartGame() is the game's own start-up (Launch); Restart() ends the run's managers and
+// starts them again over the same store, as a player's next session does; Frame()/RunUntil() run the economy's
+// per-frame steps (BoostMgr, then MapMgr) with a fixed frame time.
 #pragma once
 
 #include <initializer_list>
@@ -15,11 +15,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/boot/MapViewWiring.h"
+#include "game/boot/Launch.h"
 #include "game/economy/BoostMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
+#include "game/frame/GameContext.h"
 #include "game/frame/MsgArgs.h"
 #include "game/frame/Send.h"
 #include "game/scene/CameraCtrl.h"
@@ -29,38 +30,19 @@ namespace game::testing_economy {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline void ResetEconomy() {
-  MapMgr::Instance().ResetForTests();
-  BoostMgr::Instance().ResetForTests();
-  TutorialMgr::Instance().ResetForTests();
-  CurrencyMgr::Instance().ResetForTests();
-  CameraCtrl::Instance().ResetForTests();
-  MainWindow::Instance().ResetForTests();
-  engine::Time::Reset();
-}
-
 class EconomyFixture : public ::testing::Test {
 protected:
-  EconomyFixture() {
-    engine::PrefStore::SetCurrent(store.get());
-    ResetEconomy();
-  }
-  ~EconomyFixture() override {
-    ResetEconomy();
-    engine::PrefStore::SetCurrent(nullptr);
-  }
+  EconomyFixture() { engine::PrefStore::SetCurrent(store.get()); }
 
-  // The economy's part of start-up, in the game's order, with the camera and main window connected to the maps.
+  // The game's start-up: every manager's Init in Launch's order, then the map views and the camera.
   static void StartGame() {
-    CurrencyMgr::Instance().Init();
-    BoostMgr::Instance().Init();
-    MapMgr::Instance().Init();
-    TutorialMgr::Instance().Init();
-    ConnectMapViews();
+    Launch::InitLogic();
+    Launch::InitView();
   }
-  // A restart: every manager back to a new instance, then start-up again over the same store.
+  // The next session over the same store: every manager of the run ends, the clock starts again, start-up.
   static void Restart() {
-    ResetEconomy();
+    GameContext::Current().Clear();
+    engine::Time::Reset();
     StartGame();
   }
 

@@ -50,8 +50,7 @@ TEST_F(MapInfoTest, IncomePerSecondAndRockIntervalFromTheWorkers) {
     PlaceWorker(map, pole, 1, 3);
   }
   map.GetUpgradeInfo(UpgradeType::Income).SetLevel(7);
-  MapMgr::Instance().ResetForTests(); // back to speed 1
-  MapMgr::Instance().Init();
+  Restart(); // a new session: back to speed 1
   MapInfo& again = Map(1);
   EXPECT_EQ(again.RefreshPerSecondIncome(), 1600.0);
   EXPECT_NEAR(again.PerSecondIncome(), 133.33, 0.005);

@@ -89,7 +89,10 @@ TEST_F(PersistenceTest, DefaultsWhenNothingIsStored) {
   }
   EXPECT_TRUE(MapMgr::Instance().IsNewAnimal(1));
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 0);
-  EXPECT_TRUE(store->Entries().empty()) << "start-up reads and writes nothing";
+  // Of the whole start-up only the language manager writes: the device language it chose.
+  const auto entries = store->Entries();
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries.front().key, "CurLanguage");
 }
 
 } // namespace

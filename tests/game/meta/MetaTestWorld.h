@@ -4,8 +4,8 @@
 //
 // The message log registers before any manager starts, so it sees each send before the managers' listeners
 // run: its texts ("ScoreChange 15 15", "TaskValueChange BestScore") are in the order the sends began, and a
-// send made by a listener appears after the send that caused it. The world's destructor stops every manager's
-// listening, empties the tables and the managers' lists, and restores the clock and the store.
+// send made by a listener appears after the send that caused it. Each test runs in a run of its own (the test
+// main's), so the managers, the tables and the clock start new and go with it.
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "game/data/RefShop.h"
 #include "game/data/RefSign.h"
 #include "game/data/RefTask.h"
+#include "game/boot/Launch.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/NumberText.h"
 #include "game/frame/Send.h"
@@ -97,33 +98,10 @@ protected:
     engine::PrefStore::SetCurrent(store.get());
     engine::Clock::SetFixed(Dec21At10());
     engine::Clock::SetLocalOffset(std::chrono::minutes{0});
-    ClearTables();
   }
 
-  ~MetaWorld() override {
-    ShopMgr::Instance().Clear();
-    TaskMgr::Instance().Clear();
-    SignMgr::Instance().Clear();
-    ClearTables();
-    ShopMgr::Instance().InitList();
-    TaskMgr::Instance().InitList();
-    SignMgr::Instance().InitList();
-    CurrencyMgr::Instance().ResetForTests();
-    engine::Clock::ClearFixed();
-    engine::Clock::SetLocalOffset(std::nullopt);
-    engine::PrefStore::SetCurrent(nullptr);
-  }
-
-  // The meta managers' part of the start-up sequence, in Launch's order.
-  static void StartUp() {
-    BattleMgr::Instance().Init();
-    GradeMgr::Instance().Init();
-    ScoreMgr::Instance().Init();
-    ShopMgr::Instance().Init();
-    TaskMgr::Instance().Init();
-    SignMgr::Instance().Init();
-    SettingsMgr::Instance().Init();
-  }
+  // The game's start-up sequence (Launch).
+  static void StartUp() { Launch::InitLogic(); }
 
   static void AddShopItem(std::int32_t itemId, UnLockType type, std::int32_t param, std::string desc = "") {
     auto row = std::make_unique<RefShop>();
@@ -149,13 +127,6 @@ protected:
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   MessageLog messages;
-
-private:
-  static void ClearTables() {
-    RefShop::cacheMap->Clear();
-    RefSign::cacheMap->Clear();
-    RefTask::cacheMap->Clear();
-  }
 };
 
 } // namespace game::testing_meta

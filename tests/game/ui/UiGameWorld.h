@@ -1,9 +1,8 @@
 // UiGameWorld: a scene with the game's UI root for the window tests, over an in-memory store.
 //
-// Each test gets a fresh scene, store, window manager and economy (the managers are process-wide
-// singletons, put back to a new instance's state before and after the test). Windows come from the
-// active resource store: UseMemoryResources() for small templates written by the test, UseGameResources()
-// for the game's own resources/ folder. At the end every open window is closed (so its bus listeners go)
+// Each test runs in a run of its own (the test main's), so its scene, store, window manager and economy are
+// new. Windows come from the active resource store: UseMemoryResources() for small templates written by the
+// test, UseGameResources() for the game's own resources/ folder. At the end every open window is closed (so its bus listeners go)
 // before the scene is cleared. Frame() runs one frame of what the windows depend on: the economy's step,
 // the scene's updates (the windows' own), the tweens, the UI events.
 #pragma once
@@ -27,12 +26,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/boot/GameComponents.h"
-#include "game/boot/MapViewWiring.h"
+#include "game/boot/Launch.h"
 #include "game/data/RefDataMgr.h"
 #include "game/economy/BoostMgr.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
+#include "game/frame/GameContext.h"
 #include "game/frame/ObjectPool.h"
 #include "game/scene/CameraCtrl.h"
 #include "game/ui/UIRootTwoD.h"
@@ -52,30 +52,16 @@ protected:
     engine::Canvas::SetScreenSize(engine::Canvas::DefaultReferenceResolution);
     engine::PointerInput::Clear();
     engine::PrefStore::SetCurrent(prefs.get());
-    ResetGame();
   }
+  // The end of the run, as the game's own: open windows close (their bus listeners go), the scene goes, then
+  // the game's managers (the rest of the run goes with the test main's context).
   ~UiGameWorld() override {
     const std::vector<std::string> open = WindowMgr::Instance().OpenList();
     for (const std::string& name : open) {
       WindowMgr::Instance().CloseWindow(name);
     }
-    ResetGame();
     scene.Clear();
-    engine::Scene::SetActive(nullptr);
-    engine::ResourceStore::SetActive(nullptr);
-    engine::PrefStore::SetCurrent(nullptr);
-    engine::PointerInput::Clear();
-  }
-
-  static void ResetGame() {
-    engine::TweenManager::Default().Clear();
-    WindowMgr::Instance().Clear();
-    MapMgr::Instance().ResetForTests();
-    BoostMgr::Instance().ResetForTests();
-    TutorialMgr::Instance().ResetForTests();
-    CurrencyMgr::Instance().ResetForTests();
-    CameraCtrl::Instance().ResetForTests();
-    engine::Time::Reset();
+    GameContext::Current().Clear();
   }
 
   // Templates written by the test: AddFile("ui/Win_ProbeA.json", "...") before the window is asked for.
@@ -94,13 +80,10 @@ protected:
     engine::ResourceStore::SetActive(store.get());
     RefDataMgr::Instance().InitBasic();
   }
+  // The game's start-up (Launch): every manager's Init in its order, then the map views and the camera.
   static void StartEconomy() {
-    ObjectPool::Instance().Init();
-    CurrencyMgr::Instance().Init();
-    BoostMgr::Instance().Init();
-    MapMgr::Instance().Init();
-    TutorialMgr::Instance().Init();
-    ConnectMapViews();
+    Launch::InitLogic();
+    Launch::InitView();
   }
 
   // The UI root with its four panel canvases, as the start scene has it.

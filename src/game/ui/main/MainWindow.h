@@ -78,8 +78,6 @@ public:
   [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
   [[nodiscard]] MapInfo* CurMapInfo() const { return curMapInfo; }
   [[nodiscard]] UpgradeView* GetUpgradeView(UpgradeType type) const;
-  // Tests only: the factory hint's flag back to a new window's.
-  void ResetForTests() { tutorialSlideShown = false; }
 
   // Bus handlers.
   void OnGoldChange(const MsgArgs& _objs);
