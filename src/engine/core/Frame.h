@@ -3,7 +3,7 @@
 //   1. PlatformEvents   input, focus, pause and quit from the host (and the input script)
 //   2. TriggerContacts  trigger contacts that started since the last frame (physics)
 //   3. Updates          Start for new components, then Update in creation order (Scene::RunUpdates);
-//                       the game's Launch ticks its managers here
+//                       a game's own managers tick here, from a component's Update
 //   4. Routines         routines whose wait is over resume (RoutineHost::ResumeAllHosts)
 //   5. Tweens           tweens advance
 //   6. Animation        animators and particles advance
