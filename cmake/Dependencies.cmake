@@ -4,6 +4,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(SDL2 REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(SDL2_ttf REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS EGL) # the window host asks its surface what swaps keep
 find_package(Threads REQUIRED)
 if(MILLSTONE_BUILD_TESTS)

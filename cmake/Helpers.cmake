@@ -1,6 +1,21 @@
-# millstone_add_library(NAME SOURCES ... LINKS ...): one engine or game library.
+# Third-party libraries that only the engine module wrapping them may see: they go in PRIVATE_LINKS,
+# so their headers and include paths never reach the game or another module. glm, the math type
+# shared by every layer, is the one library a module may pass on.
+set(MILLSTONE_WRAPPED_LIBRARIES
+  SDL2::SDL2 SDL2::SDL2main SDL2_mixer::SDL2_mixer SDL2_ttf::SDL2_ttf
+  OpenGL::GL OpenGL::OpenGL OpenGL::EGL OpenGL::GLES2 OpenGL::GLES3
+  SQLite::SQLite3 nlohmann_json::nlohmann_json)
+
+# millstone_add_library(NAME SOURCES ... LINKS ... PRIVATE_LINKS ...): one engine or game library.
+# LINKS are passed on to whatever links NAME (its public headers use them); PRIVATE_LINKS are not.
 function(millstone_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  foreach(lib ${ARG_LINKS})
+    if(lib IN_LIST MILLSTONE_WRAPPED_LIBRARIES)
+      message(FATAL_ERROR "${name}: ${lib} is private to the engine module that wraps it; "
+                          "list it under PRIVATE_LINKS and keep its headers out of ${name}'s public headers")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE millstone_warnings ${ARG_PRIVATE_LINKS})
@@ -34,9 +49,6 @@ function(millstone_add_subdirectories)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
-    if(child IN_LIST MILLSTONE_SKIP)
-      continue()
-    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "millstone 0.1");
 
   engine::HostOptions options;
+  // The product's names: the window's title, and the per-user data folder players' progress is kept in
+  // (~/.local/share/Millstone/MillstoneMine/prefs.db on Linux). Changing them loses every player's save.
+  options.windowTitle = "Millstone Mine";
+  options.organization = "Millstone";
+  options.application = "MillstoneMine";
+  options.fallbackSaveFile = "millstone-prefs.db";
   std::optional<double> seconds;
   std::optional<int> language;
   std::string dumpSave;

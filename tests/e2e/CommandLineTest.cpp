@@ -2,6 +2,8 @@
 // the store's export and import.
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -32,6 +34,22 @@ TEST(CommandLineTest, HeadlessRunStopsAfterItsGameSecondsAndSaves) {
       RunMillstone({"--headless", "--seconds", "2", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(ReadFile(dir.Path("log")).find("Quit after 120 frames; progress saved to"), std::string::npos);
+}
+
+// Without --save the store is where every earlier version kept it: a player's progress must not move.
+TEST(CommandLineTest, WithoutSaveTheStoreIsInThePlayersDataFolder) {
+  testsupport::TempDir dir;
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("XDG_DATA_HOME", dir.Path("data").c_str(), 1);
+  const auto result = RunMillstone({"--headless", "--seconds", "0.1", "--log", dir.Path("log")});
+  if (before != nullptr) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path("data/Millstone/MillstoneMine/prefs.db"))) << result.output;
 }
 
 TEST(CommandLineTest, TerminationSignalQuitsThroughTheNormalPath) {

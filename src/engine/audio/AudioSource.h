@@ -1,4 +1,4 @@
-// AudioSource: a component that plays AudioClips (the game's music player and sound-effect player).
+// AudioSource: a component that plays AudioClips (a music player, a sound-effect player).
 //
 // Play starts `clip` from the beginning (looping when `loop` is set); PlayOneShot plays another clip
 // over it once, at volume * volumeScale; Stop ends everything this source plays. IsPlaying is true while

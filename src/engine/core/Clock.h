@@ -1,4 +1,4 @@
-// Clock: dates for the game (sign-in days, first-start stamps), never the frame timers.
+// Clock: dates for the game (daily rewards, first-start stamps), never the frame timers.
 //
 // Game logic reads the date only through here, so a test or a tool can fix it with SetFixed and move it
 // with Advance. Local time uses the machine's time zone unless a test sets an offset.

@@ -5,7 +5,7 @@
 //                       input script; then the UI's pointer events             EventSystem::RegisterFrameSystems
 //   2. TriggerContacts  trigger contacts that started since the last frame     physics
 //   3. Updates          Start for new components, then Update in creation      built in (Scene::RunUpdates)
-//                       order; the game's Launch ticks its managers here
+//                       order; a game's managers tick here
 //   4. Routines         routines whose wait is over resume                     built in (RoutineHost)
 //   5. Tweens           tweens advance                                         TweenManager::RegisterFrameSystems
 //   6. Animation        animators, particles and trails advance                Animator, ParticleSystem, Trail

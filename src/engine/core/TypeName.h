@@ -1,5 +1,5 @@
-// ShortTypeName<T>(): the class name of T without namespaces or template arguments ("CoDelegator" for
-// game::CoDelegator), for log lines and for naming objects after the class that made them.
+// ShortTypeName<T>(): the class name of T without namespaces or template arguments ("RoutineHost" for
+// engine::RoutineHost), for log lines and for naming objects after the class that made them.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// ParticleSystem: a one-shot or looping emitter of simple particles (the income sparkle, the smoke puffs,
-// the speed-boost cyclone), simulated here and drawn by the renderer from Particles().
+// ParticleSystem: a one-shot or looping emitter of simple particles (a sparkle, smoke puffs, a
+// whirlwind), simulated here and drawn by the renderer from Particles().
 //
 // An emitter plays for `duration` seconds (and again from the start when looping), emitting `rate`
 // particles per second and the bursts listed; each particle lives `startLifetime` seconds, leaving the

@@ -1,4 +1,4 @@
-// Trail: the recent path of a moving object (the speed trails of workers and porters), as a strip of
+// Trail: the recent path of a moving object (the speed trail behind a running character), as a strip of
 // time-limited points that the renderer draws with a width and colour fading from head to tail.
 //
 // Each step the trail ages its points, drops those older than `time`, and adds the transform's world

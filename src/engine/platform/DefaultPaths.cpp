@@ -6,10 +6,11 @@
 
 namespace engine {
 
-std::string DefaultPaths::SaveFile() {
-  char* folder = SDL_GetPrefPath("Millstone", "MillstoneMine");
+std::string DefaultPaths::SaveFile(const std::string& organization, const std::string& application,
+                                   const std::string& fallbackFile) {
+  char* folder = SDL_GetPrefPath(organization.c_str(), application.c_str());
   if (folder == nullptr) {
-    return "millstone-prefs.db";
+    return fallbackFile;
   }
   std::string path = std::string(folder) + "prefs.db";
   SDL_free(folder);

@@ -1,6 +1,7 @@
 // DefaultPaths: where the game keeps its preferences and finds its resources when the command line
-// does not say. Preferences go to the per-user data folder SDL reports ($XDG_DATA_HOME/Millstone/
-// MillstoneMine/ on Linux); resources are the folder "resources" beside the executable, which the build
+// does not say. Preferences go to the per-user data folder SDL reports for the organization and
+// application names the app gives (HostOptions; on Linux $XDG_DATA_HOME/<organization>/<application>/,
+// created if missing); resources are the folder "resources" beside the executable, which the build
 // fills, falling back to the source tree's copy for runs from a build folder.
 #pragma once
 
@@ -10,7 +11,9 @@ namespace engine {
 
 class DefaultPaths {
 public:
-  static std::string SaveFile();
+  // "prefs.db" in the per-user data folder; fallbackFile when SDL cannot give that folder.
+  static std::string SaveFile(const std::string& organization, const std::string& application,
+                              const std::string& fallbackFile);
   static std::string ResourcesDir();
 };
 

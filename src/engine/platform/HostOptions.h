@@ -1,5 +1,7 @@
 // HostOptions: how a run of the game is set up, filled from the command line (see src/app/main.cpp).
-// Both hosts read the same options; each ignores what does not apply to it.
+// Both hosts read the same options; each ignores what does not apply to it. The engine does not know
+// the product it runs: the app gives the window title and the names the per-user data folder is kept
+// under; the defaults here are placeholders for tests and tools.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,13 @@ struct HostOptions {
   int height = 960;
   double autosaveSeconds = 30; // save changed preferences this often (real time); <= 0: never
   std::string startScene = "Start";
+
+  std::string windowTitle = "Game"; // the window host's title bar
+  // The store's default place (no savePath): <user data folder>/<organization>/<application>/prefs.db,
+  // as SDL_GetPrefPath makes it; fallbackSaveFile (in the working folder) when there is no such folder.
+  std::string organization = "Engine";
+  std::string application = "Game";
+  std::string fallbackSaveFile = "prefs.db";
 };
 
 } // namespace engine

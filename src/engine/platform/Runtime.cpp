@@ -44,7 +44,10 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   PointerInput::Clear();
   Analytics::Open(m_options.analyticsPath);
 
-  const std::string savePath = m_options.savePath.empty() ? DefaultPaths::SaveFile() : m_options.savePath;
+  const std::string savePath =
+      m_options.savePath.empty()
+          ? DefaultPaths::SaveFile(m_options.organization, m_options.application, m_options.fallbackSaveFile)
+          : m_options.savePath;
   m_prefs = PrefStore::OpenFile(savePath);
   PrefStore::SetCurrent(m_prefs.get());
   Scene::SetActive(&m_scene);

@@ -69,7 +69,7 @@ struct ContextKind {
   const char* name;
 };
 
-bool CreateWindowAndContext(WindowHost::State& s, int width, int height) {
+bool CreateWindowAndContext(WindowHost::State& s, const char* title, int width, int height) {
   const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
   for (const ContextKind& kind : kinds) {
@@ -83,7 +83,7 @@ bool CreateWindowAndContext(WindowHost::State& s, int width, int height) {
       SdlFailed("SDL_GL_SetAttribute");
       continue;
     }
-    s.window = SDL_CreateWindow("Millstone Mine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window == nullptr) {
       SdlFailed((std::string("Creating the window for ") + kind.name).c_str());
@@ -105,10 +105,10 @@ bool CreateWindowAndContext(WindowHost::State& s, int width, int height) {
   if (forced != nullptr && std::string_view(forced) == "1") {
     Log::Warning("No GL context through EGL; trying the system's other GL interface");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    return CreateWindowAndContext(s, width, height);
+    return CreateWindowAndContext(s, title, width, height);
   }
   // No GL at all: a plain window keeps the game playable in the sense of running (nothing is drawn).
-  s.window = SDL_CreateWindow("Millstone Mine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     return SdlFailed("Creating a window without GL");
@@ -279,7 +279,8 @@ int WindowHost::Run() {
   }
 
   // 2. Window, context, renderer.
-  if (!CreateWindowAndContext(s, m_runtime.options().width, m_runtime.options().height)) {
+  const HostOptions& options = m_runtime.options();
+  if (!CreateWindowAndContext(s, options.windowTitle.c_str(), options.width, options.height)) {
     SDL_Quit();
     return 1;
   }

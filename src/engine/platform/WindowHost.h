@@ -4,31 +4,38 @@
 //   ... set up the game (modules into the frame loop, the start scene) ...
 //   return engine::WindowHost(runtime).Run();   // until the game quits; the exit code
 //
-// The window is portrait 540x960 by default (options.width / height), resizable and high-DPI aware; the
-// framebuffer follows the window's drawable size, cameras and canvases follow the framebuffer. The
-// context is OpenGL 3.3 core, else OpenGL ES 3.0; if neither can be made the game still runs with the
-// null renderer (nothing drawn, screenshots refused with a log line). Vertical sync and screen-saver
-// inhibition follow DeviceInfo (the game's settings), re-applied when they change; without working
-// vertical sync the loop paces itself to 60 frames per second.
+// The window is titled options.windowTitle, portrait 540x960 by default (options.width / height),
+// resizable and high-DPI aware; the framebuffer follows the window's drawable size, cameras and
+// canvases follow the framebuffer. The context is OpenGL 3.3 core, else OpenGL ES 3.0. On X11, SDL is
+// asked to make it through EGL (so that WindowSurface.h can ask whether swaps keep the pixels); when
+// EGL gives neither, both are tried again through the system's own GL interface. Without a context
+// (then in a plain window) or without a GL renderer, the game still runs with the null renderer
+// (nothing drawn, screenshots refused with a log line). The GL renderer is told whether the window's
+// surface keeps its pixels across swaps (GlRenderer::SetFramebufferKept): partial frames then redraw
+// in the window itself, otherwise in an off-screen copy; the log says which. Vertical sync and
+// screen-saver inhibition follow DeviceInfo (the game's settings), re-applied when they change; without
+// working vertical sync (the off-screen driver has none) the loop paces itself to 60 frames per second.
+// After the first swap the log says "First frame presented" once.
 //
 // Events, every frame before the frame runs: window close and SDL_QUIT, and SIGINT / SIGTERM / SIGHUP
 // (QuitSignals, installed after SDL_Init so SDL's handler does not take them), end the game through its
 // normal quit; focus lost / gained and the app going to background / foreground become the scene's
-// focus and pause hooks (Runtime::PostAppEvent). Mouse and touch become PointerInput events in
-// reference pixels (540x960, origin top left), pushed in the PlatformEvents phase by a system this host
-// adds when it is constructed; systems that read the pointer (the UI's event system) must come after it.
-// Mouse events SDL makes up from touches are ignored, so a tap is never counted twice.
+// focus and pause hooks (Runtime::PostAppEvent). The left mouse button and touches become pointer
+// events in reference pixels (540x960, origin top left), posted to the Runtime (PostPointerEvent), which
+// hands them to PointerInput at the start of the frame's PlatformEvents phase, so the UI's event system
+// sees them in the same frame. Mouse events SDL makes up from touches are ignored, so a tap is never
+// counted twice.
 //
-// The host registers the renderer in the Render phase and installs the Runtime's screenshotter, which
-// draws the current state into the back buffer and reads it back (so --screenshot at quit and the
-// script's screenshot command write what the window shows). It sets the render assets' root to the
-// data folder when nobody has.
+// The host's constructor registers the renderer in the Render phase; Run() installs the Runtime's
+// screenshotter, which draws the current state into the back buffer and reads it back (so --screenshot
+// at quit and the script's screenshot command write what the window shows). It sets the render assets'
+// root to the data folder when nobody has.
 //
 // Off-screen, with no X server (CI, tools): SDL_VIDEODRIVER=offscreen renders through EGL into an
 // invisible surface; screenshots work the same. When neither DISPLAY nor WAYLAND_DISPLAY is set and
 // SDL_VIDEODRIVER is not given, the host picks the off-screen driver itself (and says so in the log):
-//   SDL_VIDEODRIVER=offscreen millstone --seconds 2 --screenshot shot.png
-// With Xvfb: xvfb-run -a millstone --seconds 2 --screenshot shot.png
+//   SDL_VIDEODRIVER=offscreen <app> --seconds 2 --screenshot shot.png
+// With Xvfb: xvfb-run -a <app> --seconds 2 --screenshot shot.png
 //
 // Owns the window, the GL context and the renderer, and destroys them in Run() before it returns.
 // Main thread only; one host at a time.

@@ -1,9 +1,9 @@
-// SaveDump: the text form of a preference store — what `millstone --dump-save` prints and what
-// `millstone --load-save` reads. It is the player's export and import of progress and the way tests set up
+// SaveDump: the text form of a preference store — what the app's `--dump-save` prints and what its
+// `--load-save` reads. It is the player's export and import of progress and the way tests set up
 // a state, so it must carry every entry back exactly.
 //
 // One line per entry, sorted by key (byte order): key TAB kind TAB value, kind one of int, float, text.
-//   coins	int	1500
+//   high score	int	1500
 //   music volume	float	0.8
 //   greeting	text	Hallo\tWelt\n
 // Floats are written as the shortest text that reads back to the same float (std::to_chars), so inf, -inf

@@ -1,9 +1,9 @@
-// BlobShadow: a soft round shadow on the ground under a unit (a worker, a porter).
+// BlobShadow: a soft round shadow on the ground under a character or a prop.
 //
 // Drawn as a flat disc at the object's world position plus offset, facing up, darkest in the middle
-// and fading to nothing at the rim; all shadows draw as one instanced batch after the opaque scene and
-// before transparent objects. It follows the object's position, not its rotation, and shows while the
-// component is enabled and its object active.
+// and fading to nothing at the rim; all shadows draw together, as quads of the UI atlas's soft disc,
+// after the opaque scene and before transparent objects. It follows the object's position, not its
+// rotation, and shows while the component is enabled and its object active.
 #pragma once
 
 #include <glm/vec3.hpp>

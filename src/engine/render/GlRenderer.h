@@ -14,7 +14,7 @@
 // light and the screen size are as they were), only the screen rectangles they covered before and cover
 // now are drawn again, with what touches them (Damage.h): into the framebuffer itself when it keeps its
 // pixels between frames (SetFramebufferKept), otherwise into an off-screen copy of the last frame that
-// is then copied to the framebuffer. An idle mine costs little more than the swap.
+// is then copied to the framebuffer. An idle scene costs little more than the swap.
 // The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
 // Main thread only.
 #pragma once

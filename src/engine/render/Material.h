@@ -1,7 +1,7 @@
 // Material: how a mesh looks — base colour, emission, an optional texture, opaque or transparent.
 //
-// Materials are shared (std::shared_ptr) between the MeshRenderers that use them, as the game's "Lv N"
-// materials are shared by every worker of a level; changing a material changes every object that uses
+// Materials are shared (std::shared_ptr) between the MeshRenderers that use them, as one team's colour
+// is shared by every character of the team; changing a material changes every object that uses
 // it, and swapping a renderer's material (MeshRenderer::SetMaterial) changes one object. The renderer
 // reads colour, emission and texture every frame, so setting them costs nothing more; switching
 // between opaque and transparent regroups the draw batches once. A MaterialLibrary holds materials by

@@ -1,10 +1,11 @@
-// Mesh: triangle geometry on the CPU, and the primitives the mine is built from.
+// Mesh: triangle geometry on the CPU, and the primitives scenes are built from.
 //
 // A Mesh is immutable once built and shared (std::shared_ptr<const Mesh>) by every MeshRenderer that
-// shows it; the renderer uploads it to the GPU once, on first draw, keyed by Id(), and frees the GPU copy
-// when the last reference is gone. Primitive(desc) builds the six primitives — box, cylinder, sphere,
-// capsule, cone, plane — and caches them by their (clamped) parameters, so a hundred boxes of one size
-// share one mesh and draw as one instanced batch.
+// shows it. The GL renderer keeps no GPU copy per mesh: it bakes every renderer's mesh into world space
+// on the CPU, into one vertex buffer for the whole scene, and draws the objects of one texture as one
+// batch (gl/GlScenePass.h); Id() is the last key of its draw order, so objects that share a mesh are
+// neighbours. Primitive(desc) builds the six primitives — box, cylinder, sphere, capsule, cone, plane —
+// and caches them by their (clamped) parameters, so a hundred boxes of one size share one mesh.
 //
 // Conventions: Y up, left-handed (+Z forward, as Transform), counter-clockwise front faces seen from
 // outside, primitives centred on the origin; round primitives stand along Y. Texture coordinates run
@@ -65,7 +66,7 @@ public:
   [[nodiscard]] const std::vector<MeshVertex>& Vertices() const { return m_vertices; }
   [[nodiscard]] const std::vector<std::uint16_t>& Indices() const { return m_indices; }
   [[nodiscard]] const Bounds& LocalBounds() const { return m_bounds; }
-  // Unique for the life of the process; the GPU cache key.
+  // Unique for the life of the process; the renderer orders objects by it (after texture and material).
   [[nodiscard]] std::uint64_t Id() const { return m_id; }
 
 private:

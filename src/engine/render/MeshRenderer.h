@@ -1,8 +1,8 @@
 // MeshRenderer: draws a mesh with a material at its object's transform.
 //
 // Drawn while the component is enabled and its object is active in the hierarchy. Mesh and material
-// are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a worker's
-// level), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
+// are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a character
+// changing team), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
 // bakes each object's mesh into world space, draws objects of one material together, and bakes and
 // uploads an object again only when its transform has moved (Transform::Version), so a still scene
 // costs no uploads.

@@ -1,6 +1,6 @@
 // RenderAssets: where the render module reads its files (sprites, fonts) from.
 //
-// Everything is read as a whole file by a path relative to the resource root ("Atlas/UI/coin.png",
+// Everything is read as a whole file by a path relative to the resource root ("Atlas/UI/icon.png",
 // "Fonts/DejaVuSans.ttf"), through one reader, so an Android build can read its packed assets and tests
 // can hand in files from memory. The default reader reads files under the root folder set with
 // SetRoot; whoever sets up the game sets the root to the --data folder (or the build's resources
@@ -26,7 +26,7 @@ public:
   [[nodiscard]] static bool HasRoot() { return !Root().empty(); }
   static void SetReader(Reader reader); // null goes back to the folder reader
   [[nodiscard]] static std::optional<std::string> Read(std::string_view relativePath);
-  // Where a relative path would be found, for log lines ("/opt/millstone/resources/Atlas/UI/coin.png").
+  // Where a relative path would be found, for log lines ("/opt/app/resources/Atlas/UI/icon.png").
   [[nodiscard]] static std::string Describe(std::string_view relativePath);
 };
 

@@ -6,20 +6,20 @@
 // validation and the error messages. The member's initial value in the class is the field's default: a
 // template that leaves a field out keeps it.
 //
-//   class Porter : public RegisteredComponent<Porter> {
+//   class Walker : public RegisteredComponent<Walker> {
 //   public:
-//     static constexpr std::string_view kTypeName = "Porter";
-//     static void DescribeFields(FieldTable<Porter>& fields) {
-//       fields.Field("speed", &Porter::m_speed).Range(0, 20);              // units per second
-//       fields.Field("state", &Porter::m_state, {{"Idle", PorterState::Idle}, {"Walk", PorterState::Walk}});
-//       fields.Field("box", &Porter::m_box);                                // WeakRef<GameObject>
-//       fields.Field("anim", &Porter::m_anim);                              // WeakRef<Animator>
+//     static constexpr std::string_view kTypeName = "Walker";
+//     static void DescribeFields(FieldTable<Walker>& fields) {
+//       fields.Field("speed", &Walker::m_speed).Range(0, 20);              // units per second
+//       fields.Field("state", &Walker::m_state, {{"Idle", WalkerState::Idle}, {"Walk", WalkerState::Walk}});
+//       fields.Field("target", &Walker::m_target);                          // WeakRef<GameObject>
+//       fields.Field("anim", &Walker::m_anim);                              // WeakRef<Animator>
 //     }
 //   private:
 //     float m_speed = 3.5f;
 //     ...
 //   };
-//   registry.Register<Porter>();                  // at start-up, from the module's or game's Register...()
+//   registry.Register<Walker>();                  // at start-up, from the module's or game's Register...()
 //
 // A type that cannot derive from RegisteredComponent registers with an explicit name instead:
 //   registry.Register<Image>("Image").Field("color", &Image::m_color);

@@ -1,7 +1,7 @@
 // ResourceFileSystem: the one seam through which the game's resources are read.
 //
 // Everything the resource store loads (text assets, templates, scenes) is a whole file read by a path
-// relative to the resource root, '/'-separated, extension included ("ui/Win_MainWindow.json"). The
+// relative to the resource root, '/'-separated, extension included ("ui/MainMenu.json"). The
 // desktop reads a folder with FolderFileSystem; an Android build plugs in an SDL_RWops reader behind the
 // same interface (assets there are not files on disk); tests and tools may use MemoryFileSystem.
 //
@@ -25,7 +25,7 @@ public:
 
   // The whole file, or nothing when there is no such file (or it cannot be read; that is logged).
   [[nodiscard]] virtual std::optional<std::string> ReadFile(std::string_view relativePath) const = 0;
-  // Where the files come from, for log lines ("folder /opt/millstone/resources").
+  // Where the files come from, for log lines ("folder /opt/app/resources").
   [[nodiscard]] virtual std::string Describe() const = 0;
 };
 

@@ -1,8 +1,8 @@
 // ResourceStore: everything the game loads by resource path — text assets, templates, scenes.
 //
 // Paths are relative to the resource root, '/'-separated and written without extension; each kind
-// adds its own: text assets try ".txt" then ".json" ("refdata/units"), templates ".json"
-// ("ui/Win_MainWindow", "Prefab/Particle/Fx_Income"), scenes "scenes/<name>.json". A path that is
+// adds its own: text assets try ".txt" then ".json" ("tables/units"), templates ".json"
+// ("ui/MainMenu", "Prefab/Particle/Sparkle"), scenes "scenes/<name>.json". A path that is
 // absolute or holds "." / ".." segments is refused with a log line (data must not reach outside the
 // root). Every miss and every bad file is logged once per request, naming the file; the call then
 // returns nothing and the caller goes on. No exception leaves the store.

@@ -29,7 +29,7 @@
 //   { "name": "Slot2", "include": "Prefab/Parts/Slot", "transform": { "position": [1.5, 0, 0] },
 //     "overrides": {
 //       "Marker":       { "active": false },
-//       "Marker/Label": { "components": { "Text": { "text": "Lv 2", "color": [1, 0, 0, 1] } } }
+//       "Marker/Label": { "components": { "Text": { "text": "No. 2", "color": [1, 0, 0, 1] } } }
 //     } }
 // An override may set "name", "active", "tag", "layer", "transform" keys, and fields of components
 // (the first component of each named type on that object). Paths address the included tree as it was
@@ -88,7 +88,7 @@ public:
   Template(std::string path, std::string file, TemplateNode root)
       : m_path(std::move(path)), m_file(std::move(file)), m_root(std::move(root)) {}
 
-  // The resource path it was loaded from ("Prefab/Particle/Fx_Income"), and that file ("….json").
+  // The resource path it was loaded from ("Prefab/Particle/Sparkle"), and that file ("….json").
   [[nodiscard]] const std::string& Path() const { return m_path; }
   [[nodiscard]] const std::string& File() const { return m_file; }
   [[nodiscard]] const std::string& Name() const { return m_root.name; }

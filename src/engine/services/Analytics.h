@@ -2,9 +2,9 @@
 // JSON lines to the file given with --analytics (nothing is sent anywhere), and every event is also
 // logged at debug level. Tests read the lines back, or put an AnalyticsCapture on the stack.
 //
-//   {"time":12.5,"kind":"design","event":"production:1:2"}
+//   {"time":12.5,"kind":"design","event":"level:1:2"}
 //   {"time":40.0,"kind":"design","event":"MinutesPlayed","value":3}
-//   {"time":41.0,"kind":"ad","event":"show","format":"Reward","placement":"Coin","network":"test"}
+//   {"time":41.0,"kind":"ad","event":"show","format":"Reward","placement":"Bonus","network":"test"}
 #pragma once
 
 #include <optional>

@@ -7,7 +7,7 @@
 //                       coordinates are screen pixels (origin bottom left, z = 0). Scale with screen
 //                       size: ScaleFactor = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), match),
 //                       so at the reference resolution (540x960) one canvas unit is one pixel.
-//   WorldSpace          a rect placed in the 3D world by its Transform (panels in the mine, floating
+//   WorldSpace          a rect placed in the 3D world by its Transform (signs in the scene, floating
 //                       texts); its size is its RectTransform's sizeDelta, its units are scaled by the
 //                       Transform (a scale of 0.01 makes 100 units one world unit).
 // A canvas under another canvas is nested: laid out by its RectTransform like any element, with the root's

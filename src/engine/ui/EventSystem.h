@@ -24,7 +24,7 @@
 //               chosen at the press, EndDrag when dragging; then the pointer leaves (Exit). A mouse
 //               that moves again comes back (a touch host sends no moves while up).
 //   3. Pointers that are present but sent nothing this frame are raycast again where they are, so Enter
-//      and Exit follow elements that move under a still pointer (flying coins).
+//      and Exit follow elements that move under a still pointer (a pickup drifting under a resting finger).
 // Receivers are found by bubbling (PointerHandler.h); an object destroyed between press and release
 // simply gets nothing. After any handler ran, layout is brought up to date again before the next cast.
 // A steady frame allocates nothing. Main thread only; handlers may change the scene (PointerHandler.h).

@@ -1,5 +1,5 @@
-// EventTrigger: pointer events handed to listeners, for elements that are not buttons — the main
-// window's full-screen input surface (pointer down, drag), flying coins collected on pointer enter.
+// EventTrigger: pointer events handed to listeners, for elements that are not buttons — a full-screen
+// input surface (pointer down, drag), pickups collected when the pointer enters them.
 //
 // It takes exactly the kinds that have at least one listener, so the others bubble on to its parents
 // (PointerHandler.h). Listeners get the event's PointerEventData (valid for the call only) and run in

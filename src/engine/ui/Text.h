@@ -1,6 +1,6 @@
 // Text: a label — text, font, size, colour and alignment inside its rect.
 //
-// Rich text (on by default) understands the size tag the game's floating texts use:
+// Rich text (on by default) understands a size tag, for labels that mix sizes:
 //   "+125 <size=3>x2</size>"  →  runs "+125 " at the label's size and "x2" at size 3.
 // <size=N> sets an absolute size, <size=N%> a percentage of the size around it, <size=+N> / <size=-N>
 // a step from it; tags nest and an unclosed tag runs to the end. Anything else that looks like a tag,

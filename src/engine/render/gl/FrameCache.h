@@ -2,8 +2,8 @@
 // redraws only its damaged rectangles and then copies the picture to the window. Private to the render
 // module.
 //
-// Why: on a software rasteriser every triangle and every pixel costs CPU time, and an idle mine
-// changes little from one frame to the next (a porter walks, the millstone turns, a counter ticks).
+// Why: on a software rasteriser every triangle and every pixel costs CPU time, and an idle scene
+// changes little from one frame to the next (a character walks, a wheel turns, a counter ticks).
 // Copying the colour to the window costs about what clearing it does; redrawing everything costs ten
 // times that.
 //

@@ -1,20 +1,21 @@
 // ScenePass: draws the 3D scene — mesh renderers merged into one world-space vertex buffer and drawn
 // in batches, blob shadows, transparent objects far to near. Private to the render module.
 //
-// Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed, re-bakes the vertices
-// of objects whose transform or material colour changed since the last frame and uploads only those
-// ranges), then Draw() for each camera. Vertices are baked into world space on the CPU, with their
-// material's colour and emission, instead of drawn instanced: a software rasteriser (llvmpipe) pays
-// several microseconds per draw call, which for a few hundred objects cost more than all their
-// triangles; a still scene uploads nothing. So all opaque objects without a texture are one batch and
-// one draw call (one more per texture); objects are sorted by (opaque before transparent, texture,
-// material, mesh).
+// Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed or a material changed
+// its texture, re-bakes the vertices of objects whose transform or material colour changed since the
+// last frame and uploads only those ranges), then Draw() for each camera: the opaque batches nearest
+// first, the blob shadows, then the transparent objects one at a time, far to near.
+// Vertices are baked into world space on the CPU, with their material's colour and emission, instead
+// of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per draw call, which
+// for a few hundred objects cost more than all their triangles; a still scene uploads nothing. So all
+// opaque objects without a texture are one batch and one draw call (one more per texture); objects are
+// sorted by (opaque before transparent, texture, material, mesh).
 // For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
 // colour, before and after; Draw() then gathers, per damaged rectangle, the indices of the objects that
 // touch it, nearest first, into one stream and draws each rectangle (scissored) with one call per batch.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
-// program fewer to build and compile for the driver). Textures are uploaded on first use and freed
-// once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
+// program fewer to build and compile for the driver). Textures are uploaded on first use and freed,
+// at a later regroup, once nothing refers to them. Owns every GL object it makes; Destroy() frees them.
 #pragma once
 
 #include <cstdint>
