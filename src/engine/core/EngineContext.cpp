@@ -1,32 +1,43 @@
 #include "engine/core/EngineContext.h"
 
+#include <atomic>
+
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 namespace {
 
-thread_local EngineContext* t_current = nullptr;
 thread_local std::unique_ptr<EngineContext> t_default; // the thread's context when it never made one
 
 } // namespace
 
-EngineContext::EngineContext() : m_previous(t_current) { t_current = this; }
+namespace {
+
+std::uint64_t NextGeneration() {
+  static constinit std::atomic<std::uint64_t> next{1}; // 0 is no context's: an empty memo never matches
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+EngineContext::EngineContext() : m_previous(s_current), m_generation(NextGeneration()) { s_current = this; }
+
+void EngineContext::NewGeneration() { m_generation = NextGeneration(); }
 
 EngineContext::~EngineContext() {
   // Still current while it tears down: scene objects and module state may reach for their run as they go.
-  t_current = this;
+  s_current = this;
+  NewGeneration();
   m_ownScene.reset();
   m_activeScene = nullptr;
   m_modules.Clear();
-  t_current = m_previous;
+  s_current = m_previous;
 }
 
-EngineContext& EngineContext::Current() {
-  if (t_current == nullptr) {
-    t_default = std::make_unique<EngineContext>();
-  }
-  return *t_current;
+EngineContext& EngineContext::MakeDefault() {
+  t_default = std::make_unique<EngineContext>();
+  return *s_current;
 }
 
 Scene& EngineContext::ActiveScene() {

@@ -17,6 +17,7 @@
 // thread that created it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,6 +28,17 @@ namespace engine {
 
 class Scene;
 
+// The values of a run's frame clock (Time reads and advances them). A plain member of the context, not a
+// module: every timer of the game reads it every frame.
+struct FrameClock {
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  double gameTime = 0;
+  double realTime = 0;
+  float timeScale = 1;
+  std::int64_t frameCount = 0;
+};
+
 class EngineContext {
 public:
   EngineContext();
@@ -34,8 +46,9 @@ public:
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
-  // The context of the calling thread (a default one is made on first use when none was created).
-  static EngineContext& Current();
+  // The context of the calling thread (a default one is made on first use when none was created). Inline:
+  // the frame's hot paths (the clock, the managers) go through it many times a frame.
+  static EngineContext& Current() { return s_current != nullptr ? *s_current : MakeDefault(); }
 
   // The run's one state object of type T (default-constructed on first use).
   template <class T> T& Module() { return m_modules.Get<T>(SlotOf<T>()); }
@@ -46,6 +59,13 @@ public:
     return m_modules.Get<T>(slot, static_cast<Make&&>(make));
   }
 
+  [[nodiscard]] FrameClock& Clock() { return m_clock; }
+
+  // A number no other context of the process has had, renewed whenever objects of the run that code may
+  // remember go away (NewGeneration). A memo of "the run's X" is valid while this number is unchanged.
+  [[nodiscard]] std::uint64_t Generation() const { return m_generation; }
+  void NewGeneration();
+
   // The scene new objects go to: the one set with SetActiveScene, else the context's own (made on first use).
   Scene& ActiveScene();
   void SetActiveScene(Scene* scene) { m_activeScene = scene; }
@@ -53,7 +73,13 @@ public:
   void ForgetScene(const Scene* scene);
 
 private:
+  static EngineContext& MakeDefault();
+
+  static inline constinit thread_local EngineContext* s_current = nullptr; // the calling thread's
+
   EngineContext* m_previous; // the thread's current context before this one; restored at destruction
+  std::uint64_t m_generation;
+  FrameClock m_clock;
   Scene* m_activeScene = nullptr;
   std::unique_ptr<Scene> m_ownScene; // created only when nothing set an active scene
   RunSlots m_modules;

@@ -7,7 +7,7 @@ namespace engine {
 void Time::SetTimeScale(float scale) { State().timeScale = std::max(0.0f, scale); }
 
 void Time::Advance(float unscaledDelta) {
-  RunTime& time = State();
+  FrameClock& time = State();
   unscaledDelta = std::max(0.0f, unscaledDelta);
   time.unscaledDeltaTime = unscaledDelta;
   time.deltaTime = std::min(unscaledDelta, MaxDeltaTime) * time.timeScale;
@@ -16,6 +16,6 @@ void Time::Advance(float unscaledDelta) {
   ++time.frameCount;
 }
 
-void Time::Reset() { State() = RunTime{}; }
+void Time::Reset() { State() = FrameClock{}; }
 
 } // namespace engine

@@ -7,8 +7,6 @@
 // (EngineContext); it is read and advanced by the run's thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/EngineContext.h"
 
 namespace engine {
@@ -32,16 +30,7 @@ public:
   static void Reset();
 
 private:
-  // The run's clock (one per engine context).
-  struct RunTime {
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    double gameTime = 0;
-    double realTime = 0;
-    float timeScale = 1;
-    std::int64_t frameCount = 0;
-  };
-  static RunTime& State() { return EngineContext::Current().Module<RunTime>(); }
+  static FrameClock& State() { return EngineContext::Current().Clock(); }
 };
 
 } // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/RunSlots.h"
 
+#include <cstdint>
+
 namespace game {
 
 class GameContext {
@@ -19,18 +21,48 @@ public:
   // The game context of the calling thread's run.
   static GameContext& Current() { return engine::EngineContext::Current().Module<GameContext>(); }
 
-  // The run's one T, made with make() (returning a new T) on first use and destroyed with destroy.
-  template <class T, class Make> T& Get(Make&& make, engine::RunSlots::Deleter destroy) {
-    return m_managers.Get<T>(engine::SlotOf<T>(), static_cast<Make&&>(make), destroy);
+  // The calling thread's run's one T, made with make() (returning a new T) on first use and destroyed with
+  // destroy. Managers are asked for on every hot path, so each thread remembers the last T it returned for
+  // as long as the run's generation stays the same (Clear and the end of the run renew it).
+  template <class T, class Make> static T& Instance(Make&& make, engine::RunSlots::Deleter destroy) {
+    const Memo<T>& memo = s_memo<T>;
+    if (memo.generation == engine::EngineContext::Current().Generation()) [[likely]] {
+      return *memo.instance;
+    }
+    return Remember<T>(static_cast<Make&&>(make), destroy);
   }
-  template <class T> T& Get() { return m_managers.Get<T>(engine::SlotOf<T>()); }
+  template <class T> static T& Instance() {
+    return Instance<T>([] { return new T(); }, [](void* instance) { delete static_cast<T*>(instance); });
+  }
   // The run's T, or null when it has not been made.
   template <class T> [[nodiscard]] T* Find() const { return m_managers.Find<T>(engine::SlotOf<T>()); }
 
+  GameContext() = default;
+  ~GameContext() { Clear(); }
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
   // Destroys every manager, newest first; the next Instance() makes a new one (a restart of the game).
-  void Clear() { m_managers.Clear(); }
+  void Clear() {
+    engine::EngineContext::Current().NewGeneration(); // forget every memo first: a destructor may ask again
+    m_managers.Clear();
+  }
 
 private:
+  template <class T> struct Memo {
+    T* instance = nullptr;
+    std::uint64_t generation = 0; // no run's: an empty memo never matches
+  };
+  template <class T> static inline constinit thread_local Memo<T> s_memo;
+
+  // Out of line, so the hot path of Instance stays a compare and a load.
+  template <class T, class Make>
+  [[gnu::noinline]] static T& Remember(Make&& make, engine::RunSlots::Deleter destroy) {
+    T& instance = Current().m_managers.Get<T>(engine::SlotOf<T>(), static_cast<Make&&>(make), destroy);
+    s_memo<T> = {&instance, engine::EngineContext::Current().Generation()};
+    return instance;
+  }
+
   engine::RunSlots m_managers;
 };
 

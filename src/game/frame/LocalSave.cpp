@@ -18,7 +18,7 @@ double LocalSave::GetDouble(std::string_view key, std::string_view defaultText) 
 
 void LocalSave::SetDouble(std::string_view key, double value) {
   // Gold is written on every payout: one buffer for its text keeps those writes free of allocations.
-  static std::string text = [] {
+  thread_local std::string text = [] { // one per thread: two runs may pay at once
     std::string reserved;
     reserved.reserve(32);
     return reserved;

@@ -19,7 +19,7 @@ template <class T> class Singleton : public ISingleton {
 public:
   static T& Instance() {
     // Made and destroyed here, where T's constructor and destructor are visible to its Singleton base.
-    return GameContext::Current().Get<T>([] { return new T(); }, [](void* instance) { delete static_cast<T*>(instance); });
+    return GameContext::Instance<T>([] { return new T(); }, [](void* instance) { delete static_cast<T*>(instance); });
   }
 
   Singleton(const Singleton&) = delete;

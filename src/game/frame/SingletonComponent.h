@@ -55,7 +55,7 @@ private:
   struct Instances {
     engine::WeakRef<T> known;
   };
-  static engine::WeakRef<T>& Known() { return GameContext::Current().Get<Instances>().known; }
+  static engine::WeakRef<T>& Known() { return GameContext::Instance<Instances>().known; }
 };
 
 } // namespace game

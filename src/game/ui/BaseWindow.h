@@ -113,7 +113,7 @@ private:
 template <class T> class BaseWindowWrapper : public engine::RegisteredComponent<T, BaseWindow> {
 public:
   static T& Instance() {
-    if (T* live = s_instance->Get()) {
+    if (T* live = instance_->Get()) {
       return *live;
     }
     BaseWindow* window = WindowMgr::Instance().GetWindow(T::kTypeName);
@@ -127,12 +127,12 @@ public:
       holder.SetActive(false);
       typed = &holder.AddComponent<T>();
     }
-    *s_instance = typed;
+    *instance_ = typed;
     return *typed;
   }
 
 private:
-  static inline engine::RunLocal<engine::WeakRef<T>> s_instance; // the run's live window of the class
+  static inline engine::RunLocal<engine::WeakRef<T>> instance_; // the run's live window of the class
 };
 
 } // namespace game
