@@ -198,7 +198,7 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
   long frames = 0;
   long allocations = 0;
   {
-    testsupport::CountAllocations counter;
+    support::CountAllocations counter;
     for (int i = 0; i < 240; ++i) {
       counter.Pause();
       engine::Time::Advance(testing_ui::kFrame);
