@@ -5,9 +5,19 @@
 #include "engine/ui/Button.h"
 #include "game/frame/LocalAssetMgr.h"
 #include "game/frame/Util.h"
+#include "game/ui/ControlFinder.h"
 #include "game/ui/MaskItemView.h"
 
 namespace game {
+
+namespace {
+
+ControlFinder ControlsOf(const BaseWindow& window) {
+  return ControlFinder(window.gameObject(), std::string(window.WindowName()),
+                       " of " + window.gameObject().Name() + "; the window goes on without it");
+}
+
+} // namespace
 
 void BaseWindow::Awake() {
   AddClose();
@@ -29,18 +39,10 @@ WindowInfo& BaseWindow::windowInfo() {
   return *info;
 }
 
-engine::GameObject* BaseWindow::FindChild(std::string_view path) const {
-  engine::Transform* child = transform().Find(path);
-  if (child == nullptr) {
-    ReportMissing(path, "object");
-    return nullptr;
-  }
-  return &child->gameObject();
-}
+engine::GameObject* BaseWindow::FindChild(std::string_view path) const { return ControlsOf(*this).FindChild(path); }
 
 void BaseWindow::ReportMissing(std::string_view path, std::string_view what) const {
-  engine::Log::Error(std::string(WindowName()) + ": no " + std::string(what) + " at child path \"" + std::string(path) +
-                     "\" of " + gameObject().Name() + "; the window goes on without it");
+  ControlsOf(*this).ReportMissing(path, what);
 }
 
 // ---- opening ----

@@ -38,6 +38,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScopedListener.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/MsgArgs.h"
 #include "game/ui/BaseWindow.h"
@@ -137,13 +138,13 @@ private:
   MapInfo* curMapInfo = nullptr; // owned by MapMgr
   bool tutorialSlideShown = false;
 
-  // Listener handles of the buttons and the input surface, while open.
-  engine::Button::ClickEvent::Handle m_porterHandle = 0;
-  engine::Button::ClickEvent::Handle m_machineHandle = 0;
-  engine::Button::ClickEvent::Handle m_mapHandle = 0;
-  engine::Button::ClickEvent::Handle m_tipGoldHandle = 0;
-  engine::EventTrigger::Entry::Handle m_downHandle = 0;
-  engine::EventTrigger::Entry::Handle m_dragHandle = 0;
+  // Listeners of the buttons and the input surface, while open (added in InitMsg, reset in ClearMsg).
+  engine::ScopedListener m_porterClick;
+  engine::ScopedListener m_machineClick;
+  engine::ScopedListener m_mapClick;
+  engine::ScopedListener m_tipGoldClick;
+  engine::ScopedListener m_ctrlDown;
+  engine::ScopedListener m_ctrlDrag;
 };
 
 } // namespace game
