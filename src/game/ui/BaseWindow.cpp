@@ -71,14 +71,14 @@ void BaseWindow::ResetWindow() {
 
 void BaseWindow::KillAnim() {
   tweener.Kill(false);
-  fadeTweener.Kill(false);
+  m_fadeTweener.Kill(false);
   tweener = {};
-  fadeTweener = {};
+  m_fadeTweener = {};
 }
 
 void BaseWindow::FinishOpenAnim() {
   const engine::Tween finished = tweener;
-  fadeTweener = {};
+  m_fadeTweener = {};
   OnOpen();
   if (tweener == finished) { // OnOpen may have started another animation of this window
     tweener = {};
@@ -87,7 +87,7 @@ void BaseWindow::FinishOpenAnim() {
 
 void BaseWindow::FinishCloseAnim() {
   const engine::Tween finished = tweener;
-  fadeTweener = {};
+  m_fadeTweener = {};
   OnClose();
   if (tweener == finished) {
     tweener = {};
@@ -121,8 +121,8 @@ void BaseWindow::PlayOpenAnim() {
     tweener = engine::Tweens::Scale(transform(), glm::vec3(1.0f), time);
     if (group != nullptr) {
       group->SetAlpha(0);
-      fadeTweener = engine::Tweens::Fade(*group, 1.0f, time);
-      fadeTweener.SetUpdate(true);
+      m_fadeTweener = engine::Tweens::Fade(*group, 1.0f, time);
+      m_fadeTweener.SetUpdate(true);
     }
     break;
   case OpenAnimType::Custom:
@@ -172,8 +172,8 @@ void BaseWindow::PlayCloseAnim() {
   case OpenAnimType::ScaleAndAlpha:
     tweener = engine::Tweens::Scale(transform(), glm::vec3(0.0f), time);
     if (group != nullptr) {
-      fadeTweener = engine::Tweens::Fade(*group, 0.0f, time);
-      fadeTweener.SetUpdate(true);
+      m_fadeTweener = engine::Tweens::Fade(*group, 0.0f, time);
+      m_fadeTweener.SetUpdate(true);
     }
     break;
   case OpenAnimType::Custom:

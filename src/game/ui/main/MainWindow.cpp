@@ -72,9 +72,9 @@ void MainWindow::InitCtrl() {
   SetShown(btnTipGold.Get(), false);
   SetShown(goMask.Get(), false);
   const MapMgr& maps = MapMgr::Instance();
-  tutorialSlideShown = TutorialMgr::Instance().InTutorial(TutorialType::Factory) && !maps.MapDic().empty() &&
-                       maps.GetCurMapInfo().Level() > 1;
-  SetShown(goTutorailSlide.Get(), tutorialSlideShown);
+  m_tutorialSlideShown = TutorialMgr::Instance().InTutorial(TutorialType::Factory) && !maps.MapDic().empty() &&
+                         maps.GetCurMapInfo().Level() > 1;
+  SetShown(goTutorailSlide.Get(), m_tutorialSlideShown);
 }
 
 UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
@@ -198,7 +198,7 @@ void MainWindow::SetMerge(bool onMergeAnim) { SetShown(goMask.Get(), onMergeAnim
 
 void MainWindow::ShowTutorial() {
   if (TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
-    tutorialSlideShown = true;
+    m_tutorialSlideShown = true;
     SetShown(goTutorailSlide.Get(), true);
   }
 }

@@ -76,11 +76,11 @@ public:
   void ChangeMapInfo();
   void SetUpgradeInfo();
 
-  [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
+  [[nodiscard]] bool IsTutorialSlideShown() const { return m_tutorialSlideShown; }
   [[nodiscard]] MapInfo* CurMapInfo() const { return curMapInfo; }
   [[nodiscard]] UpgradeView* GetUpgradeView(UpgradeType type) const;
   // Tests only: the factory hint's flag back to a new window's.
-  void ResetForTests() { tutorialSlideShown = false; }
+  void ResetForTests() { m_tutorialSlideShown = false; }
 
   // Bus handlers.
   void OnGoldChange(const MsgArgs& _objs);
@@ -136,7 +136,7 @@ private:
   float curSpeedTimer = 0;
   float curIncomeTimer = 0;
   MapInfo* curMapInfo = nullptr; // owned by MapMgr
-  bool tutorialSlideShown = false;
+  bool m_tutorialSlideShown = false;
 
   // Listeners of the buttons and the input surface, while open (added in InitMsg, reset in ClearMsg).
   engine::ScopedListener m_porterClick;
