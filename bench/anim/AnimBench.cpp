@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Frame.h"
@@ -18,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -148,9 +148,8 @@ private:
   std::vector<engine::Animator*> m_animators;
 };
 
-void ReportAllocations(benchmark::State& state, std::uint64_t before, std::int64_t frames) {
-  const auto allocations = bench::AllocationCounter::Count() - before;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+void ReportAllocations(benchmark::State& state, const support::CountAllocations& allocations, std::int64_t frames) {
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(frames);
 }
 
 void BM_Tweens500(benchmark::State& state) {
@@ -161,13 +160,13 @@ void BM_Tweens500(benchmark::State& state) {
   for (int i = 0; i < kWarmFrames; ++i) {
     manager.Advance(kFrame, kFrame);
   }
-  const auto before = bench::AllocationCounter::Count();
+  const support::CountAllocations allocations;
   std::int64_t frames = 0;
   for (auto _ : state) {
     manager.Advance(kFrame, kFrame);
     ++frames;
   }
-  ReportAllocations(state, before, frames);
+  ReportAllocations(state, allocations, frames);
   state.SetItemsProcessed(state.iterations() * kTweens);
   manager.Clear();
   scene.Clear();
@@ -185,7 +184,7 @@ void BM_Animators200(benchmark::State& state) {
     engine::Time::Advance(kFrame);
     engine::Animator::AdvanceAll();
   }
-  const auto before = bench::AllocationCounter::Count();
+  const support::CountAllocations allocations;
   std::int64_t frames = 0;
   for (auto _ : state) {
     units.Poke(frame++);
@@ -193,7 +192,7 @@ void BM_Animators200(benchmark::State& state) {
     engine::Animator::AdvanceAll();
     ++frames;
   }
-  ReportAllocations(state, before, frames);
+  ReportAllocations(state, allocations, frames);
   state.SetItemsProcessed(state.iterations() * kUnits);
   scene.Clear();
   engine::Scene::SetActive(nullptr);
@@ -228,14 +227,14 @@ void BM_AnimationFrame(benchmark::State& state) {
     units.Poke(frame);
     loop.RunFrame(kFrame);
   }
-  const auto before = bench::AllocationCounter::Count();
+  const support::CountAllocations allocations;
   std::int64_t frames = 0;
   for (auto _ : state) {
     units.Poke(frame++);
     loop.RunFrame(kFrame);
     ++frames;
   }
-  ReportAllocations(state, before, frames);
+  ReportAllocations(state, allocations, frames);
   engine::TweenManager::Default().Clear();
   scene.Clear();
   engine::Scene::SetActive(nullptr);

@@ -1,17 +1,17 @@
 // The bus's cost per send: one message with three values (int, text, object) to ten listeners, the shape of
 // ProductMoveComplete, and the same with scene-object receivers, whose life the bus checks before each call.
-// Heap allocations are counted by bench_support's global operator new; the counter "allocs_per_send" must
-// stay 0.
+// Heap allocations are counted by millstone_allocation_counter's global operator new; the counter "allocs_per_send"
+// must stay 0.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "game/frame/Send.h"
+#include "support/AllocationCounter.h"
 
 namespace game {
 namespace {
@@ -47,13 +47,13 @@ public:
 void RunSends(benchmark::State& state, BenchBus& bus) {
   Product product;
   const std::string sid = "ore_1_3";
-  const std::uint64_t before = bench::AllocationCounter::Count();
+  const support::CountAllocations allocations;
   for (auto _ : state) {
     bus.BaseSendMsg(SendType::ProductMoveComplete, {3, sid, &product});
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_send"] =
-      benchmark::Counter(static_cast<double>(bench::AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
   state.counters["listeners"] = static_cast<double>(bus.ListenerCount(SendType::ProductMoveComplete));
 }
 

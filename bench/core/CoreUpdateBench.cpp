@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "engine/core/Frame.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -67,13 +67,13 @@ void BM_SceneFrame(benchmark::State& state) {
   for (int warm = 0; warm < 120; ++warm) {
     loop.RunFrame(1.0f / 60.0f);
   }
-  const auto before = bench::AllocationCounter::Count();
+  const support::CountAllocations counter;
   std::int64_t frames = 0;
   for (auto _ : state) {
     loop.RunFrame(1.0f / 60.0f);
     ++frames;
   }
-  const auto allocations = bench::AllocationCounter::Count() - before;
+  const auto allocations = counter.Count();
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.SetItemsProcessed(state.iterations() * kObjects);
   scene.Clear();

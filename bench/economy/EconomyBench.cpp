@@ -5,8 +5,8 @@
 // every second, the speed and income boosts renewed, the flying bonus hidden and the gold offer closed every
 // 60 s, so every timer keeps running for as long as the benchmark does.
 //
-// Counters: allocs_per_frame (heap allocations per frame, counted by bench_support's global operator new;
-// target 0); payouts_per_frame (gold assignments per frame: floor arrivals and the background payout, each of
+// Counters: allocs_per_frame (heap allocations per frame, counted by millstone_allocation_counter's global operator
+// new; target 0); payouts_per_frame (gold assignments per frame: floor arrivals and the background payout, each of
 // which formats the balance as text and stores it); allocs_per_payout; and quiet_frame_allocs, the
 // allocations of all frames without a payout together. The balance starts fractional, as every balance is
 // after the first fractional price (159.939998626709), so its text is longer than a short string holds.
@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
@@ -24,6 +23,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/Send.h"
+#include "support/AllocationCounter.h"
 
 namespace game {
 namespace {
@@ -101,19 +101,19 @@ void RunFullMaps(benchmark::State& state, const std::string& gold) {
   }
 
   GoldCounter payouts;
-  const std::uint64_t before = bench::AllocationCounter::Count();
-  std::uint64_t quietFrameAllocs = 0;
+  const support::CountAllocations counter;
+  long quietFrameAllocs = 0;
   for (auto _ : state) {
-    const std::uint64_t frameStart = bench::AllocationCounter::Count();
+    const long frameStart = counter.Count();
     const long long payoutsBefore = payouts.count;
     PlayerActs(frame++);
     EconomyFrame();
     if (payouts.count == payoutsBefore) {
-      quietFrameAllocs += bench::AllocationCounter::Count() - frameStart;
+      quietFrameAllocs += counter.Count() - frameStart;
     }
   }
   const double frames = static_cast<double>(state.iterations());
-  const double allocations = static_cast<double>(bench::AllocationCounter::Count() - before);
+  const double allocations = static_cast<double>(counter.Count());
   state.counters["allocs_per_frame"] = allocations / frames;
   state.counters["payouts_per_frame"] = static_cast<double>(payouts.count) / frames;
   state.counters["allocs_per_payout"] = payouts.count > 0 ? allocations / static_cast<double>(payouts.count) : 0.0;

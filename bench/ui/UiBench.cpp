@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -98,13 +98,12 @@ void BM_TickWithTap(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) {
     Tick(events, true); // warm-up: buffers reach their size
   }
-  const auto before = bench::AllocationCounter::Count();
+  const support::CountAllocations allocations;
   const int clicksBefore = hud.clicks;
   for (auto _ : state) {
     Tick(events, true);
   }
-  state.counters["allocs/tick"] =
-      static_cast<double>(bench::AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs/tick"] = static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
   state.counters["clicks/tick"] =
       static_cast<double>(hud.clicks - clicksBefore) / static_cast<double>(state.iterations());
 }

@@ -98,13 +98,14 @@ void Scene::DestroyImmediate(Object* object) {
     Object::Destroy(object);
     return;
   }
-  ++m_walkDepth;
-  if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
-    DestroyGameObjectNow(*gameObject);
-  } else if (auto* component = dynamic_cast<Component*>(object)) {
-    DestroyComponentNow(*component);
+  {
+    WalkScope walk(*this);
+    if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+      DestroyGameObjectNow(*gameObject);
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+      DestroyComponentNow(*component);
+    }
   }
-  --m_walkDepth;
   CompactComponents();
 }
 
@@ -136,7 +137,7 @@ void Scene::RefreshActivation(GameObject& object) {
   Transform* parent = object.transform().Parent();
   walk(walk, object, parent == nullptr || parent->gameObject().m_activeInHierarchy);
 
-  ++m_walkDepth;
+  WalkScope hooks(*this);
   for (GameObject* node : changed) {
     const bool active = node->m_activeInHierarchy;
     for (size_t i = 0; i < node->m_components.size(); ++i) {
@@ -148,7 +149,6 @@ void Scene::RefreshActivation(GameObject& object) {
       }
     }
   }
-  --m_walkDepth;
 }
 
 void Scene::ActivateComponent(Component& component) {
@@ -196,7 +196,7 @@ void Scene::DeactivateComponent(Component& component) {
 }
 
 void Scene::RunUpdates() {
-  ++m_walkDepth;
+  WalkScope walk(*this);
   RunStarts();
   // Hot loop: only the component's own flags are read (enabled-hook-active means enabled, awoken and
   // active in the hierarchy). The try block sits outside the loop so a call costs no more than a plain
@@ -217,7 +217,6 @@ void Scene::RunUpdates() {
       ++i;
     }
   }
-  --m_walkDepth;
 }
 
 void Scene::RunStarts() {
@@ -240,29 +239,30 @@ void Scene::RunStarts() {
 }
 
 void Scene::ProcessDestroys() {
-  ++m_walkDepth;
-  // Hooks may destroy more; keep going until the queue stays empty. Entries are checked through their
-  // anchors because destroying a parent takes its children with it.
-  std::vector<std::shared_ptr<detail::ObjectAnchor>> batch;
-  while (!m_destroyQueue.empty()) {
-    batch.clear();
-    for (Object* object : m_destroyQueue) {
-      batch.push_back(object->Anchor());
-    }
-    m_destroyQueue.clear();
-    for (const auto& anchor : batch) {
-      Object* object = anchor->target;
-      if (object == nullptr) {
-        continue;
+  {
+    WalkScope walk(*this);
+    // Hooks may destroy more; keep going until the queue stays empty. Entries are checked through their
+    // anchors because destroying a parent takes its children with it.
+    std::vector<std::shared_ptr<detail::ObjectAnchor>> batch;
+    while (!m_destroyQueue.empty()) {
+      batch.clear();
+      for (Object* object : m_destroyQueue) {
+        batch.push_back(object->Anchor());
       }
-      if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
-        DestroyGameObjectNow(*gameObject);
-      } else if (auto* component = dynamic_cast<Component*>(object)) {
-        DestroyComponentNow(*component);
+      m_destroyQueue.clear();
+      for (const auto& anchor : batch) {
+        Object* object = anchor->target;
+        if (object == nullptr) {
+          continue;
+        }
+        if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+          DestroyGameObjectNow(*gameObject);
+        } else if (auto* component = dynamic_cast<Component*>(object)) {
+          DestroyComponentNow(*component);
+        }
       }
     }
   }
-  --m_walkDepth;
 
   if (!m_pendingSceneLoad.empty()) {
     const std::string name = std::move(m_pendingSceneLoad);
@@ -345,11 +345,12 @@ bool Scene::LoadSceneNow(std::string_view name) {
       doomed.push_back(root);
     }
   }
-  ++m_walkDepth;
-  for (GameObject* root : doomed) {
-    DestroyGameObjectNow(*root);
+  {
+    WalkScope walk(*this);
+    for (GameObject* root : doomed) {
+      DestroyGameObjectNow(*root);
+    }
   }
-  --m_walkDepth;
   CompactComponents();
   if (!Loader()) {
     Log::Error("Cannot load the scene '" + std::string(name) + "': no scene loader is installed");
@@ -363,7 +364,7 @@ bool Scene::LoadSceneNow(std::string_view name) {
 }
 
 template <typename Hook> void Scene::SendToAwoken(Hook hook) {
-  ++m_walkDepth;
+  WalkScope walk(*this);
   const size_t count = m_components.size();
   for (size_t i = 0; i < count; ++i) {
     Component* component = m_components[i];
@@ -371,7 +372,6 @@ template <typename Hook> void Scene::SendToAwoken(Hook hook) {
       hook(*component);
     }
   }
-  --m_walkDepth;
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -388,11 +388,12 @@ void Scene::SendApplicationQuit() {
 
 void Scene::Clear() {
   m_pendingSceneLoad.clear();
-  ++m_walkDepth;
-  while (!m_roots.empty()) {
-    DestroyGameObjectNow(*m_roots.back());
+  {
+    WalkScope walk(*this);
+    while (!m_roots.empty()) {
+      DestroyGameObjectNow(*m_roots.back());
+    }
   }
-  --m_walkDepth;
   m_destroyQueue.clear();
   CompactComponents();
 }

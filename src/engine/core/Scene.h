@@ -107,7 +107,8 @@ public:
   void Clear();
 
   [[nodiscard]] bool IsWalking() const { return m_walkDepth > 0; }
-  // Marks a walk over the scene done outside the scene itself (the routine and tween phases).
+  // Marks a walk over the scene for as long as it lives: every walk of the scene's own phases, and the walks
+  // done outside it (the routine and tween phases). Nested scopes count.
   class WalkScope {
   public:
     explicit WalkScope(Scene& scene) : m_scene(scene) { ++m_scene.m_walkDepth; }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/TextLines.h"
+
 namespace engine {
 
 namespace {
@@ -37,52 +39,21 @@ bool ParseNumber(std::string_view text, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-      ++i;
-    }
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-      ++i;
-    }
-    if (i > start) {
-      words.push_back(line.substr(start, i - start));
-    }
-  }
-  return words;
-}
-
 } // namespace
 
 ScriptParseResult ParseInputScript(std::string_view text) {
   ScriptParseResult result;
-  int lineNumber = 0;
+  TextLines lines(text);
   auto fail = [&](std::string message) {
     result.error = std::move(message);
-    result.errorLine = lineNumber;
+    result.errorLine = lines.LineNumber();
     result.commands.clear();
     return result;
   };
-  while (!text.empty()) {
-    ++lineNumber;
-    const size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    const std::vector<std::string_view> words = SplitWords(line);
-    if (words.empty()) {
-      continue;
-    }
+  while (lines.Next()) {
+    const std::span<const std::string_view> words = lines.Words();
     ScriptCommand command;
-    command.line = lineNumber;
+    command.line = lines.LineNumber();
     if (!ParseNumber(words[0], command.time) || command.time < 0) {
       return fail("expected a time in game seconds (a number >= 0), found '" + std::string(words[0]) + "'");
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextLines.h"
 #include "engine/render/RenderAssets.h"
 
 namespace engine {
@@ -32,24 +33,6 @@ const std::unordered_map<std::string, SpriteBorder>& BordersOf(const std::string
   return borders.emplace(atlas, std::move(table)).first->second;
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
-      ++i;
-    }
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-      ++i;
-    }
-    if (i > start) {
-      words.push_back(line.substr(start, i - start));
-    }
-  }
-  return words;
-}
-
 } // namespace
 
 Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, SpriteBorder border)
@@ -58,19 +41,9 @@ Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, SpriteBorder 
 std::unordered_map<std::string, SpriteBorder> SpriteLibrary::ParseBorders(std::string_view text,
                                                                           std::string_view fileName) {
   std::unordered_map<std::string, SpriteBorder> table;
-  int lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    const std::vector<std::string_view> words = Words(line);
-    if (words.empty()) {
-      continue;
-    }
+  TextLines lines(text);
+  while (lines.Next()) {
+    const std::span<const std::string_view> words = lines.Words();
     float values[4] = {};
     bool ok = words.size() == 5;
     for (size_t i = 0; ok && i < 4; ++i) {
@@ -79,7 +52,7 @@ std::unordered_map<std::string, SpriteBorder> SpriteLibrary::ParseBorders(std::s
       ok = ec == std::errc() && ptr == word.data() + word.size() && values[i] >= 0;
     }
     if (!ok) {
-      Log::Error(std::string(fileName) + ":" + std::to_string(lineNumber) +
+      Log::Error(std::string(fileName) + ":" + std::to_string(lines.LineNumber()) +
                  ": expected `name left bottom right top` with four pixel counts >= 0; the line is ignored");
       continue;
     }

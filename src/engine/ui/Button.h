@@ -32,6 +32,10 @@ public:
   [[nodiscard]] std::string_view TypeName() const override { return "Button"; }
 
   ClickEvent::Handle AddListener(ClickEvent::Listener listener) { return m_onClick.AddListener(std::move(listener)); }
+  // The same, removed when the returned value goes (ScopedListener.h).
+  [[nodiscard]] ScopedListener AddScopedListener(ClickEvent::Listener listener) {
+    return m_onClick.AddScopedListener(std::move(listener));
+  }
   void RemoveListener(ClickEvent::Handle handle) { m_onClick.RemoveListener(handle); }
   void RemoveAllListeners() { m_onClick.RemoveAllListeners(); }
   [[nodiscard]] ClickEvent& OnClick() { return m_onClick; }

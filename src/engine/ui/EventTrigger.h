@@ -24,6 +24,10 @@ public:
   Entry::Handle AddListener(PointerEventKind kind, Entry::Listener listener) {
     return EntryFor(kind).AddListener(std::move(listener));
   }
+  // The same, removed when the returned value goes (ScopedListener.h).
+  [[nodiscard]] ScopedListener AddScopedListener(PointerEventKind kind, Entry::Listener listener) {
+    return EntryFor(kind).AddScopedListener(std::move(listener));
+  }
   void RemoveListener(PointerEventKind kind, Entry::Handle handle) { EntryFor(kind).RemoveListener(handle); }
   void RemoveAllListeners(PointerEventKind kind) { EntryFor(kind).RemoveAllListeners(); }
   void RemoveAllListeners() {

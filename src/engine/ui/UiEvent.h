@@ -1,7 +1,8 @@
 // UiEvent: a list of listeners a widget calls (a button's click, an event trigger's entries).
 //
 // AddListener returns a handle for RemoveListener (std::function cannot be compared, so removal is by
-// handle). Listeners run in the order they were added. During Invoke a listener may add or remove
+// handle); AddScopedListener returns a ScopedListener that removes the listener when it goes.
+// Listeners run in the order they were added. During Invoke a listener may add or remove
 // listeners, including itself, may invoke the same event again, and may destroy the event's owner: a
 // listener removed during the call is not called afterwards, one added during the call is first called
 // by the next Invoke, removed entries are dropped once the outermost Invoke returns, and nothing more is
@@ -13,6 +14,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/ui/ScopedListener.h"
 
 namespace engine {
 
@@ -36,15 +39,14 @@ public:
     return handle;
   }
 
-  // Unknown and already removed handles are ignored.
-  void RemoveListener(Handle handle) {
-    for (auto& entry : m_shared->entries) {
-      if (entry->handle == handle && handle != 0) {
-        entry->handle = 0;
-      }
-    }
-    m_shared->Compact();
+  // The same, removed when the returned value goes; empty when the listener is.
+  [[nodiscard]] ScopedListener AddScopedListener(Listener listener) {
+    const Handle handle = AddListener(std::move(listener));
+    return handle != 0 ? ScopedListener(m_shared, handle) : ScopedListener();
   }
+
+  // Unknown and already removed handles are ignored.
+  void RemoveListener(Handle handle) { m_shared->Remove(handle); }
 
   void RemoveAllListeners() {
     for (auto& entry : m_shared->entries) {
@@ -88,11 +90,19 @@ private:
     Listener listener;
     bool addedDuringInvoke = false;
   };
-  struct Shared {
+  struct Shared final : detail::ListenerList {
     std::vector<std::shared_ptr<Entry>> entries;
     Handle nextHandle = 1;
     int invokeDepth = 0;
     bool alive = true;
+    void Remove(Handle handle) override {
+      for (auto& entry : entries) {
+        if (entry->handle == handle && handle != 0) {
+          entry->handle = 0;
+        }
+      }
+      Compact();
+    }
     void Compact() {
       if (invokeDepth == 0) {
         std::erase_if(entries, [](const std::shared_ptr<Entry>& entry) { return entry->handle == 0; });

@@ -25,10 +25,10 @@ constexpr std::size_t kReservedProducts = 8;
 
 FloorInfo::FloorInfo(int _id, MapInfo* _mapInfo) : id(_id), mapInfo(_mapInfo) {
   const std::array<std::string, 2> args = {std::to_string(mapInfo->Id()), std::to_string(id)};
-  saveKey = FormatComposite(FLOOR_LEVEL_KEY, args);
+  m_saveKey = FormatComposite(FLOOR_LEVEL_KEY, args);
   productInfoList.reserve(kReservedProducts);
-  produceAction = [this] { Produce(); };
-  m_level = ReadLevel(saveKey);
+  m_produceAction = [this] { Produce(); };
+  m_level = ReadLevel(m_saveKey);
   productTime = BASE_PRODUCT_TIME;
   GetEarn();
 }
@@ -46,7 +46,7 @@ int FloorInfo::ReadLevel(const std::string& key) {
 
 void FloorInfo::SetLevel(int value) {
   m_level = value;
-  LocalSave::SetInt(saveKey, value);
+  LocalSave::SetInt(m_saveKey, value);
 }
 
 void FloorInfo::GetEarn() {
@@ -114,10 +114,10 @@ void FloorInfo::Update(float speedMul) {
     return;
   }
   // 2. Production timer.
-  CutDown(speedMul, productTime, produceAction);
+  CutDown(speedMul, productTime, m_produceAction);
   // 3. Products on the conveyor; an arriving one leaves the list during its own step.
   for (std::size_t position = 0; position < productInfoList.size(); ++position) {
-    productInfoList[position]->Update(conveyorSpeedMul * speedMul);
+    productInfoList[position]->Update(m_conveyorSpeedMul * speedMul);
   }
 }
 

@@ -48,7 +48,7 @@ public:
 
   void Update(float speedMul);
 
-  [[nodiscard]] const std::string& GetSaveKey() const { return saveKey; }
+  [[nodiscard]] const std::string& GetSaveKey() const { return m_saveKey; }
   [[nodiscard]] int Level() const { return m_level; }
   void SetLevel(int value); // stores and writes; no message
 
@@ -82,7 +82,7 @@ public:
   [[nodiscard]] float ProductMoveTime() const { return 1.75f; } // seconds to cross the conveyor at speed 1
   [[nodiscard]] float ProductTime() const { return productTime; }
   [[nodiscard]] float CurTime() const { return curTime; }
-  [[nodiscard]] float ConveyorSpeedMul() const { return conveyorSpeedMul; }
+  [[nodiscard]] float ConveyorSpeedMul() const { return m_conveyorSpeedMul; }
   // Products travelling on this floor, in the order they were produced (not owned: the map's pool).
   [[nodiscard]] const std::vector<ProductInfo*>& ProductInfoList() const { return productInfoList; }
 
@@ -94,10 +94,10 @@ private:
   float productTime = BASE_PRODUCT_TIME; // seconds, > 0
   float curTime = 0;                     // seconds on the production timer
   double earn = 0;                       // gold per finished product
-  float conveyorSpeedMul = 1.0f;         // factor on the products' travel speed
+  float m_conveyorSpeedMul = 1.0f;       // factor on the products' travel speed
   std::vector<ProductInfo*> productInfoList;
-  std::string saveKey;
-  std::function<void()> produceAction; // Produce, bound once
+  std::string m_saveKey;
+  std::function<void()> m_produceAction; // Produce, bound once
   int m_level = 0;
 };
 

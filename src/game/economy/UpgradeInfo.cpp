@@ -14,18 +14,18 @@ namespace game {
 
 UpgradeInfo::UpgradeInfo(UpgradeType _type, MapInfo* _info) : type(_type), mapInfo(_info) {
   const std::array<std::string, 2> args = {TableEnumName(type), std::to_string(mapInfo->Id())};
-  saveKey = FormatComposite(UPGRADE_LEVEL_KEY, args);
-  const int stored = LocalSave::GetInt(saveKey, 0);
+  m_saveKey = FormatComposite(UPGRADE_LEVEL_KEY, args);
+  const int stored = LocalSave::GetInt(m_saveKey, 0);
   m_level = stored < 0 ? 0 : stored;
   if (m_level != stored) {
-    engine::Log::Warning("UpgradeInfo: the stored \"" + saveKey + "\" is " + std::to_string(stored) +
+    engine::Log::Warning("UpgradeInfo: the stored \"" + m_saveKey + "\" is " + std::to_string(stored) +
                          ", below 0; the upgrade plays at level 0");
   }
 }
 
 void UpgradeInfo::SetLevel(int value) {
   m_level = value;
-  LocalSave::SetInt(saveKey, value);
+  LocalSave::SetInt(m_saveKey, value);
 }
 
 bool UpgradeInfo::CanUpgrade() const {

@@ -51,7 +51,7 @@ public:
   void Upgrade(bool isFree);
   [[nodiscard]] double GetCost() const;
 
-  [[nodiscard]] const std::string& GetSaveKey() const { return saveKey; }
+  [[nodiscard]] const std::string& GetSaveKey() const { return m_saveKey; }
   [[nodiscard]] int Level() const { return m_level; }
   void SetLevel(int value); // stores and writes; no message
   [[nodiscard]] UpgradeType Type() const { return type; }
@@ -59,7 +59,7 @@ public:
 private:
   UpgradeType type;
   MapInfo* mapInfo;
-  std::string saveKey;
+  std::string m_saveKey;
   int m_level = 0;
 };
 

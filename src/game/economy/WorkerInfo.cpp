@@ -13,18 +13,18 @@ namespace game {
 
 WorkerInfo::WorkerInfo(int _id, MapInfo* _mapInfo, int _poleId) : id(_id), poleId(_poleId), mapInfo(_mapInfo) {
   const std::array<std::string, 3> args = {std::to_string(mapInfo->Id()), std::to_string(poleId), std::to_string(id)};
-  saveKey = FormatComposite(ANIMAL_KEY, args);
-  const int stored = LocalSave::GetInt(saveKey, 0);
+  m_saveKey = FormatComposite(ANIMAL_KEY, args);
+  const int stored = LocalSave::GetInt(m_saveKey, 0);
   m_level = std::clamp(stored, 0, MaxLevel);
   if (m_level != stored) {
-    engine::Log::Warning("WorkerInfo: the stored \"" + saveKey + "\" is " + std::to_string(stored) +
+    engine::Log::Warning("WorkerInfo: the stored \"" + m_saveKey + "\" is " + std::to_string(stored) +
                          ", outside 0 ... 9; the slot plays at level " + std::to_string(m_level));
   }
 }
 
 void WorkerInfo::SetLevel(int value) {
   m_level = value;
-  LocalSave::SetInt(saveKey, value);
+  LocalSave::SetInt(m_saveKey, value);
 }
 
 double WorkerInfo::GetPerSecondIncome() const {

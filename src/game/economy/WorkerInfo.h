@@ -29,7 +29,7 @@ public:
   WorkerInfo(const WorkerInfo&) = delete;
   WorkerInfo& operator=(const WorkerInfo&) = delete;
 
-  [[nodiscard]] const std::string& GetSaveKey() const { return saveKey; }
+  [[nodiscard]] const std::string& GetSaveKey() const { return m_saveKey; }
   [[nodiscard]] int Level() const { return m_level; }
   void SetLevel(int value); // stores and writes; no message
   void ClearAnimal() { SetLevel(0); }
@@ -48,7 +48,7 @@ private:
   int poleId;
   MapInfo* mapInfo;
   WorkerPoint* workerPoint = nullptr;
-  std::string saveKey;
+  std::string m_saveKey;
   int m_level = 0;
 };
 

@@ -19,7 +19,7 @@ void SoundMgr::Start() {
 }
 
 std::shared_ptr<engine::AudioClip> SoundMgr::LoadClip(std::string_view name) {
-  if (auto cached = clips.find(name); cached != clips.end()) {
+  if (auto cached = m_clips.find(name); cached != m_clips.end()) {
     return cached->second;
   }
   std::optional<std::string> bytes = LocalAssetMgr::Instance().Load_Music(name);
@@ -29,7 +29,7 @@ std::shared_ptr<engine::AudioClip> SoundMgr::LoadClip(std::string_view name) {
   auto clip =
       engine::AudioClip::LoadFromMemory(std::as_bytes(std::span(bytes->data(), bytes->size())), std::string(name));
   if (clip) {
-    clips.emplace(std::string(name), clip);
+    m_clips.emplace(std::string(name), clip);
   }
   return clip;
 }

@@ -39,7 +39,7 @@ private:
   engine::WeakRef<engine::AudioSource> soundSource;
   engine::WeakRef<engine::AudioSource> bgSource;
   std::map<std::string, double, std::less<>> playRecord; // sound name → game time it last started
-  std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
+  std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> m_clips;
 };
 
 } // namespace game

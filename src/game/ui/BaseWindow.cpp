@@ -5,9 +5,19 @@
 #include "engine/ui/Button.h"
 #include "game/frame/LocalAssetMgr.h"
 #include "game/frame/Util.h"
+#include "game/ui/ControlFinder.h"
 #include "game/ui/MaskItemView.h"
 
 namespace game {
+
+namespace {
+
+ControlFinder ControlsOf(const BaseWindow& window) {
+  return ControlFinder(window.gameObject(), std::string(window.WindowName()),
+                       " of " + window.gameObject().Name() + "; the window goes on without it");
+}
+
+} // namespace
 
 void BaseWindow::Awake() {
   AddClose();
@@ -29,18 +39,10 @@ WindowInfo& BaseWindow::windowInfo() {
   return *info;
 }
 
-engine::GameObject* BaseWindow::FindChild(std::string_view path) const {
-  engine::Transform* child = transform().Find(path);
-  if (child == nullptr) {
-    ReportMissing(path, "object");
-    return nullptr;
-  }
-  return &child->gameObject();
-}
+engine::GameObject* BaseWindow::FindChild(std::string_view path) const { return ControlsOf(*this).FindChild(path); }
 
 void BaseWindow::ReportMissing(std::string_view path, std::string_view what) const {
-  engine::Log::Error(std::string(WindowName()) + ": no " + std::string(what) + " at child path \"" + std::string(path) +
-                     "\" of " + gameObject().Name() + "; the window goes on without it");
+  ControlsOf(*this).ReportMissing(path, what);
 }
 
 // ---- opening ----
@@ -69,14 +71,14 @@ void BaseWindow::ResetWindow() {
 
 void BaseWindow::KillAnim() {
   tweener.Kill(false);
-  fadeTweener.Kill(false);
+  m_fadeTweener.Kill(false);
   tweener = {};
-  fadeTweener = {};
+  m_fadeTweener = {};
 }
 
 void BaseWindow::FinishOpenAnim() {
   const engine::Tween finished = tweener;
-  fadeTweener = {};
+  m_fadeTweener = {};
   OnOpen();
   if (tweener == finished) { // OnOpen may have started another animation of this window
     tweener = {};
@@ -85,7 +87,7 @@ void BaseWindow::FinishOpenAnim() {
 
 void BaseWindow::FinishCloseAnim() {
   const engine::Tween finished = tweener;
-  fadeTweener = {};
+  m_fadeTweener = {};
   OnClose();
   if (tweener == finished) {
     tweener = {};
@@ -119,8 +121,8 @@ void BaseWindow::PlayOpenAnim() {
     tweener = engine::Tweens::Scale(transform(), glm::vec3(1.0f), time);
     if (group != nullptr) {
       group->SetAlpha(0);
-      fadeTweener = engine::Tweens::Fade(*group, 1.0f, time);
-      fadeTweener.SetUpdate(true);
+      m_fadeTweener = engine::Tweens::Fade(*group, 1.0f, time);
+      m_fadeTweener.SetUpdate(true);
     }
     break;
   case OpenAnimType::Custom:
@@ -170,8 +172,8 @@ void BaseWindow::PlayCloseAnim() {
   case OpenAnimType::ScaleAndAlpha:
     tweener = engine::Tweens::Scale(transform(), glm::vec3(0.0f), time);
     if (group != nullptr) {
-      fadeTweener = engine::Tweens::Fade(*group, 0.0f, time);
-      fadeTweener.SetUpdate(true);
+      m_fadeTweener = engine::Tweens::Fade(*group, 0.0f, time);
+      m_fadeTweener.SetUpdate(true);
     }
     break;
   case OpenAnimType::Custom:

@@ -106,7 +106,7 @@ private:
   engine::WeakRef<WindowInfo> m_windowInfo;
   bool hasOpen = false;
   engine::Tween tweener;     // the running animation whose end counts
-  engine::Tween fadeTweener; // the fade that runs beside the scale of ScaleAndAlpha
+  engine::Tween m_fadeTweener; // the fade that runs beside the scale of ScaleAndAlpha
   engine::WeakRef<engine::CanvasGroup> m_canvasGroup;
 };
 

@@ -2,25 +2,15 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
-#include "game/frame/Util.h"
+#include "game/ui/ControlFinder.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/WindowMgr.h"
 
 namespace game {
 
 namespace {
-
-template <class T> T* Control(engine::GameObject& group, std::string_view path, std::string_view what) {
-  T* control = Util::GetChildControl<T>(&group, path);
-  if (control == nullptr) {
-    engine::Log::Error("BtnMapView " + group.Name() + ": no " + std::string(what) + " at child path \"" +
-                       std::string(path) + "\"; the map button goes on without it");
-  }
-  return control;
-}
 
 void SetShown(engine::Component* control, bool shown) {
   if (control != nullptr) {
@@ -31,26 +21,14 @@ void SetShown(engine::Component* control, bool shown) {
 } // namespace
 
 BtnMapView::BtnMapView(engine::GameObject& group) : m_itemGO(&group) {
-  btnUnlock = Control<engine::Button>(group, "btnUnlock", "Button");
-  txtCost.SetLabel(Control<engine::Text>(group, "btnUnlock/txtCost", "Text"));
-  imgLack = Control<engine::Image>(group, "btnUnlock/imgLack", "Image");
-  btnSelect = Control<engine::Button>(group, "btnSelect", "Button");
-  imgSelect = Control<engine::Image>(group, "btnSelect/imgSelect", "Image");
-  if (engine::Button* button = btnUnlock.Get()) {
-    m_unlockHandle = button->AddListener([this] { OnBtnUnlockClick(); });
-  }
-  if (engine::Button* button = btnSelect.Get()) {
-    m_selectHandle = button->AddListener([this] { OnBtnSelectClick(); });
-  }
-}
-
-BtnMapView::~BtnMapView() {
-  if (engine::Button* button = btnUnlock.Get()) {
-    button->RemoveListener(m_unlockHandle);
-  }
-  if (engine::Button* button = btnSelect.Get()) {
-    button->RemoveListener(m_selectHandle);
-  }
+  const ControlFinder controls(group, "BtnMapView " + group.Name(), "; the map button goes on without it");
+  btnUnlock = controls.Find<engine::Button>("btnUnlock", "Button");
+  txtCost.SetLabel(controls.Find<engine::Text>("btnUnlock/txtCost", "Text"));
+  imgLack = controls.Find<engine::Image>("btnUnlock/imgLack", "Image");
+  btnSelect = controls.Find<engine::Button>("btnSelect", "Button");
+  imgSelect = controls.Find<engine::Image>("btnSelect/imgSelect", "Image");
+  m_unlockClick = ListenClick(btnUnlock.Get(), [this] { OnBtnUnlockClick(); });
+  m_selectClick = ListenClick(btnSelect.Get(), [this] { OnBtnSelectClick(); });
 }
 
 void BtnMapView::SetData(MapInfo* _info) {

@@ -1,8 +1,9 @@
 // BtnMapView: one map's button group in the map window ("Root/BG/Map/Map_" + map id).
 //
 // Controls by child path from the group: btnUnlock (with btnUnlock/txtCost and the shortage marker
-// btnUnlock/imgLack) and btnSelect (with the current-map mark btnSelect/imgSelect). The two click
-// listeners are added once, in the constructor, and removed with the view. Refresh:
+// btnUnlock/imgLack) and btnSelect (with the current-map mark btnSelect/imgSelect), found with a
+// ControlFinder. The two click listeners are added once, in the constructor, and go with the view.
+// Refresh:
 //   locked map (level <= 0)   the unlock button with the map's price; it reacts, and the marker hides,
 //                             only while the gold covers the price
 //   open map                  the select button; the mark shows on the current map only
@@ -15,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScopedListener.h"
 #include "game/ui/LabelCache.h"
 
 namespace game {
@@ -24,7 +26,6 @@ class MapInfo;
 class BtnMapView {
 public:
   explicit BtnMapView(engine::GameObject& group);
-  ~BtnMapView();
   BtnMapView(const BtnMapView&) = delete;
   BtnMapView& operator=(const BtnMapView&) = delete;
 
@@ -43,8 +44,8 @@ private:
   engine::WeakRef<engine::Button> btnSelect;
   engine::WeakRef<engine::Image> imgSelect;
   MapInfo* info = nullptr;
-  engine::Button::ClickEvent::Handle m_unlockHandle = 0;
-  engine::Button::ClickEvent::Handle m_selectHandle = 0;
+  engine::ScopedListener m_unlockClick;
+  engine::ScopedListener m_selectClick;
 };
 
 } // namespace game

@@ -154,6 +154,18 @@ const LifeCycleCase kCases[] = {
        loop.RunFrame(0.016f);
      },
      {"p.Update", "c.Update", "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
+    {"DestroyingOneComponentLeavesItsObjectAndSiblings",
+     [](Scene& scene, FrameLoop& loop) {
+       GameObject& go = scene.CreateGameObject("o");
+       auto& doomed = go.AddComponent<Probe>("a");
+       go.AddComponent<Probe>("b");
+       loop.RunFrame(0.016f);
+       g_calls.clear();
+       Object::Destroy(&doomed);
+       loop.RunFrame(0.016f); // a still updates this frame, then goes
+       loop.RunFrame(0.016f);
+     },
+     {"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy", "b.Update"}},
     {"ReparentUnderInactiveObjectDisables",
      [](Scene& scene, FrameLoop& loop) {
        GameObject& hidden = scene.CreateGameObject("h");

@@ -21,7 +21,7 @@ TEST(PrefStoreAllocation, StoredKeysAreReadAndWrittenWithoutAllocating) {
   store->SetString(NAME, TEXT_A);
   ASSERT_TRUE(store->Save());
 
-  testsupport::CountAllocations counter;
+  support::CountAllocations counter;
   int sum = 0;
   for (int i = 0; i < 100; ++i) {
     store->SetInt(COINS, i);

@@ -450,7 +450,7 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     for (int i = 0; i < 10; ++i) {
       frame(i, i >= 5);
     }
-    testsupport::CountAllocations allocations;
+    support::CountAllocations allocations;
     for (int i = 0; i < 40; ++i) {
       frame(i, i >= 30);
     }

@@ -65,7 +65,7 @@ TEST_F(SteadyFrameTest, PlayingFramesAllocateNothing) {
   const int entersBefore = enters;
   long allocations = 0;
   {
-    testsupport::CountAllocations counter;
+    support::CountAllocations counter;
     for (int frame = 0; frame < 50; ++frame) {
       PlayFrame(frame);
     }

@@ -1,7 +1,7 @@
 // The game's windows built from the game's own templates: every control is where the windows look for
-// it; the HUD's counters, camera-height rule, boost count-downs, porter and new-area buttons, flying
-// icons and its allocation-free steady frame; the map list's unlock and select; the new-worker window's
-// event, seen flag and the rating after level 3.
+// it; the HUD's counters, button listeners while open, camera-height rule, boost count-downs, porter and
+// new-area buttons, flying icons and its allocation-free steady frame; the map list's unlock and select;
+// the new-worker window's event, seen flag and the rating after level 3.
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
 #include "game/economy/MapInfo.h"
 #include "game/frame/Send.h"
@@ -164,6 +165,24 @@ TEST_F(GameWindowsTest, TheNewAreaButtonBuysAreasUntilItReadsMax) {
   EXPECT_FALSE(Reacts(hud, "Root/btnMachine"));
 }
 
+TEST_F(GameWindowsTest, TheHudListensToItsButtonsOnlyWhileOpen) {
+  MainWindow& hud = OpenHud();
+  auto listening = [&] {
+    std::string heard;
+    for (const char* path : {"Root/btnPorter", "Root/btnMachine", "Root/btnMap", "Root/RightPanel/gold"}) {
+      engine::Transform* child = hud.transform().Find(path);
+      heard += std::to_string(child->gameObject().GetComponent<engine::Button>()->OnClick().ListenerCount());
+    }
+    const auto* surface = hud.transform().Find("imgCtrl")->gameObject().GetComponent<engine::EventTrigger>();
+    return heard + (surface->HandledPointerEvents() != 0 ? " surface" : "");
+  };
+  EXPECT_EQ(listening(), "1111 surface");
+  WindowMgr::Instance().CloseWindow("MainWindow");
+  EXPECT_EQ(listening(), "0000");
+  OpenHud();
+  EXPECT_EQ(listening(), "1111 surface") << "once each after opening again";
+}
+
 TEST_F(GameWindowsTest, AnInputSurfacePressSpeedsTheMineUpAndMovesTheTutorialOn) {
   TutorialMgr::Instance().SetTutorialID(2); // SpeedUp
   OpenHud();
@@ -198,7 +217,7 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
   long frames = 0;
   long allocations = 0;
   {
-    testsupport::CountAllocations counter;
+    support::CountAllocations counter;
     for (int i = 0; i < 240; ++i) {
       counter.Pause();
       engine::Time::Advance(testing_ui::kFrame);

@@ -1,12 +1,14 @@
 // One upgrade button group over a table of model states (what the cost label, the shortage marker, the
 // button and the advert button show), and what a click does: it buys only what is possible and paid
-// for, and the game's first click starts the tutorial with the new-worker window for level 1.
+// for, and the game's first click starts the tutorial with the new-worker window for level 1. A missing
+// control is logged, and the view's listeners go with the view.
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "UiGameWorld.h"
+#include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -112,6 +114,20 @@ TEST_F(UpgradeViewTest, RefreshShowsCostShortageButtonAndAdvertByTheModel) {
     EXPECT_EQ(group->GetComponent<engine::Button>()->Interactable(), c.reacts);
     EXPECT_EQ(adObject->ActiveSelf(), c.adShown);
   }
+}
+
+TEST_F(UpgradeViewTest, AMissingControlIsReportedAndTheViewsListenerGoesWithIt) {
+  engine::Scene::Active().DestroyImmediate(adObject);
+  engine::Button& button = *group->GetComponent<engine::Button>();
+  engine::LogCapture log;
+  {
+    UpgradeView view(*group);
+    EXPECT_EQ(button.OnClick().ListenerCount(), 1);
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "UpgradeView Group: no Button at child path \"btnAD\"; the button goes on without it"));
+  EXPECT_EQ(button.OnClick().ListenerCount(), 0);
+  button.Click(); // nothing is left that calls the view
 }
 
 TEST_F(UpgradeViewTest, AClickBuysOnlyWhatIsPossibleAndPaidFor) {

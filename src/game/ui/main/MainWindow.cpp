@@ -10,6 +10,7 @@
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Send.h"
 #include "game/frame/Util.h"
+#include "game/ui/ControlFinder.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/main/FxCoinProxy.h"
@@ -71,9 +72,9 @@ void MainWindow::InitCtrl() {
   SetShown(btnTipGold.Get(), false);
   SetShown(goMask.Get(), false);
   const MapMgr& maps = MapMgr::Instance();
-  tutorialSlideShown = TutorialMgr::Instance().InTutorial(TutorialType::Factory) && !maps.MapDic().empty() &&
-                       maps.GetCurMapInfo().Level() > 1;
-  SetShown(goTutorailSlide.Get(), tutorialSlideShown);
+  m_tutorialSlideShown = TutorialMgr::Instance().InTutorial(TutorialType::Factory) && !maps.MapDic().empty() &&
+                         maps.GetCurMapInfo().Level() > 1;
+  SetShown(goTutorailSlide.Get(), m_tutorialSlideShown);
 }
 
 UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
@@ -100,22 +101,14 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
   Send::RegisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
   Send::RegisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
-  if (engine::Button* button = btnPorter.Get()) {
-    m_porterHandle = button->AddListener([this] { OnBtnPorterClick(); });
-  }
-  if (engine::Button* button = btnMachine.Get()) {
-    m_machineHandle = button->AddListener([this] { OnBtnMachineClick(); });
-  }
-  if (engine::Button* button = btnMap.Get()) {
-    m_mapHandle = button->AddListener([this] { OnBtnMapClick(); });
-  }
-  if (engine::Button* button = btnTipGold.Get()) {
-    m_tipGoldHandle = button->AddListener([this] { OnBtnTipGoldClick(); });
-  }
-  m_downHandle = Util::AddListener(etCtrl.Get(), engine::PointerEventKind::Down,
-                                   [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
-  m_dragHandle = Util::AddListener(etCtrl.Get(), engine::PointerEventKind::Drag,
-                                   [this](const engine::PointerEventData&) { OnCtrlDrag(); });
+  m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
+  m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
+  m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
+  m_tipGoldClick = ListenClick(btnTipGold.Get(), [this] { OnBtnTipGoldClick(); });
+  m_ctrlDown = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Down,
+                             [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
+  m_ctrlDrag = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Drag,
+                             [this](const engine::PointerEventData&) { OnCtrlDrag(); });
 }
 
 void MainWindow::ClearMsg() {
@@ -127,22 +120,12 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
   Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
   Send::UnregisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
-  if (engine::Button* button = btnPorter.Get()) {
-    button->RemoveListener(m_porterHandle);
-  }
-  if (engine::Button* button = btnMachine.Get()) {
-    button->RemoveListener(m_machineHandle);
-  }
-  if (engine::Button* button = btnMap.Get()) {
-    button->RemoveListener(m_mapHandle);
-  }
-  if (engine::Button* button = btnTipGold.Get()) {
-    button->RemoveListener(m_tipGoldHandle);
-  }
-  Util::RemoveListener(etCtrl.Get(), engine::PointerEventKind::Down, m_downHandle);
-  Util::RemoveListener(etCtrl.Get(), engine::PointerEventKind::Drag, m_dragHandle);
-  m_porterHandle = m_machineHandle = m_mapHandle = m_tipGoldHandle = 0;
-  m_downHandle = m_dragHandle = 0;
+  m_porterClick.Reset();
+  m_machineClick.Reset();
+  m_mapClick.Reset();
+  m_tipGoldClick.Reset();
+  m_ctrlDown.Reset();
+  m_ctrlDrag.Reset();
 }
 
 // ---- what the HUD shows ----
@@ -215,7 +198,7 @@ void MainWindow::SetMerge(bool onMergeAnim) { SetShown(goMask.Get(), onMergeAnim
 
 void MainWindow::ShowTutorial() {
   if (TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
-    tutorialSlideShown = true;
+    m_tutorialSlideShown = true;
     SetShown(goTutorailSlide.Get(), true);
   }
 }

@@ -38,6 +38,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScopedListener.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/MsgArgs.h"
 #include "game/ui/BaseWindow.h"
@@ -75,7 +76,7 @@ public:
   void ChangeMapInfo();
   void SetUpgradeInfo();
 
-  [[nodiscard]] bool IsTutorialSlideShown() const { return tutorialSlideShown; }
+  [[nodiscard]] bool IsTutorialSlideShown() const { return m_tutorialSlideShown; }
   [[nodiscard]] MapInfo* CurMapInfo() const { return curMapInfo; }
   [[nodiscard]] UpgradeView* GetUpgradeView(UpgradeType type) const;
 
@@ -133,15 +134,15 @@ private:
   float curSpeedTimer = 0;
   float curIncomeTimer = 0;
   MapInfo* curMapInfo = nullptr; // owned by MapMgr
-  bool tutorialSlideShown = false;
+  bool m_tutorialSlideShown = false;
 
-  // Listener handles of the buttons and the input surface, while open.
-  engine::Button::ClickEvent::Handle m_porterHandle = 0;
-  engine::Button::ClickEvent::Handle m_machineHandle = 0;
-  engine::Button::ClickEvent::Handle m_mapHandle = 0;
-  engine::Button::ClickEvent::Handle m_tipGoldHandle = 0;
-  engine::EventTrigger::Entry::Handle m_downHandle = 0;
-  engine::EventTrigger::Entry::Handle m_dragHandle = 0;
+  // Listeners of the buttons and the input surface, while open (added in InitMsg, reset in ClearMsg).
+  engine::ScopedListener m_porterClick;
+  engine::ScopedListener m_machineClick;
+  engine::ScopedListener m_mapClick;
+  engine::ScopedListener m_tipGoldClick;
+  engine::ScopedListener m_ctrlDown;
+  engine::ScopedListener m_ctrlDrag;
 };
 
 } // namespace game

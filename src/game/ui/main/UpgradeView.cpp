@@ -5,22 +5,13 @@
 #include "engine/core/Log.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/economy/UpgradeInfo.h"
-#include "game/frame/Util.h"
+#include "game/ui/ControlFinder.h"
 #include "game/ui/NewWorkerWindow.h"
 #include "game/ui/RewardAdRequest.h"
 
 namespace game {
 
 namespace {
-
-template <class T> T* Control(engine::GameObject& group, std::string_view path, std::string_view what) {
-  T* control = Util::GetChildControl<T>(&group, path);
-  if (control == nullptr) {
-    engine::Log::Error("UpgradeView " + group.Name() + ": no " + std::string(what) + " at child path \"" +
-                       std::string(path) + "\"; the button goes on without it");
-  }
-  return control;
-}
 
 void SetShown(engine::Component* control, bool shown) {
   if (control != nullptr) {
@@ -35,25 +26,13 @@ UpgradeView::UpgradeView(engine::GameObject& group) : m_itemGO(&group) {
   if (!btnClick) {
     engine::Log::Error("UpgradeView " + group.Name() + ": no Button on the group object; it cannot be pressed");
   }
-  txtCost.SetLabel(Control<engine::Text>(group, "Button/Text", "Text"));
-  imgLack = Control<engine::Image>(group, "Button/imgLack", "Image");
-  btnAD = Control<engine::Button>(group, "btnAD", "Button");
+  const ControlFinder controls(group, "UpgradeView " + group.Name(), "; the button goes on without it");
+  txtCost.SetLabel(controls.Find<engine::Text>("Button/Text", "Text"));
+  imgLack = controls.Find<engine::Image>("Button/imgLack", "Image");
+  btnAD = controls.Find<engine::Button>("btnAD", "Button");
   goAD = btnAD ? &btnAD->gameObject() : nullptr;
-  if (engine::Button* button = btnClick.Get()) {
-    m_clickHandle = button->AddListener([this] { OnBtnClick(); });
-  }
-  if (engine::Button* button = btnAD.Get()) {
-    m_adHandle = button->AddListener([this] { OnBtnADClick(); });
-  }
-}
-
-UpgradeView::~UpgradeView() {
-  if (engine::Button* button = btnClick.Get()) {
-    button->RemoveListener(m_clickHandle);
-  }
-  if (engine::Button* button = btnAD.Get()) {
-    button->RemoveListener(m_adHandle);
-  }
+  m_click = ListenClick(btnClick.Get(), [this] { OnBtnClick(); });
+  m_adClick = ListenClick(btnAD.Get(), [this] { OnBtnADClick(); });
 }
 
 void UpgradeView::SetData(UpgradeInfo* _info) {

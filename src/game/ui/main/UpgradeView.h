@@ -3,8 +3,9 @@
 // Built once on its group object (the main window's InitCtrl), with its controls by child path:
 //   btnClick  the Button on the group object itself        txtCost  "Button/Text"
 //   imgLack   "Button/imgLack" (shortage marker)           btnAD    "btnAD" (free upgrade by advert)
-// The click listeners are added once, in the constructor, for the life of the view (removed with it). SetData gives it
-// the current map's UpgradeInfo (not owned; MapInfo owns it) and refreshes. Refresh:
+// The controls are found with a ControlFinder; the click listeners are added once, in the constructor,
+// for the life of the view (they go with it). SetData gives it the current map's UpgradeInfo (not owned;
+// MapInfo owns it) and refreshes. Refresh:
 //   cost label   GetCost() ("Free" at 0), overwritten by "Max" when the upgrade is not possible (Add: no
 //                free usable slot; Merge: nothing to merge; Income: at its last level)
 //   shortage     shown unless the upgrade is possible and affordable
@@ -21,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScopedListener.h"
 #include "game/ui/LabelCache.h"
 
 namespace game {
@@ -30,7 +32,6 @@ class UpgradeInfo;
 class UpgradeView {
 public:
   explicit UpgradeView(engine::GameObject& group);
-  ~UpgradeView();
   UpgradeView(const UpgradeView&) = delete;
   UpgradeView& operator=(const UpgradeView&) = delete;
 
@@ -51,8 +52,8 @@ private:
   engine::WeakRef<engine::Button> btnAD;
   engine::WeakRef<engine::GameObject> goAD;
   UpgradeInfo* info = nullptr;
-  engine::Button::ClickEvent::Handle m_clickHandle = 0;
-  engine::Button::ClickEvent::Handle m_adHandle = 0;
+  engine::ScopedListener m_click;
+  engine::ScopedListener m_adClick;
 };
 
 } // namespace game
