@@ -29,26 +29,26 @@ class WindowRunTest : public ::testing::Test {
 protected:
   // Runs the game headless for `seconds` with the script; the log and the analytics lines are kept.
   void Play(const std::string& script, int seconds) {
-    const std::string scriptPath = dir.Path("script.txt");
+    const std::string scriptPath = m_dir.Path("script.txt");
     std::ofstream(scriptPath) << script;
     const auto result = RunMillstone({"--headless", "--seconds", std::to_string(seconds), "--save", save, "--script",
-                                      scriptPath, "--log", dir.Path("log"), "--analytics", dir.Path("events")});
+                                      scriptPath, "--log", m_dir.Path("log"), "--analytics", m_dir.Path("events")});
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    log = ReadFile(dir.Path("log"));
-    events = ReadFile(dir.Path("events"));
-    stored = DumpStore(save);
-    EXPECT_EQ(log.find("no element"), std::string::npos) << "a tap missed its element:\n" << log;
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    m_log = ReadFile(m_dir.Path("log"));
+    m_events = ReadFile(m_dir.Path("events"));
+    m_stored = DumpStore(save);
+    EXPECT_EQ(m_log.find("no element"), std::string::npos) << "a tap missed its element:\n" << m_log;
+    EXPECT_EQ(m_log.find("[error]"), std::string::npos) << m_log;
   }
   std::string Stored(const std::string& key) const {
-    const auto it = stored.find(key);
-    return it == stored.end() ? "absent" : it->second.kind + " " + it->second.value;
+    const auto it = m_stored.find(key);
+    return it == m_stored.end() ? "absent" : it->second.kind + " " + it->second.value;
   }
 
-  testsupport::TempDir dir;
-  const std::string save = dir.Path("s.db");
-  std::string log, events;
-  std::map<std::string, StoredValue> stored;
+  testsupport::TempDir m_dir;
+  const std::string save = m_dir.Path("s.db");
+  std::string m_log, m_events;
+  std::map<std::string, StoredValue> m_stored;
 };
 
 TEST_F(WindowRunTest, AFreshGameBuysWorkersIncomeAndAPorterThroughTheHud) {
@@ -62,7 +62,7 @@ TEST_F(WindowRunTest, AFreshGameBuysWorkersIncomeAndAPorterThroughTheHud) {
   EXPECT_EQ(Stored("Worker_1_1"), "int 0");
   EXPECT_EQ(Stored("Upgrade_Level_Add_1"), "int 2");
   EXPECT_EQ(Stored("Gold"), "text 159.939998626709");
-  EXPECT_NE(events.find("\"NewWorkerUnlock:1:1\""), std::string::npos) << events;
+  EXPECT_NE(m_events.find("\"NewWorkerUnlock:1:1\""), std::string::npos) << m_events;
 
   Play("1 tap MainWindow Root/BottomPanel/Income\n", 2);
   EXPECT_EQ(Stored("Gold"), "text 139.939998626709") << "the first income level costs 20";

@@ -41,69 +41,69 @@ std::shared_ptr<const AnimatorController> UnitController() {
 class AnimatorTest : public testing::Test {
 protected:
   AnimatorTest() {
-    Scene::SetActive(&scene);
-    GameObject& unit = scene.CreateGameObject("Unit");
-    body = &scene.CreateGameObject("Body", &unit.transform()).transform();
-    arm = &scene.CreateGameObject("Arm", body).transform();
-    body->SetLocalPosition({0, 0.5f, 0}); // the rest pose
-    animator = &unit.AddComponent<Animator>();
-    animator->SetController(UnitController());
+    Scene::SetActive(&m_scene);
+    GameObject& unit = m_scene.CreateGameObject("Unit");
+    m_body = &m_scene.CreateGameObject("Body", &unit.transform()).transform();
+    m_arm = &m_scene.CreateGameObject("Arm", m_body).transform();
+    m_body->SetLocalPosition({0, 0.5f, 0}); // the rest pose
+    m_animator = &unit.AddComponent<Animator>();
+    m_animator->SetController(UnitController());
   }
   ~AnimatorTest() override {
-    scene.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
   }
 
-  Scene scene;
-  Transform* body = nullptr;
-  Transform* arm = nullptr;
-  Animator* animator = nullptr;
+  Scene m_scene;
+  Transform* m_body = nullptr;
+  Transform* m_arm = nullptr;
+  Animator* m_animator = nullptr;
 };
 
 TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Idle");
-  animator->SetTrigger("Push");
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Push");
-  EXPECT_FALSE(animator->IsTriggerSet("Push"));
-  animator->Play("Idle");
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Idle") << "a consumed trigger does not fire twice";
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle");
+  m_animator->SetTrigger("Push");
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Push");
+  EXPECT_FALSE(m_animator->IsTriggerSet("Push"));
+  m_animator->Play("Idle");
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle") << "a consumed trigger does not fire twice";
 }
 
 TEST_F(AnimatorTest, UnusedTriggerWaitsUntilAStateCanUseIt) {
-  animator->SetTrigger("Victory");
-  animator->Advance(0.25f);
-  ASSERT_EQ(animator->CurrentStateName(), "Victory");
-  animator->SetTrigger("Push"); // Victory has no Push transition: the trigger stays set
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Victory");
-  EXPECT_FLOAT_EQ(body->LocalPosition().y, 2.0f) << "one shot at its end holds the last pose";
-  animator->Advance(0.25f); // exit time reached: back to Idle
-  EXPECT_EQ(animator->CurrentStateName(), "Idle");
-  EXPECT_TRUE(animator->IsTriggerSet("Push"));
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Push");
-  animator->SetTrigger("Idle");
-  animator->ResetTrigger("Idle");
-  animator->Advance(0.25f);
-  EXPECT_EQ(animator->CurrentStateName(), "Push") << "ResetTrigger withdraws a trigger";
+  m_animator->SetTrigger("Victory");
+  m_animator->Advance(0.25f);
+  ASSERT_EQ(m_animator->CurrentStateName(), "Victory");
+  m_animator->SetTrigger("Push"); // Victory has no Push transition: the trigger stays set
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Victory");
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 2.0f) << "one shot at its end holds the last pose";
+  m_animator->Advance(0.25f); // exit time reached: back to Idle
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle");
+  EXPECT_TRUE(m_animator->IsTriggerSet("Push"));
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Push");
+  m_animator->SetTrigger("Idle");
+  m_animator->ResetTrigger("Idle");
+  m_animator->Advance(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Push") << "ResetTrigger withdraws a trigger";
 }
 
 TEST_F(AnimatorTest, BoolConditionHoldsTheStateWhileTrue) {
-  animator->SetBool("IsCarry", true);
-  animator->Advance(0.1f);
-  EXPECT_EQ(animator->CurrentStateName(), "Carry");
-  EXPECT_EQ(arm->LocalScale(), glm::vec3(1, 2, 1)) << "a track found by child path";
+  m_animator->SetBool("IsCarry", true);
+  m_animator->Advance(0.1f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Carry");
+  EXPECT_EQ(m_arm->LocalScale(), glm::vec3(1, 2, 1)) << "a track found by child path";
   for (int i = 0; i < 5; ++i) {
-    animator->Advance(0.5f);
+    m_animator->Advance(0.5f);
   }
-  EXPECT_EQ(animator->CurrentStateName(), "Carry");
-  animator->SetBool("IsCarry", false);
-  animator->Advance(0.1f);
-  EXPECT_EQ(animator->CurrentStateName(), "Idle");
-  EXPECT_FALSE(animator->GetBool("IsCarry"));
+  EXPECT_EQ(m_animator->CurrentStateName(), "Carry");
+  m_animator->SetBool("IsCarry", false);
+  m_animator->Advance(0.1f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle");
+  EXPECT_FALSE(m_animator->GetBool("IsCarry"));
 }
 
 TEST_F(AnimatorTest, SpeedScalesTheClockAndLoopsWrap) {
@@ -115,50 +115,50 @@ TEST_F(AnimatorTest, SpeedScalesTheClockAndLoopsWrap) {
   };
   const Case cases[] = {{1, 0.25f, 1, 0.25f}, {2, 0.25f, 1, 0.5f}, {0, 0.25f, 4, 0.0f}, {1, 0.5f, 3, 0.5f}};
   for (const Case& c : cases) {
-    animator->Rebind();
-    animator->SetSpeed(c.speed);
+    m_animator->Rebind();
+    m_animator->SetSpeed(c.speed);
     for (int i = 0; i < c.steps; ++i) {
-      animator->Advance(c.dt);
+      m_animator->Advance(c.dt);
     }
-    EXPECT_NEAR(body->LocalPosition().y, c.expectedY, 1e-5f) << "speed " << c.speed << ", " << c.steps << " steps";
+    EXPECT_NEAR(m_body->LocalPosition().y, c.expectedY, 1e-5f) << "speed " << c.speed << ", " << c.steps << " steps";
   }
 }
 
 TEST_F(AnimatorTest, PlayJumpsAndRebindRestoresRestPoseEntryStateAndDefaults) {
-  animator->Advance(0.5f); // Idle writes the body at y 0.5
-  animator->SetBool("IsCarry", true);
-  animator->Play("Victory", 0.5f);
-  EXPECT_EQ(animator->CurrentStateName(), "Victory");
-  EXPECT_FLOAT_EQ(animator->NormalizedTime(), 0.5f);
-  animator->Advance(0.0f);
-  EXPECT_FLOAT_EQ(body->LocalPosition().y, 1.0f);
+  m_animator->Advance(0.5f); // Idle writes the body at y 0.5
+  m_animator->SetBool("IsCarry", true);
+  m_animator->Play("Victory", 0.5f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Victory");
+  EXPECT_FLOAT_EQ(m_animator->NormalizedTime(), 0.5f);
+  m_animator->Advance(0.0f);
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 1.0f);
 
   LogCapture capture;
-  animator->Play("Dance");
+  m_animator->Play("Dance");
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Play(\"Dance\") names no state of UnitController"));
-  EXPECT_EQ(animator->CurrentStateName(), "Victory");
+  EXPECT_EQ(m_animator->CurrentStateName(), "Victory");
 
-  body->SetLocalEulerAngles({0, 45, 0});
-  animator->Rebind();
-  EXPECT_EQ(animator->CurrentStateName(), "Idle");
-  EXPECT_EQ(body->LocalPosition(), glm::vec3(0, 0.5f, 0));
-  EXPECT_NEAR(glm::abs(glm::dot(body->LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
-  EXPECT_FALSE(animator->GetBool("IsCarry"));
+  m_body->SetLocalEulerAngles({0, 45, 0});
+  m_animator->Rebind();
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle");
+  EXPECT_EQ(m_body->LocalPosition(), glm::vec3(0, 0.5f, 0));
+  EXPECT_NEAR(glm::abs(glm::dot(m_body->LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
+  EXPECT_FALSE(m_animator->GetBool("IsCarry"));
 }
 
 TEST_F(AnimatorTest, AdvanceAllStepsOnlyEnabledAnimatorsInTheAnimationPhase) {
   Time::Reset();
-  FrameLoop loop(scene);
+  FrameLoop loop(m_scene);
   loop.AddSystem(FramePhase::Animation, &Animator::AdvanceAll);
   loop.RunFrame(0.25f);
-  EXPECT_FLOAT_EQ(body->LocalPosition().y, 0.25f);
-  animator->SetEnabled(false);
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 0.25f);
+  m_animator->SetEnabled(false);
   loop.RunFrame(0.25f);
-  EXPECT_FLOAT_EQ(body->LocalPosition().y, 0.25f);
-  animator->SetEnabled(true);
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 0.25f);
+  m_animator->SetEnabled(true);
   Time::SetTimeScale(2);
   loop.RunFrame(0.125f);
-  EXPECT_FLOAT_EQ(body->LocalPosition().y, 0.5f) << "animators run on scaled time";
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 0.5f) << "animators run on scaled time";
   Time::Reset();
 }
 

@@ -34,23 +34,23 @@ private:
 
 class TweenTest : public testing::Test {
 protected:
-  TweenTest() { Scene::SetActive(&scene); }
+  TweenTest() { Scene::SetActive(&m_scene); }
   ~TweenTest() override {
-    tweens.Clear();
-    scene.Clear();
+    m_tweens.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
   }
 
-  Transform& Object(const char* name = "box") { return scene.CreateGameObject(name).transform(); }
+  Transform& Object(const char* name = "box") { return m_scene.CreateGameObject(name).transform(); }
   void Step(float dt, int frames = 1) {
     for (int i = 0; i < frames; ++i) {
-      tweens.Advance(dt, dt);
+      m_tweens.Advance(dt, dt);
     }
   }
 
-  Scene scene;
-  TweenManager tweens;
-  std::vector<std::string> calls;
+  Scene m_scene;
+  TweenManager m_tweens;
+  std::vector<std::string> m_calls;
 };
 
 struct TimingCase {
@@ -70,7 +70,7 @@ TEST_F(TweenTest, CompletesOnTheFrameItsTimeIsUpAndCallsBackOnce) {
   for (const TimingCase& c : cases) {
     Transform& box = Object(c.name);
     int completions = 0;
-    Tween tween = tweens.LocalMove(box, {8, 0, 0}, c.duration).SetDelay(c.delay).OnComplete([&] { ++completions; });
+    Tween tween = m_tweens.LocalMove(box, {8, 0, 0}, c.duration).SetDelay(c.delay).OnComplete([&] { ++completions; });
     Step(0.25f, c.framesToComplete - 1);
     EXPECT_TRUE(tween.IsActive()) << c.name;
     EXPECT_EQ(completions, 0) << c.name;
@@ -87,8 +87,8 @@ TEST_F(TweenTest, CompletesOnTheFrameItsTimeIsUpAndCallsBackOnce) {
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndStartIsReadOnTheFirstStep) {
   Transform& a = Object("a");
   Transform& b = Object("b");
-  tweens.LocalMove(a, {10, 0, 0}, 1);
-  tweens.LocalMove(b, {10, 0, 0}, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+  m_tweens.LocalMove(a, {10, 0, 0}, 1);
+  m_tweens.LocalMove(b, {10, 0, 0}, 1).SetEase(Ease::Linear).SetDelay(0.5f);
   b.SetLocalPosition({2, 0, 0}); // moved after the tween was made, before it started
   Step(0.5f);
   EXPECT_TRUE(Near(a.LocalPosition(), {7.5f, 0, 0})); // OutQuad(0.5) = 0.75
@@ -109,7 +109,7 @@ TEST_F(TweenTest, ScaledAndUnscaledTimeThroughTheFrameLoop) {
       {"scaled, scale 1", 1, false, 8},  {"scaled, scale 2", 2, false, 4},  {"scaled, scale 0", 0, false, -1},
       {"unscaled, scale 0", 0, true, 8}, {"unscaled, scale 2", 2, true, 8},
   };
-  FrameLoop loop(scene);
+  FrameLoop loop(m_scene);
   loop.AddSystem(FramePhase::Tweens, &TweenManager::AdvanceAll);
   for (const TimeScaleCase& c : cases) {
     Time::Reset();
@@ -144,7 +144,7 @@ TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
   for (const KillCase& c : cases) {
     Transform& box = Object(c.name);
     int callbacks = 0;
-    Tween tween = tweens.LocalMove(box, {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });
+    Tween tween = m_tweens.LocalMove(box, {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });
     Step(0.5f);
     tween.Kill(c.complete);
     EXPECT_FALSE(tween.IsActive()) << c.name;
@@ -161,24 +161,24 @@ TEST_F(TweenTest, KillAllTakesOnlyThatTargetsTweens) {
   Transform& rock = Object("rock");
   Transform& other = Object("other");
   int rockCallbacks = 0;
-  tweens.Move(rock, {1, 0, 0}, 1).OnComplete([&] { ++rockCallbacks; });
-  tweens.Scale(rock, {2, 2, 2}, 1).OnComplete([&] { ++rockCallbacks; });
-  Tween keep = tweens.Move(other, {1, 0, 0}, 1);
+  m_tweens.Move(rock, {1, 0, 0}, 1).OnComplete([&] { ++rockCallbacks; });
+  m_tweens.Scale(rock, {2, 2, 2}, 1).OnComplete([&] { ++rockCallbacks; });
+  Tween keep = m_tweens.Move(other, {1, 0, 0}, 1);
   Step(0.25f);
-  EXPECT_EQ(tweens.KillAll(rock, true), 2);
+  EXPECT_EQ(m_tweens.KillAll(rock, true), 2);
   EXPECT_EQ(rockCallbacks, 2);
   EXPECT_TRUE(Near(rock.Position(), {1, 0, 0}));
   EXPECT_TRUE(Near(rock.LocalScale(), {2, 2, 2}));
   EXPECT_TRUE(keep.IsActive());
-  EXPECT_EQ(tweens.KillAll(rock), 0);
-  EXPECT_EQ(tweens.ActiveCount(), 1);
+  EXPECT_EQ(m_tweens.KillAll(rock), 0);
+  EXPECT_EQ(m_tweens.ActiveCount(), 1);
 }
 
 TEST_F(TweenTest, StaleHandleDoesNotReachTheTweenThatReusedItsRecord) {
   Transform& box = Object();
-  Tween first = tweens.LocalMove(box, {1, 0, 0}, 0.25f);
+  Tween first = m_tweens.LocalMove(box, {1, 0, 0}, 0.25f);
   Step(0.25f); // completes; its record goes back to the pool
-  Tween second = tweens.LocalMove(box, {5, 0, 0}, 1);
+  Tween second = m_tweens.LocalMove(box, {5, 0, 0}, 1);
   first.Kill(true);
   first.SetEase(Ease::InBack);
   EXPECT_TRUE(second.IsActive());
@@ -194,20 +194,20 @@ TEST_F(TweenTest, CallbacksMayKillOthersAndThemselvesDuringTheWalk) {
   Tween tb;
   Tween tc;
   Tween ta;
-  ta = tweens.LocalMove(a, {1, 0, 0}, 0.5f).OnComplete([&] {
-    calls.push_back("a");
+  ta = m_tweens.LocalMove(a, {1, 0, 0}, 0.5f).OnComplete([&] {
+    m_calls.push_back("a");
     ta.Kill(true); // itself, already complete: nothing more happens
     tb.Kill();     // later in the list: must not be stepped or call back
     tc.Kill(true); // later in the list: jumps to its end now, calls back once
   });
-  tb = tweens.LocalMove(b, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { calls.push_back("b"); });
-  tc = tweens.LocalMove(c, {1, 0, 0}, 2.0f).OnComplete([&] { calls.push_back("c"); });
+  tb = m_tweens.LocalMove(b, {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { m_calls.push_back("b"); });
+  tc = m_tweens.LocalMove(c, {1, 0, 0}, 2.0f).OnComplete([&] { m_calls.push_back("c"); });
   Step(0.25f);
   Step(0.25f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Near(b.LocalPosition(), {0.5f, 0, 0})) << "b keeps the value of its last step";
   EXPECT_TRUE(Near(c.LocalPosition(), {1, 0, 0}));
-  EXPECT_EQ(tweens.ActiveCount(), 0);
+  EXPECT_EQ(m_tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, TwoCallbacksRemovingThemselvesInOneStepBothRunOnce) {
@@ -218,15 +218,15 @@ TEST_F(TweenTest, TwoCallbacksRemovingThemselvesInOneStepBothRunOnce) {
   Transform& c = Object("c");
   int aCalls = 0;
   int bCalls = 0;
-  tweens.Move(a, {1, 0, 0}, 0.5f).OnComplete([&] {
+  m_tweens.Move(a, {1, 0, 0}, 0.5f).OnComplete([&] {
     ++aCalls;
-    tweens.KillAll(a, true);
+    m_tweens.KillAll(a, true);
   });
-  tweens.Move(b, {1, 0, 0}, 0.5f).OnComplete([&] {
+  m_tweens.Move(b, {1, 0, 0}, 0.5f).OnComplete([&] {
     ++bCalls;
-    tweens.KillAll(b, true);
+    m_tweens.KillAll(b, true);
   });
-  Tween third = tweens.Move(c, {1, 0, 0}, 1.0f);
+  Tween third = m_tweens.Move(c, {1, 0, 0}, 1.0f);
   Step(0.5f);
   Step(0.5f);
   EXPECT_EQ(aCalls, 1);
@@ -239,8 +239,9 @@ TEST_F(TweenTest, TweenStartedFromACallbackStepsFromTheNextFrame) {
   // The ore journey chains tweens: each leg starts the next from its completion callback.
   Transform& rock = Object("rock");
   Tween next;
-  tweens.LocalMove(rock, {4, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
-    next = tweens.LocalMove(rock, {4, 4, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { calls.push_back("leg 2"); });
+  m_tweens.LocalMove(rock, {4, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+    next =
+        m_tweens.LocalMove(rock, {4, 4, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { m_calls.push_back("leg 2"); });
   });
   Step(0.5f);
   EXPECT_TRUE(next.IsActive());
@@ -248,16 +249,16 @@ TEST_F(TweenTest, TweenStartedFromACallbackStepsFromTheNextFrame) {
   Step(0.25f);
   EXPECT_TRUE(Near(rock.LocalPosition(), {4, 2, 0})) << "and starts from where the first leg ended";
   Step(0.25f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"leg 2"}));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"leg 2"}));
 }
 
 TEST_F(TweenTest, AdvanceFromACallbackIsRefused) {
   LogCapture capture;
   Transform& box = Object();
   int nested = 0;
-  tweens.LocalMove(box, {1, 0, 0}, 0.25f).OnComplete([&] {
-    tweens.LocalMove(box, {2, 0, 0}, 0.25f).OnComplete([&] { ++nested; });
-    tweens.Advance(1, 1);
+  m_tweens.LocalMove(box, {1, 0, 0}, 0.25f).OnComplete([&] {
+    m_tweens.LocalMove(box, {2, 0, 0}, 0.25f).OnComplete([&] { ++nested; });
+    m_tweens.Advance(1, 1);
   });
   Step(0.25f);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "TweenManager::Advance called from inside a tween callback"));
@@ -268,31 +269,31 @@ TEST_F(TweenTest, AdvanceFromACallbackIsRefused) {
 
 TEST_F(TweenTest, TweenOfADestroyedTargetIsDroppedWithoutItsCallback) {
   Transform& box = Object("box");
-  GameObject& faded = scene.CreateGameObject("faded");
+  GameObject& faded = m_scene.CreateGameObject("faded");
   auto& probe = faded.AddComponent<AlphaProbe>();
   int callbacks = 0;
-  tweens.LocalMove(box, {1, 0, 0}, 1).OnComplete([&] { ++callbacks; });
-  tweens.Fade(probe, 0, 1).OnComplete([&] { ++callbacks; });
+  m_tweens.LocalMove(box, {1, 0, 0}, 1).OnComplete([&] { ++callbacks; });
+  m_tweens.Fade(probe, 0, 1).OnComplete([&] { ++callbacks; });
   Step(0.25f);
-  scene.DestroyImmediate(&box.gameObject());
-  scene.DestroyImmediate(&faded);
+  m_scene.DestroyImmediate(&box.gameObject());
+  m_scene.DestroyImmediate(&faded);
   Step(0.25f);
   Step(1);
   EXPECT_EQ(callbacks, 0);
-  EXPECT_EQ(tweens.ActiveCount(), 0);
+  EXPECT_EQ(m_tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, FadeAndFloatTweensDriveAnyAlpha) {
-  auto& probe = scene.CreateGameObject("window").AddComponent<AlphaProbe>();
+  auto& probe = m_scene.CreateGameObject("window").AddComponent<AlphaProbe>();
   probe.SetAlpha(0);
-  tweens.Fade(probe, 1, 1).SetEase(Ease::Linear);
+  m_tweens.Fade(probe, 1, 1).SetEase(Ease::Linear);
   Step(0.25f);
   EXPECT_FLOAT_EQ(probe.Alpha(), 0.25f);
-  EXPECT_EQ(tweens.KillAll(probe, true), 1) << "a fade belongs to the faded object";
+  EXPECT_EQ(m_tweens.KillAll(probe, true), 1) << "a fade belongs to the faded object";
   EXPECT_FLOAT_EQ(probe.Alpha(), 1);
 
   float volume = 1;
-  tweens
+  m_tweens
       .Float(
           nullptr, [&] { return volume; }, [&](float v) { volume = v; }, 0.5f, 1)
       .SetEase(Ease::Linear);
@@ -303,12 +304,12 @@ TEST_F(TweenTest, FadeAndFloatTweensDriveAnyAlpha) {
 TEST_F(TweenTest, RotationsTurnTheShortWayOrByWholeTurns) {
   Transform& parent = Object("parent");
   parent.SetLocalEulerAngles({0, 90, 0});
-  Transform& unit = scene.CreateGameObject("unit", &parent).transform();
+  Transform& unit = m_scene.CreateGameObject("unit", &parent).transform();
   Transform& stage = Object("stage");
 
-  tweens.LocalRotate(unit, {0, -90, 0}, 1).SetEase(Ease::Linear); // 0 -> -90 locally
-  tweens.Rotate(parent, {0, 0, 0}, 1).SetEase(Ease::Linear);      // 90 -> 0 in the world
-  tweens.LocalRotateBy(stage, {0, 1080, 0}, 2).SetEase(Ease::Linear);
+  m_tweens.LocalRotate(unit, {0, -90, 0}, 1).SetEase(Ease::Linear); // 0 -> -90 locally
+  m_tweens.Rotate(parent, {0, 0, 0}, 1).SetEase(Ease::Linear);      // 90 -> 0 in the world
+  m_tweens.LocalRotateBy(stage, {0, 1080, 0}, 2).SetEase(Ease::Linear);
   Step(0.5f);
   EXPECT_NEAR(glm::abs(glm::dot(unit.LocalRotation(), Transform::EulerToQuat({0, -45, 0}))), 1.0f, 1e-5f);
   EXPECT_NEAR(glm::abs(glm::dot(parent.Rotation(), Transform::EulerToQuat({0, 45, 0}))), 1.0f, 1e-5f);
@@ -327,7 +328,7 @@ TEST_F(TweenTest, PathMoveKeepsConstantSpeedAndFacesAlongThePath) {
   PathOptions options;
   options.faceAlongPath = true;
   int done = 0;
-  tweens.Path(car, points, 2, options).SetEase(Ease::Linear).OnComplete([&] { ++done; });
+  m_tweens.Path(car, points, 2, options).SetEase(Ease::Linear).OnComplete([&] { ++done; });
   Step(0.5f);
   EXPECT_TRUE(Near(car.Position(), {5, 0, 0})) << "the start is not doubled, so the speed is even";
   EXPECT_TRUE(Near(car.Forward(), {1, 0, 0}));
@@ -346,7 +347,7 @@ TEST_F(TweenTest, CatmullRomPathStartsAtTheTransformAndPassesEveryPoint) {
   PathOptions options;
   options.type = PathType::CatmullRom;
   options.samplesPerSegment = 10;
-  tweens.Path(rock, points, 1, options).SetEase(Ease::Linear);
+  m_tweens.Path(rock, points, 1, options).SetEase(Ease::Linear);
   // The curve is symmetric about x = 2, so half the time is the middle waypoint.
   Step(0.5f);
   EXPECT_TRUE(Near(rock.Position(), {2, 2, 0}, 1e-3f));
@@ -359,7 +360,7 @@ TEST_F(TweenTest, PathWithoutPointsHoldsStillThenCompletes) {
   Transform& rock = Object("rock");
   rock.SetPosition({1, 2, 3});
   int done = 0;
-  tweens.Path(rock, {}, 0.5f).OnComplete([&] { ++done; });
+  m_tweens.Path(rock, {}, 0.5f).OnComplete([&] { ++done; });
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "has no points"));
   Step(0.5f);
   EXPECT_EQ(done, 1);

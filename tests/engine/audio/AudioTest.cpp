@@ -53,11 +53,11 @@ std::string Wav(float seconds, int rate = 22050) {
 class AudioTest : public testing::Test {
 protected:
   AudioTest() {
-    Scene::SetActive(&scene);
+    Scene::SetActive(&m_scene);
     Time::Reset();
   }
   ~AudioTest() override {
-    scene.Clear();
+    m_scene.Clear();
     AudioDevice::Close();
     Scene::SetActive(nullptr);
     Time::Reset();
@@ -70,9 +70,9 @@ protected:
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  AudioSource& Source(const char* name) { return scene.CreateGameObject(name).AddComponent<AudioSource>(); }
+  AudioSource& Source(const char* name) { return m_scene.CreateGameObject(name).AddComponent<AudioSource>(); }
 
-  Scene scene;
+  Scene m_scene;
 };
 
 TEST_F(AudioTest, WithoutADeviceSourcesAreSilentButKeepTheirState) {

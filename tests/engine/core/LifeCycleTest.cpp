@@ -49,16 +49,16 @@ private:
 
 class LifeCycleTest : public testing::Test {
 protected:
-  LifeCycleTest() : loop(scene) {
-    Scene::SetActive(&scene);
+  LifeCycleTest() : m_loop(m_scene) {
+    Scene::SetActive(&m_scene);
     g_calls.clear();
   }
   ~LifeCycleTest() override { Scene::SetActive(nullptr); }
 
-  void Frame() { loop.RunFrame(1.0f / 60.0f); }
+  void Frame() { m_loop.RunFrame(1.0f / 60.0f); }
 
-  Scene scene;
-  FrameLoop loop;
+  Scene m_scene;
+  FrameLoop m_loop;
 };
 
 using Calls = std::vector<std::string>;
@@ -207,7 +207,7 @@ void PrintTo(const LifeCycleCase& c, std::ostream* os) { *os << c.name; }
 class LifeCycleOrder : public LifeCycleTest, public testing::WithParamInterface<LifeCycleCase> {};
 
 TEST_P(LifeCycleOrder, HooksRunInOrder) {
-  GetParam().run(scene, loop);
+  GetParam().run(m_scene, m_loop);
   EXPECT_EQ(g_calls, GetParam().expected);
 }
 
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LifeCycleOrder, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<LifeCycleCase>& info) { return info.param.name; });
 
 TEST_F(LifeCycleTest, WeakRefReadsEmptyOnceDestroyed) {
-  GameObject& go = scene.CreateGameObject("a");
+  GameObject& go = m_scene.CreateGameObject("a");
   auto& probe = go.AddComponent<Probe>("a");
   WeakRef<GameObject> object(&go);
   WeakRef<Probe> component(&probe);
@@ -227,40 +227,40 @@ TEST_F(LifeCycleTest, WeakRefReadsEmptyOnceDestroyed) {
 }
 
 TEST_F(LifeCycleTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
-  GameObject& hidden = scene.CreateGameObject("hidden");
+  GameObject& hidden = m_scene.CreateGameObject("hidden");
   hidden.AddComponent<Probe>("h");
   hidden.SetActive(false);
-  EXPECT_EQ(scene.FindObjectOfType<Probe>(), nullptr);
-  EXPECT_NE(scene.FindObjectOfType<Probe>(true), nullptr);
-  auto& visible = scene.CreateGameObject("visible").AddComponent<Probe>("v");
-  EXPECT_EQ(scene.FindObjectOfType<Probe>(), &visible);
+  EXPECT_EQ(m_scene.FindObjectOfType<Probe>(), nullptr);
+  EXPECT_NE(m_scene.FindObjectOfType<Probe>(true), nullptr);
+  auto& visible = m_scene.CreateGameObject("visible").AddComponent<Probe>("v");
+  EXPECT_EQ(m_scene.FindObjectOfType<Probe>(), &visible);
 }
 
 TEST_F(LifeCycleTest, SceneLoadKeepsOnlySurvivors) {
-  GameObject& keep = scene.CreateGameObject("keep");
-  scene.DontDestroyOnLoad(keep);
-  scene.CreateGameObject("drop");
+  GameObject& keep = m_scene.CreateGameObject("keep");
+  m_scene.DontDestroyOnLoad(keep);
+  m_scene.CreateGameObject("drop");
   std::vector<std::string> built;
   Scene::SetSceneLoader([&](Scene& target, std::string_view name) {
     built.emplace_back(name);
     target.CreateGameObject("loaded");
     return true;
   });
-  scene.LoadScene("Next");
-  EXPECT_NE(scene.FindRoot("drop"), nullptr) << "the load waits for the end of the frame";
+  m_scene.LoadScene("Next");
+  EXPECT_NE(m_scene.FindRoot("drop"), nullptr) << "the load waits for the end of the frame";
   Frame();
   Scene::SetSceneLoader(nullptr);
   EXPECT_EQ(built, std::vector<std::string>{"Next"});
-  EXPECT_NE(scene.FindRoot("keep"), nullptr);
-  EXPECT_EQ(scene.FindRoot("drop"), nullptr);
-  EXPECT_NE(scene.FindRoot("loaded"), nullptr);
-  EXPECT_EQ(scene.LoadedSceneName(), "Next");
+  EXPECT_NE(m_scene.FindRoot("keep"), nullptr);
+  EXPECT_EQ(m_scene.FindRoot("drop"), nullptr);
+  EXPECT_NE(m_scene.FindRoot("loaded"), nullptr);
+  EXPECT_EQ(m_scene.LoadedSceneName(), "Next");
 }
 
 TEST_F(LifeCycleTest, FailingUpdateIsLoggedAndFrameGoesOn) {
   LogCapture log;
-  auto& bad = scene.CreateGameObject("bad").AddComponent<Probe>("bad");
-  scene.CreateGameObject("good").AddComponent<Probe>("good");
+  auto& bad = m_scene.CreateGameObject("bad").AddComponent<Probe>("bad");
+  m_scene.CreateGameObject("good").AddComponent<Probe>("good");
   bad.onUpdate = [] { throw std::runtime_error("boom"); };
   Frame();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Update of Probe on 'bad' failed: boom"));
@@ -269,10 +269,10 @@ TEST_F(LifeCycleTest, FailingUpdateIsLoggedAndFrameGoesOn) {
 
 TEST_F(LifeCycleTest, DestroyImmediateDuringWalkIsRefusedAndDeferred) {
   LogCapture log;
-  GameObject& victim = scene.CreateGameObject("victim");
+  GameObject& victim = m_scene.CreateGameObject("victim");
   WeakRef<GameObject> ref(&victim);
-  auto& probe = scene.CreateGameObject("a").AddComponent<Probe>("a");
-  probe.onUpdate = [&] { scene.DestroyImmediate(&victim); };
+  auto& probe = m_scene.CreateGameObject("a").AddComponent<Probe>("a");
+  probe.onUpdate = [&] { m_scene.DestroyImmediate(&victim); };
   Frame();
   EXPECT_TRUE(log.Contains("use Object::Destroy"));
   EXPECT_FALSE(ref) << "still destroyed, at the end of the frame";

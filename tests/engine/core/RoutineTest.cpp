@@ -16,13 +16,13 @@ class Runner : public Component {};
 
 class RoutineTest : public testing::Test {
 protected:
-  RoutineTest() : loop(scene) {
-    Scene::SetActive(&scene);
+  RoutineTest() : m_loop(m_scene) {
+    Scene::SetActive(&m_scene);
     Time::Reset();
-    runner = &scene.CreateGameObject("runner").AddComponent<Runner>();
+    m_runner = &m_scene.CreateGameObject("runner").AddComponent<Runner>();
   }
   ~RoutineTest() override {
-    scene.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
     Time::Reset();
   }
@@ -30,7 +30,7 @@ protected:
   // Runs frames of dt until the predicate holds; returns the frame count it took (or -1 after `limit`).
   int FramesUntil(const std::function<bool()>& done, float dt = 1.0f / 60.0f, int limit = 10000) {
     for (int frame = 1; frame <= limit; ++frame) {
-      loop.RunFrame(dt);
+      m_loop.RunFrame(dt);
       if (done()) {
         return frame;
       }
@@ -38,10 +38,10 @@ protected:
     return -1;
   }
 
-  Scene scene;
-  FrameLoop loop;
-  Runner* runner = nullptr;
-  std::vector<std::string> log;
+  Scene m_scene;
+  FrameLoop m_loop;
+  Runner* m_runner = nullptr;
+  std::vector<std::string> m_log;
 };
 
 Routine WaitScaled(float seconds, bool& done) {
@@ -69,7 +69,7 @@ TEST_P(RoutineTiming, OneSecondWaitEndsOnTheRightFrame) {
   const TimingCase& c = GetParam();
   Time::SetTimeScale(c.timeScale);
   bool done = false;
-  runner->Routines().Start(c.realtime ? WaitReal(1.0f, done) : WaitScaled(1.0f, done));
+  m_runner->Routines().Start(c.realtime ? WaitReal(1.0f, done) : WaitScaled(1.0f, done));
   EXPECT_EQ(FramesUntil([&] { return done; }, 1.0f / 60.0f, 1000), c.expectedFrames);
 }
 
@@ -83,29 +83,29 @@ INSTANTIATE_TEST_SUITE_P(Scales, RoutineTiming,
 
 TEST_F(RoutineTest, ZeroWaitAndNextFrameLastUntilTheNextFrame) {
   bool done = false;
-  runner->Routines().Start(WaitScaled(0.0f, done));
+  m_runner->Routines().Start(WaitScaled(0.0f, done));
   EXPECT_FALSE(done);
   EXPECT_EQ(FramesUntil([&] { return done; }), 1);
 }
 
 TEST_F(RoutineTest, RunsAtOnceToFirstWaitAndNestedRoutinesResumeParentSameFrame) {
   auto child = [this]() -> Routine {
-    log.push_back("child start");
+    m_log.push_back("child start");
     co_await NextFrame();
-    log.push_back("child end");
+    m_log.push_back("child end");
   };
   auto parent = [&, this]() -> Routine {
-    log.push_back("parent start");
+    m_log.push_back("parent start");
     co_await child();
-    log.push_back("parent after child @" + std::to_string(Time::FrameCount()));
+    m_log.push_back("parent after child @" + std::to_string(Time::FrameCount()));
     co_await NextFrame();
-    log.push_back("parent end @" + std::to_string(Time::FrameCount()));
+    m_log.push_back("parent end @" + std::to_string(Time::FrameCount()));
   };
-  RoutineHandle handle = runner->Routines().Start(parent());
-  EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
-  FramesUntil([&] { return !runner->Routines().IsRunning(handle); });
-  EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child @1",
-                                           "parent end @2"}));
+  RoutineHandle handle = m_runner->Routines().Start(parent());
+  EXPECT_EQ(m_log, (std::vector<std::string>{"parent start", "child start"}));
+  FramesUntil([&] { return !m_runner->Routines().IsRunning(handle); });
+  EXPECT_EQ(m_log, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child @1",
+                                             "parent end @2"}));
 }
 
 TEST_F(RoutineTest, WaitUntilChecksAtOnceThenEachFrame) {
@@ -115,7 +115,7 @@ TEST_F(RoutineTest, WaitUntilChecksAtOnceThenEachFrame) {
     co_await WaitUntil([&] { return counter >= 3; });
     done = true;
   };
-  runner->Routines().Start(routine());
+  m_runner->Routines().Start(routine());
   EXPECT_EQ(FramesUntil([&] {
               ++counter;
               return done;
@@ -131,12 +131,12 @@ TEST_F(RoutineTest, StopByHandleRoutineAndNameDestroysFramesAndNestedLocals) {
     ~Guard() { log->push_back(std::string(name) + " destroyed"); }
   };
   auto inner = [this](const char* name) -> Routine {
-    Guard guard{&log, name};
+    Guard guard{&m_log, name};
     co_await WaitForSeconds(100.0f);
   };
-  auto outer = [&, this](const char* name) -> Routine { co_await inner(name); };
+  auto outer = [&](const char* name) -> Routine { co_await inner(name); };
 
-  RoutineHost& host = runner->Routines();
+  RoutineHost& host = m_runner->Routines();
   RoutineHandle byHandle = host.Start(outer("handle"));
   Routine byObject = outer("object");
   host.Start(byObject);
@@ -147,11 +147,11 @@ TEST_F(RoutineTest, StopByHandleRoutineAndNameDestroysFramesAndNestedLocals) {
   host.Stop(byObject);
   host.Stop("Fly");
   EXPECT_EQ(host.RunningCount(), 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"handle destroyed", "object destroyed", "name destroyed"}));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"handle destroyed", "object destroyed", "name destroyed"}));
 }
 
 TEST_F(RoutineTest, RoutineMayStopItselfAndSiblings) {
-  RoutineHost& host = runner->Routines();
+  RoutineHost& host = m_runner->Routines();
   bool siblingRan = false;
   auto sibling = [&]() -> Routine {
     co_await NextFrame();
@@ -161,28 +161,28 @@ TEST_F(RoutineTest, RoutineMayStopItselfAndSiblings) {
     co_await NextFrame();
     host.StopAll(); // includes this routine, which is destroyed once it suspends
     co_await NextFrame();
-    log.push_back("must not run");
+    m_log.push_back("must not run");
   };
   host.Start(stopper());
   host.Start(sibling());
   FramesUntil([] { return false; }, 1.0f / 60.0f, 3);
   EXPECT_FALSE(siblingRan);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(m_log.empty());
   EXPECT_EQ(host.RunningCount(), 0);
 }
 
 TEST_F(RoutineTest, DeactivatingTheObjectStopsItsRoutinesButDisablingDoesNot) {
   bool done = false;
-  runner->Routines().Start(WaitScaled(0.1f, done));
-  runner->SetEnabled(false);
+  m_runner->Routines().Start(WaitScaled(0.1f, done));
+  m_runner->SetEnabled(false);
   FramesUntil([&] { return done; }, 1.0f / 60.0f, 20);
   EXPECT_TRUE(done);
 
   done = false;
-  runner->SetEnabled(true);
-  runner->Routines().Start(WaitScaled(0.1f, done));
-  runner->gameObject().SetActive(false);
-  EXPECT_EQ(runner->Routines().RunningCount(), 0);
+  m_runner->SetEnabled(true);
+  m_runner->Routines().Start(WaitScaled(0.1f, done));
+  m_runner->gameObject().SetActive(false);
+  EXPECT_EQ(m_runner->Routines().RunningCount(), 0);
 }
 
 } // namespace

@@ -18,15 +18,15 @@ namespace {
 
 class TransformTest : public testing::Test {
 protected:
-  Scene scene;
+  Scene m_scene;
 };
 
 TEST_F(TransformTest, WorldPlacementFollowsParentChain) {
-  Transform& parent = scene.CreateGameObject("p").transform();
+  Transform& parent = m_scene.CreateGameObject("p").transform();
   parent.SetLocalPosition({10, 0, 0});
   parent.SetLocalEulerAngles({0, 90, 0});
   parent.SetLocalScale({2, 2, 2});
-  Transform& child = scene.CreateGameObject("c", &parent).transform();
+  Transform& child = m_scene.CreateGameObject("c", &parent).transform();
   child.SetLocalPosition({0, 0, 1});
   // Yaw 90 turns +Z into +X; scale 2 doubles the offset.
   EXPECT_TRUE(Near(child.Position(), {12, 0, 0}));
@@ -35,15 +35,15 @@ TEST_F(TransformTest, WorldPlacementFollowsParentChain) {
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
-  Transform& parent = scene.CreateGameObject("p").transform();
+  Transform& parent = m_scene.CreateGameObject("p").transform();
   parent.SetLocalPosition({1, 2, 3});
-  Transform& a = scene.CreateGameObject("a").transform();
+  Transform& a = m_scene.CreateGameObject("a").transform();
   a.SetLocalPosition({5, 5, 5});
   a.SetParent(&parent, true);
   EXPECT_TRUE(Near(a.Position(), {5, 5, 5}));
   EXPECT_TRUE(Near(a.LocalPosition(), {4, 3, 2}));
 
-  Transform& b = scene.CreateGameObject("b").transform();
+  Transform& b = m_scene.CreateGameObject("b").transform();
   b.SetLocalPosition({5, 5, 5});
   b.SetParent(&parent, false);
   EXPECT_TRUE(Near(b.LocalPosition(), {5, 5, 5}));
@@ -60,10 +60,10 @@ TEST_F(TransformTest, EulerRoundTrip) {
 }
 
 TEST_F(TransformTest, FindWalksPathsAndSiblingOrder) {
-  Transform& root = scene.CreateGameObject("root").transform();
-  Transform& panel = scene.CreateGameObject("Panel", &root).transform();
-  scene.CreateGameObject("Add", &panel);
-  Transform& second = scene.CreateGameObject("Add", &panel).transform();
+  Transform& root = m_scene.CreateGameObject("root").transform();
+  Transform& panel = m_scene.CreateGameObject("Panel", &root).transform();
+  m_scene.CreateGameObject("Add", &panel);
+  Transform& second = m_scene.CreateGameObject("Add", &panel).transform();
   EXPECT_EQ(root.Find("Panel/Add"), panel.GetChild(0));
   EXPECT_EQ(root.Find("Panel/Missing"), nullptr);
   EXPECT_EQ(root.Find("Nope/Add"), nullptr);
@@ -73,8 +73,8 @@ TEST_F(TransformTest, FindWalksPathsAndSiblingOrder) {
 }
 
 TEST_F(TransformTest, SetParentRefusesCycles) {
-  Transform& a = scene.CreateGameObject("a").transform();
-  Transform& b = scene.CreateGameObject("b", &a).transform();
+  Transform& a = m_scene.CreateGameObject("a").transform();
+  Transform& b = m_scene.CreateGameObject("b", &a).transform();
   a.SetParent(&b);
   EXPECT_EQ(a.Parent(), nullptr);
   EXPECT_EQ(b.Parent(), &a);

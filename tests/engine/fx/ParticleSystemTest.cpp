@@ -16,21 +16,21 @@ namespace {
 class ParticleSystemTest : public testing::Test {
 protected:
   ParticleSystemTest() {
-    Scene::SetActive(&scene);
+    Scene::SetActive(&m_scene);
     Random::Seed(7);
   }
   ~ParticleSystemTest() override {
-    scene.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
   }
 
   ParticleSystem& Emitter(const char* name, Transform* parent = nullptr) {
-    auto& system = scene.CreateGameObject(name, parent).AddComponent<ParticleSystem>();
+    auto& system = m_scene.CreateGameObject(name, parent).AddComponent<ParticleSystem>();
     system.Stop(false, true); // played on enable; each test starts it itself
     return system;
   }
 
-  Scene scene;
+  Scene m_scene;
 };
 
 TEST_F(ParticleSystemTest, OneShotBurstIsAliveForDurationPlusLifetime) {
@@ -166,9 +166,9 @@ TEST_F(ParticleSystemTest, RateCapAndSeedMakeRunsRepeatable) {
 
 TEST_F(ParticleSystemTest, FrameLoopStepsActiveEmittersAndDeactivationClears) {
   Time::Reset();
-  FrameLoop loop(scene);
+  FrameLoop loop(m_scene);
   loop.AddSystem(FramePhase::Animation, &ParticleSystem::AdvanceAll);
-  GameObject& effect = scene.CreateGameObject("Fx_smoke_Unlock");
+  GameObject& effect = m_scene.CreateGameObject("Fx_smoke_Unlock");
   auto& fx = effect.AddComponent<ParticleSystem>(); // plays when enabled
   fx.settings.rate = 0;
   fx.settings.bursts = {{0, 4}};

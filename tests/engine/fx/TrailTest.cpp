@@ -10,25 +10,25 @@ namespace {
 class TrailTest : public testing::Test {
 protected:
   TrailTest() {
-    Scene::SetActive(&scene);
-    trail = &scene.CreateGameObject("Trail").AddComponent<Trail>();
-    trail->time = 0.3f;
-    trail->minVertexDistance = 0.5f;
-    trail->startWidth = 1;
-    trail->endWidth = 0;
+    Scene::SetActive(&m_scene);
+    m_trail = &m_scene.CreateGameObject("Trail").AddComponent<Trail>();
+    m_trail->time = 0.3f;
+    m_trail->minVertexDistance = 0.5f;
+    m_trail->startWidth = 1;
+    m_trail->endWidth = 0;
   }
   ~TrailTest() override {
-    scene.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
   }
 
   void MoveAndStep(float dx, float dt = 0.1f) {
-    trail->transform().SetPosition(trail->transform().Position() + glm::vec3(dx, 0, 0));
-    trail->Advance(dt);
+    m_trail->transform().SetPosition(m_trail->transform().Position() + glm::vec3(dx, 0, 0));
+    m_trail->Advance(dt);
   }
 
-  Scene scene;
-  Trail* trail = nullptr;
+  Scene m_scene;
+  Trail* m_trail = nullptr;
 };
 
 TEST_F(TrailTest, KeepsRecentPositionsOfAMovingObject) {
@@ -36,40 +36,40 @@ TEST_F(TrailTest, KeepsRecentPositionsOfAMovingObject) {
     MoveAndStep(1);
   }
   // Points live 0.3 s: ages 0, 0.1, 0.2 remain.
-  ASSERT_EQ(trail->PointCount(), 3);
-  EXPECT_EQ(trail->PointAt(0).position, glm::vec3(10, 0, 0));
-  EXPECT_EQ(trail->PointAt(2).position, glm::vec3(8, 0, 0));
-  EXPECT_FLOAT_EQ(trail->WidthAt(0), 1);
-  EXPECT_NEAR(trail->WidthAt(2), 1 - 0.2f / 0.3f, 1e-5f);
+  ASSERT_EQ(m_trail->PointCount(), 3);
+  EXPECT_EQ(m_trail->PointAt(0).position, glm::vec3(10, 0, 0));
+  EXPECT_EQ(m_trail->PointAt(2).position, glm::vec3(8, 0, 0));
+  EXPECT_FLOAT_EQ(m_trail->WidthAt(0), 1);
+  EXPECT_NEAR(m_trail->WidthAt(2), 1 - 0.2f / 0.3f, 1e-5f);
 }
 
 TEST_F(TrailTest, SmallMovesAddNoPointAndAStillObjectLosesItsTrail) {
-  trail->time = 1;
+  m_trail->time = 1;
   MoveAndStep(1);
   MoveAndStep(0.2f);
   MoveAndStep(0.2f);
-  EXPECT_EQ(trail->PointCount(), 1) << "moves under minVertexDistance";
+  EXPECT_EQ(m_trail->PointCount(), 1) << "moves under minVertexDistance";
   MoveAndStep(0.2f); // 0.6 from the newest point
-  EXPECT_EQ(trail->PointCount(), 2);
+  EXPECT_EQ(m_trail->PointCount(), 2);
   for (int i = 0; i < 3; ++i) {
     MoveAndStep(0, 0.5f);
   }
   // Only the point where it stands is left: nothing to draw.
-  ASSERT_EQ(trail->PointCount(), 1);
-  EXPECT_EQ(trail->PointAt(0).position, trail->transform().Position());
+  ASSERT_EQ(m_trail->PointCount(), 1);
+  EXPECT_EQ(m_trail->PointAt(0).position, m_trail->transform().Position());
 }
 
 TEST_F(TrailTest, FullRingDropsTheOldestAndReenablingStartsFresh) {
-  trail->maxPoints = 4;
-  trail->time = 10;
+  m_trail->maxPoints = 4;
+  m_trail->time = 10;
   for (int i = 0; i < 6; ++i) {
     MoveAndStep(1);
   }
-  ASSERT_EQ(trail->PointCount(), 4);
-  EXPECT_EQ(trail->PointAt(3).position, glm::vec3(3, 0, 0));
-  trail->gameObject().SetActive(false);
-  trail->gameObject().SetActive(true);
-  EXPECT_EQ(trail->PointCount(), 0);
+  ASSERT_EQ(m_trail->PointCount(), 4);
+  EXPECT_EQ(m_trail->PointAt(3).position, glm::vec3(3, 0, 0));
+  m_trail->gameObject().SetActive(false);
+  m_trail->gameObject().SetActive(true);
+  EXPECT_EQ(m_trail->PointCount(), 0);
 }
 
 } // namespace

@@ -39,16 +39,16 @@ class RuntimeTest : public testing::Test {
 protected:
   RuntimeTest() {
     g_hooks.clear();
-    dir = std::filesystem::temp_directory_path() / ("millstone-runtime-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    options.headless = true;
-    options.savePath = (dir / "prefs.db").string();
-    options.fixedDeltaTime = 0.25f;
+    m_dir = std::filesystem::temp_directory_path() / ("millstone-runtime-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_dir);
+    m_options.headless = true;
+    m_options.savePath = (m_dir / "prefs.db").string();
+    m_options.fixedDeltaTime = 0.25f;
   }
-  ~RuntimeTest() override { std::filesystem::remove_all(dir); }
+  ~RuntimeTest() override { std::filesystem::remove_all(m_dir); }
 
   std::string WriteScript(const std::string& text) {
-    const std::string path = (dir / "script.txt").string();
+    const std::string path = (m_dir / "script.txt").string();
     std::ofstream(path) << text;
     return path;
   }
@@ -56,37 +56,37 @@ protected:
   int RunToEnd(Runtime& runtime) {
     runtime.scene().CreateGameObject("probe").AddComponent<AppProbe>();
     int frames = 0;
-    while (runtime.Frame(options.fixedDeltaTime) && frames < 1000) {
+    while (runtime.Frame(m_options.fixedDeltaTime) && frames < 1000) {
       ++frames;
     }
     return frames;
   }
 
-  std::filesystem::path dir;
-  HostOptions options;
+  std::filesystem::path m_dir;
+  HostOptions m_options;
 };
 
 TEST_F(RuntimeTest, ScriptedAppEventsReachHooksAndQuitSaves) {
-  options.scriptPath = WriteScript("1 focus-lost\n1 focus-gained\n2 pause\n2.5 resume\n3 quit\n");
+  m_options.scriptPath = WriteScript("1 focus-lost\n1 focus-gained\n2 pause\n2.5 resume\n3 quit\n");
   {
-    Runtime runtime(options);
+    Runtime runtime(m_options);
     ASSERT_TRUE(runtime.Ok());
     RunToEnd(runtime);
     EXPECT_TRUE(runtime.HasQuit());
   }
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"focus-@4", "focus+@4", "pause@8", "resume@10", "quit@12"}));
-  EXPECT_EQ(PrefStore::OpenFile(options.savePath)->GetInt("QuitAt"), 12) << "the quit hook's write reached the disk";
+  EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("QuitAt"), 12) << "the quit hook's write reached the disk";
 }
 
 TEST_F(RuntimeTest, SecondsLimitQuitsThroughTheNormalPath) {
-  options.seconds = 2.0;
-  Runtime runtime(options);
+  m_options.seconds = 2.0;
+  Runtime runtime(m_options);
   EXPECT_EQ(RunToEnd(runtime), 7) << "frames 1-7 run on, frame 8 reaches 2 s and quits";
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"quit@8"}));
 }
 
 TEST_F(RuntimeTest, QuitSignalEndsTheRunWithQuitHooks) {
-  Runtime runtime(options);
+  Runtime runtime(m_options);
   runtime.scene().CreateGameObject("probe").AddComponent<AppProbe>();
   QuitSignals::Install();
   QuitSignals::Reset();
@@ -98,20 +98,20 @@ TEST_F(RuntimeTest, QuitSignalEndsTheRunWithQuitHooks) {
 }
 
 TEST_F(RuntimeTest, AutosaveWritesChangesAfterTheIntervalOnly) {
-  options.autosaveSeconds = 2;
-  Runtime runtime(options);
+  m_options.autosaveSeconds = 2;
+  Runtime runtime(m_options);
   runtime.Frame(0.5f);
   PrefStore::Current().SetInt("Gold", 1);
   runtime.Frame(0.5f); // 1 s of real time
-  EXPECT_FALSE(PrefStore::OpenFile(options.savePath)->HasKey("Gold"));
+  EXPECT_FALSE(PrefStore::OpenFile(m_options.savePath)->HasKey("Gold"));
   runtime.Frame(0.5f);
   runtime.Frame(0.5f); // 2 s
-  EXPECT_EQ(PrefStore::OpenFile(options.savePath)->GetInt("Gold"), 1);
+  EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), 1);
 }
 
 TEST_F(RuntimeTest, ScriptPointerCommandsReachThePointerQueue) {
-  options.scriptPath = WriteScript("0.5 tap-at 100 200\n1 drag 0 0 100 0 1\n");
-  Runtime runtime(options);
+  m_options.scriptPath = WriteScript("0.5 tap-at 100 200\n1 drag 0 0 100 0 1\n");
+  Runtime runtime(m_options);
   std::vector<std::string> seen;
   runtime.AddSystem(FramePhase::PlatformEvents, [&] {
     for (const PointerEvent& e : PointerInput::Pending()) {
@@ -128,8 +128,8 @@ TEST_F(RuntimeTest, ScriptPointerCommandsReachThePointerQueue) {
 
 TEST_F(RuntimeTest, BadScriptRefusesToStart) {
   LogCapture log;
-  options.scriptPath = WriteScript("1 quit\n2 dance\n");
-  Runtime runtime(options);
+  m_options.scriptPath = WriteScript("1 quit\n2 dance\n");
+  Runtime runtime(m_options);
   EXPECT_FALSE(runtime.Ok());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "script.txt:2: unknown command 'dance'"));
 }

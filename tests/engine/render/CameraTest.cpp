@@ -24,11 +24,11 @@ protected:
   void TearDown() override { Camera::SetScreenSize({540, 960}); }
 
   Camera& MakeCamera(const std::string& name = "cam") {
-    GameObject& object = scene.CreateGameObject(name);
+    GameObject& object = m_scene.CreateGameObject(name);
     return object.AddComponent<Camera>();
   }
 
-  Scene scene;
+  Scene m_scene;
 };
 
 TEST_F(CameraTest, ProjectsKnownPointsToScreenPixels) {
@@ -104,7 +104,7 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
   EXPECT_EQ(Camera::Main(), nullptr);
   first.SetEnabled(true);
   EXPECT_EQ(Camera::Main(), &first);
-  scene.Clear();
+  m_scene.Clear();
   EXPECT_EQ(Camera::Main(), nullptr) << "destroyed cameras leave the registry";
 }
 

@@ -32,12 +32,12 @@ std::string TinyPng() {
 class SpriteTest : public testing::Test {
 protected:
   void SetUp() override {
-    files["Atlas/UI/panel.png"] = TinyPng();
-    files["Atlas/UI/coin.png"] = TinyPng();
-    files["Atlas/UI/borders.txt"] = "# name left bottom right top\npanel 1 1 0.5 1   # rounded\ncoin 1 2\n";
+    m_files["Atlas/UI/panel.png"] = TinyPng();
+    m_files["Atlas/UI/coin.png"] = TinyPng();
+    m_files["Atlas/UI/borders.txt"] = "# name left bottom right top\npanel 1 1 0.5 1   # rounded\ncoin 1 2\n";
     RenderAssets::SetReader([this](std::string_view path) -> std::optional<std::string> {
-      auto found = files.find(std::string(path));
-      return found != files.end() ? std::optional<std::string>(found->second) : std::nullopt;
+      auto found = m_files.find(std::string(path));
+      return found != m_files.end() ? std::optional<std::string>(found->second) : std::nullopt;
     });
     SpriteLibrary::Clear();
   }
@@ -46,7 +46,7 @@ protected:
     SpriteLibrary::Clear();
   }
 
-  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> m_files;
 };
 
 TEST_F(SpriteTest, LoadsByAtlasAndNameWithItsBorder) {
@@ -67,7 +67,7 @@ TEST_F(SpriteTest, MissingSpritesAreNullAndLogged) {
   EXPECT_EQ(SpriteLibrary::Load("UI", "nothing"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Atlas/UI/nothing.png"));
   EXPECT_EQ(SpriteLibrary::LoadPath("UI/coin"), nullptr) << "paths start with Atlas/";
-  files["Atlas/UI/broken.png"] = "not a png";
+  m_files["Atlas/UI/broken.png"] = "not a png";
   EXPECT_EQ(SpriteLibrary::Load("UI", "broken"), nullptr);
   EXPECT_EQ(SpriteLibrary::LoadPath("Atlas/../secret"), nullptr) << "no way out of the root";
 }

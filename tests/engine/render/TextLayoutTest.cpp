@@ -21,24 +21,24 @@ protected:
   // Each line's text, for comparing where lines broke.
   std::vector<std::u32string> Lines() const {
     std::vector<std::u32string> lines;
-    for (const LaidLine& line : result.lines) {
+    for (const LaidLine& line : m_result.lines) {
       std::u32string text;
       for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
-        text += result.glyphs[static_cast<size_t>(g)].codepoint;
+        text += m_result.glyphs[static_cast<size_t>(g)].codepoint;
       }
       lines.push_back(text);
     }
     return lines;
   }
 
-  FakeMeasure measure;
-  TextSettings settings; // size 14 unless a test changes it
-  TextLayoutResult result;
+  FakeMeasure m_measure;
+  TextSettings m_settings; // size 14 unless a test changes it
+  TextLayoutResult m_result;
 };
 
 TEST_F(TextLayoutTest, BreaksLines) {
-  settings.size = 10; // Latin glyph 5 wide, CJK 10
-  settings.wrap = true;
+  m_settings.size = 10; // Latin glyph 5 wide, CJK 10
+  m_settings.wrap = true;
   struct Case {
     const char* name;
     const char* text;
@@ -54,9 +54,9 @@ TEST_F(TextLayoutTest, BreaksLines) {
       {"no width never wraps", "gold mine shaft", 0, {U"gold mine shaft"}},
   };
   for (const Case& c : cases) {
-    LayoutText(c.text, settings, {c.width, 100}, measure, result);
+    LayoutText(c.text, m_settings, {c.width, 100}, m_measure, m_result);
     EXPECT_EQ(Lines(), c.lines) << c.name;
-    for (const LaidLine& line : result.lines) {
+    for (const LaidLine& line : m_result.lines) {
       if (c.width > 0) {
         EXPECT_LE(line.width, c.width + 1e-4f) << c.name << ": trailing spaces do not count";
       }
@@ -65,7 +65,7 @@ TEST_F(TextLayoutTest, BreaksLines) {
 }
 
 TEST_F(TextLayoutTest, AlignsLinesInTheBox) {
-  settings.size = 20; // glyphs 10 wide, lines 25 high, baseline 16 below the line top
+  m_settings.size = 20; // glyphs 10 wide, lines 25 high, baseline 16 below the line top
   struct Case {
     TextSettings::Horizontal horizontal;
     TextSettings::Vertical vertical;
@@ -78,40 +78,40 @@ TEST_F(TextLayoutTest, AlignsLinesInTheBox) {
       {TextSettings::Horizontal::Right, TextSettings::Vertical::Bottom, {80, 66}, {90, 91}},
   };
   for (const Case& c : cases) {
-    settings.horizontal = c.horizontal;
-    settings.vertical = c.vertical;
-    LayoutText("ab\nc", settings, {100, 100}, measure, result); // two lines: 20 and 10 wide, 50 high
-    ASSERT_EQ(result.glyphs.size(), 3u);
-    EXPECT_EQ(result.glyphs[0].position, c.firstPen);
-    EXPECT_EQ(result.glyphs[2].position, c.secondPen);
-    EXPECT_EQ(result.size, glm::vec2(20, 50));
+    m_settings.horizontal = c.horizontal;
+    m_settings.vertical = c.vertical;
+    LayoutText("ab\nc", m_settings, {100, 100}, m_measure, m_result); // two lines: 20 and 10 wide, 50 high
+    ASSERT_EQ(m_result.glyphs.size(), 3u);
+    EXPECT_EQ(m_result.glyphs[0].position, c.firstPen);
+    EXPECT_EQ(m_result.glyphs[2].position, c.secondPen);
+    EXPECT_EQ(m_result.size, glm::vec2(20, 50));
   }
 }
 
 TEST_F(TextLayoutTest, RichTextSizesAndColoursAndLiteralTags) {
-  settings.size = 10;
-  LayoutText("+5 <size=30>x2</size> <color=#FF8000>ok</color> <bogus>", settings, {0, 0}, measure, result);
+  m_settings.size = 10;
+  LayoutText("+5 <size=30>x2</size> <color=#FF8000>ok</color> <bogus>", m_settings, {0, 0}, m_measure, m_result);
   std::u32string shown;
-  for (const LaidGlyph& g : result.glyphs) {
+  for (const LaidGlyph& g : m_result.glyphs) {
     shown += g.codepoint;
   }
   EXPECT_EQ(shown, U"+5 x2 ok <bogus>") << "known tags vanish, unknown ones stay as text";
-  EXPECT_EQ(result.glyphs[3].size, 30.0f);
-  EXPECT_EQ(result.glyphs[5].size, 10.0f) << "</size> goes back to the label's size";
-  EXPECT_EQ(result.glyphs[6].color, Color::FromRgb(0xFF8000));
-  EXPECT_EQ(result.glyphs[8].color, Color::White());
-  EXPECT_FLOAT_EQ(result.lines[0].height, 37.5f) << "the line is as tall as its largest size";
-  EXPECT_FLOAT_EQ(result.glyphs[0].position.y, 24.0f) << "one baseline for the line, from the largest size";
+  EXPECT_EQ(m_result.glyphs[3].size, 30.0f);
+  EXPECT_EQ(m_result.glyphs[5].size, 10.0f) << "</size> goes back to the label's size";
+  EXPECT_EQ(m_result.glyphs[6].color, Color::FromRgb(0xFF8000));
+  EXPECT_EQ(m_result.glyphs[8].color, Color::White());
+  EXPECT_FLOAT_EQ(m_result.lines[0].height, 37.5f) << "the line is as tall as its largest size";
+  EXPECT_FLOAT_EQ(m_result.glyphs[0].position.y, 24.0f) << "one baseline for the line, from the largest size";
 
-  settings.richText = false;
-  LayoutText("<size=30>x</size>", settings, {0, 0}, measure, result);
-  EXPECT_EQ(result.glyphs.size(), 17u) << "plain labels show tags as written";
+  m_settings.richText = false;
+  LayoutText("<size=30>x</size>", m_settings, {0, 0}, m_measure, m_result);
+  EXPECT_EQ(m_result.glyphs.size(), 17u) << "plain labels show tags as written";
 }
 
 TEST_F(TextLayoutTest, MeasureMatchesLayout) {
-  settings.size = 10;
-  EXPECT_EQ(MeasureText("gold mine", settings, measure), glm::vec2(45, 12.5f));
-  EXPECT_EQ(MeasureText("gold mine", settings, measure, 30), glm::vec2(20, 25)) << "wrapped at 30";
+  m_settings.size = 10;
+  EXPECT_EQ(MeasureText("gold mine", m_settings, m_measure), glm::vec2(45, 12.5f));
+  EXPECT_EQ(MeasureText("gold mine", m_settings, m_measure, 30), glm::vec2(20, 25)) << "wrapped at 30";
 }
 
 TEST(Utf8Test, DecodesAndReplacesMalformedSequences) {

@@ -10,19 +10,19 @@ namespace {
 
 class ResourceStoreTest : public testing::Test {
 protected:
-  ComponentRegistry registry;
-  ResourceStore store{TestData(), registry};
-  LogCapture log;
+  ComponentRegistry m_registry;
+  ResourceStore m_store{TestData(), m_registry};
+  LogCapture m_log;
 };
 
 TEST_F(ResourceStoreTest, TextAssetsPreferTxtThenJson) {
-  EXPECT_EQ(store.LoadText("refdata/units"), "id\tvalue\n1\tK\n");
-  EXPECT_EQ(store.LoadText("refdata/settings"), "{ \"only\": \"json\" }\n");
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(m_store.LoadText("refdata/units"), "id\tvalue\n1\tK\n");
+  EXPECT_EQ(m_store.LoadText("refdata/settings"), "{ \"only\": \"json\" }\n");
+  EXPECT_TRUE(m_log.Lines().empty());
 
-  EXPECT_EQ(store.LoadText("refdata/nothing"), std::nullopt);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "No text asset 'refdata/nothing': found no refdata/nothing.txt or "
-                                              "refdata/nothing.json in folder "));
+  EXPECT_EQ(m_store.LoadText("refdata/nothing"), std::nullopt);
+  EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "No text asset 'refdata/nothing': found no refdata/nothing.txt or "
+                                                "refdata/nothing.json in folder "));
 }
 
 TEST_F(ResourceStoreTest, PathsThatLeaveTheRootAreRefused) {
@@ -43,9 +43,9 @@ TEST_F(ResourceStoreTest, PathsThatLeaveTheRootAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    log.Clear();
-    EXPECT_EQ(store.LoadText(c.path), std::nullopt);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Refused to load the text asset '" + c.path + "': " + c.why));
+    m_log.Clear();
+    EXPECT_EQ(m_store.LoadText(c.path), std::nullopt);
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "Refused to load the text asset '" + c.path + "': " + c.why));
   }
   // The file system itself refuses unchecked paths too.
   FolderFileSystem folder(TestData());

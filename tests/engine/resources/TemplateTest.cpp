@@ -12,14 +12,14 @@ namespace {
 
 class TemplateTest : public testing::Test {
 protected:
-  TemplateTest() : store(TestData(), registry) {
-    RegisterTestComponents(registry);
-    Scene::SetActive(&scene);
+  TemplateTest() : m_store(TestData(), m_registry) {
+    RegisterTestComponents(m_registry);
+    Scene::SetActive(&m_scene);
   }
   ~TemplateTest() override { Scene::SetActive(nullptr); }
 
   GameObject* Make(std::string_view path, Transform* parent = nullptr, Placement placement = Placement::KeepTemplate) {
-    return Instantiate(store.LoadTemplate(path), parent, placement);
+    return Instantiate(m_store.LoadTemplate(path), parent, placement);
   }
   static GameObject& At(GameObject& root, std::string_view path) {
     Transform* found = root.transform().Find(path);
@@ -33,10 +33,10 @@ protected:
     return probe != nullptr ? *probe : none;
   }
 
-  ComponentRegistry registry;
-  ResourceStore store;
-  Scene scene;
-  LogCapture log;
+  ComponentRegistry m_registry;
+  ResourceStore m_store;
+  Scene m_scene;
+  LogCapture m_log;
 };
 
 std::vector<std::string> ChildNames(const GameObject& object) {
@@ -50,7 +50,7 @@ std::vector<std::string> ChildNames(const GameObject& object) {
 TEST_F(TemplateTest, IncludesAndOverridesReachTwoLevelsDeep) {
   GameObject* pole = Make("Prefab/Pole");
   ASSERT_NE(pole, nullptr);
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().message;
+  EXPECT_TRUE(m_log.Lines().empty()) << m_log.Lines().front().message;
   EXPECT_EQ(pole->Name(), "Pole(Clone)");
   EXPECT_EQ(pole->Layer(), 5);
   ASSERT_EQ(ChildNames(*pole), (std::vector<std::string>{"Slot1", "Slot2"}));
@@ -78,7 +78,7 @@ TEST_F(TemplateTest, IncludesAndOverridesReachTwoLevelsDeep) {
   EXPECT_EQ(At(slot2, "Marker/Label/Glyph").transform().LocalScale(), glm::vec3(1, 2, 3));
 
   // The shared parts were read once: the cache hands out the very templates the includes used.
-  EXPECT_EQ(store.LoadTemplate("Prefab/Parts/Slot"), store.LoadTemplate("Prefab/Parts/Slot"));
+  EXPECT_EQ(m_store.LoadTemplate("Prefab/Parts/Slot"), m_store.LoadTemplate("Prefab/Parts/Slot"));
   EXPECT_EQ(ProbeAt(*Make("Prefab/Parts/Slot"), "Marker/Label").text, "Slot");
 }
 
@@ -113,7 +113,7 @@ TEST_F(TemplateTest, ReferencesBindInsideEachCopy) {
 TEST_F(TemplateTest, EveryFieldKindIsSetFromData) {
   GameObject* object = Make("Prefab/AllKinds");
   ASSERT_NE(object, nullptr);
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().message;
+  EXPECT_TRUE(m_log.Lines().empty()) << m_log.Lines().front().message;
   EXPECT_EQ(object->Name(), "AllKinds(Clone)"); // an unnamed root takes the file's name
   Probe& p = ProbeAt(*object, "");
   EXPECT_FALSE(p.Enabled());
@@ -156,7 +156,7 @@ TEST_F(TemplateTest, AwakeRunsOnceEveryFieldAndReferenceIsInPlace) {
   EXPECT_TRUE(child.targetInAwake);
 
   // Under an inactive parent nothing awakes until the parent is activated.
-  GameObject& hidden = scene.CreateGameObject("Hidden");
+  GameObject& hidden = m_scene.CreateGameObject("Hidden");
   hidden.SetActive(false);
   GameObject* later = Make("Prefab/Placed", &hidden.transform());
   ASSERT_NE(later, nullptr);
@@ -167,7 +167,7 @@ TEST_F(TemplateTest, AwakeRunsOnceEveryFieldAndReferenceIsInPlace) {
 }
 
 TEST_F(TemplateTest, PlacementIsKeptOrReset) {
-  GameObject& parent = scene.CreateGameObject("Parent");
+  GameObject& parent = m_scene.CreateGameObject("Parent");
   parent.transform().SetLocalPosition({10, 0, 0});
   const glm::quat quarterTurn = Transform::EulerToQuat({0, 90, 0});
   struct Case {
@@ -195,33 +195,33 @@ TEST_F(TemplateTest, ComponentReferenceToObjectWithoutThatComponentStaysEmpty) {
   files = owned.get();
   files->Add("Prefab/Odd.json", R"({ "components": [ { "type": "Probe", "peer": "Plain", "target": "Plain" } ],
                                     "children": [ { "name": "Plain" } ] })");
-  ResourceStore memory(std::move(owned), registry);
+  ResourceStore memory(std::move(owned), m_registry);
   GameObject* object = Instantiate(memory.LoadTemplate("Prefab/Odd"), nullptr);
   ASSERT_NE(object, nullptr);
   EXPECT_FALSE(ProbeAt(*object, "").peer);
   EXPECT_TRUE(ProbeAt(*object, "").target); // the plain object reference in the same component binds
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Prefab/Odd.json: object 'Odd', component Probe, field 'peer': the "
-                                            "object 'Odd/Plain' has no Probe; the reference stays empty"));
+  EXPECT_TRUE(m_log.Contains(LogLevel::Error, "Prefab/Odd.json: object 'Odd', component Probe, field 'peer': the "
+                                              "object 'Odd/Plain' has no Probe; the reference stays empty"));
 }
 
 TEST_F(TemplateTest, ScenesAreBuiltByName) {
-  store.InstallSceneLoader();
-  ASSERT_TRUE(scene.LoadSceneNow("Level"));
-  EXPECT_EQ(scene.LoadedSceneName(), "Level");
-  ASSERT_EQ(scene.Roots().size(), 2u);
-  GameObject& main = *scene.FindRoot("Main");
+  m_store.InstallSceneLoader();
+  ASSERT_TRUE(m_scene.LoadSceneNow("Level"));
+  EXPECT_EQ(m_scene.LoadedSceneName(), "Level");
+  ASSERT_EQ(m_scene.Roots().size(), 2u);
+  GameObject& main = *m_scene.FindRoot("Main");
   EXPECT_EQ(ProbeAt(main, "").target.Get(), &At(main, "Camera"));
   EXPECT_EQ(ProbeAt(main, "").awakeCalls, 1);
-  GameObject* pole = scene.FindRoot("Pole"); // scene roots keep their names
+  GameObject* pole = m_scene.FindRoot("Pole"); // scene roots keep their names
   ASSERT_NE(pole, nullptr);
   EXPECT_EQ(ProbeAt(*pole, "Slot2/Marker/Label").text, "Lv 2");
 
   // A scene with an error builds nothing (the old scene is gone, as with any load).
-  EXPECT_FALSE(scene.LoadSceneNow("Broken"));
-  EXPECT_TRUE(scene.Roots().empty());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/Broken.json: object 'Bad', component Probe, field 'count'"));
-  EXPECT_FALSE(scene.LoadSceneNow("Nowhere"));
-  EXPECT_TRUE(log.Contains("No scene 'scenes/Nowhere': found no scenes/Nowhere.json in folder "));
+  EXPECT_FALSE(m_scene.LoadSceneNow("Broken"));
+  EXPECT_TRUE(m_scene.Roots().empty());
+  EXPECT_TRUE(m_log.Contains(LogLevel::Error, "scenes/Broken.json: object 'Bad', component Probe, field 'count'"));
+  EXPECT_FALSE(m_scene.LoadSceneNow("Nowhere"));
+  EXPECT_TRUE(m_log.Contains("No scene 'scenes/Nowhere': found no scenes/Nowhere.json in folder "));
 }
 
 TEST(SceneLoader, GoesAwayWithItsStore) {

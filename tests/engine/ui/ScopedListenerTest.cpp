@@ -15,32 +15,32 @@ namespace {
 
 class ScopedListenerTest : public testing::Test {
 protected:
-  ScopedListenerTest() { Scene::SetActive(&scene); }
+  ScopedListenerTest() { Scene::SetActive(&m_scene); }
   ~ScopedListenerTest() override {
-    scene.Clear();
+    m_scene.Clear();
     Scene::SetActive(nullptr);
   }
 
-  Button& MakeButton() { return scene.CreateGameObject("Btn").AddComponent<Button>(); }
+  Button& MakeButton() { return m_scene.CreateGameObject("Btn").AddComponent<Button>(); }
 
-  Scene scene;
-  std::vector<std::string> log;
+  Scene m_scene;
+  std::vector<std::string> m_log;
 };
 
 TEST_F(ScopedListenerTest, TheListenerLastsAsLongAsItsHolder) {
   Button& button = MakeButton();
-  button.AddListener([this] { log.push_back("plain"); });
+  button.AddListener([this] { m_log.push_back("plain"); });
   {
-    ScopedListener first = button.AddScopedListener([this] { log.push_back("first"); });
+    ScopedListener first = button.AddScopedListener([this] { m_log.push_back("first"); });
     button.Click();
     ScopedListener moved = std::move(first); // the listener follows; the empty one removes nothing
     first = ScopedListener();
     button.Click();
-    moved = button.AddScopedListener([this] { log.push_back("second"); }); // replaces, removing "first"
+    moved = button.AddScopedListener([this] { m_log.push_back("second"); }); // replaces, removing "first"
     button.Click();
   }
   button.Click();
-  EXPECT_EQ(log, (std::vector<std::string>{"plain", "first", "plain", "first", "plain", "second", "plain"}));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"plain", "first", "plain", "first", "plain", "second", "plain"}));
   EXPECT_EQ(button.OnClick().ListenerCount(), 1);
 }
 
@@ -48,21 +48,21 @@ TEST_F(ScopedListenerTest, ItMayResetItselfInItsCallAndOutliveItsWidget) {
   Button& button = MakeButton();
   ScopedListener once;
   once = button.AddScopedListener([&] {
-    log.push_back("once");
+    m_log.push_back("once");
     once.Reset();
   });
-  ScopedListener after = button.AddScopedListener([this] { log.push_back("after"); });
+  ScopedListener after = button.AddScopedListener([this] { m_log.push_back("after"); });
   button.Click();
   button.Click();
-  EXPECT_EQ(log, (std::vector<std::string>{"once", "after", "after"}));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"once", "after", "after"}));
   EXPECT_FALSE(once.Holds());
 
-  GameObject& surface = scene.CreateGameObject("Surface");
+  GameObject& surface = m_scene.CreateGameObject("Surface");
   ScopedListener down =
       surface.AddComponent<EventTrigger>().AddScopedListener(PointerEventKind::Down, [](const PointerEventData&) {});
   EXPECT_NE(surface.GetComponent<EventTrigger>()->HandledPointerEvents(), 0u);
-  scene.DestroyImmediate(&button.gameObject());
-  scene.DestroyImmediate(&surface);
+  m_scene.DestroyImmediate(&button.gameObject());
+  m_scene.DestroyImmediate(&surface);
   after.Reset(); // their widgets are gone: nothing to remove, nothing touched (down goes at the end)
 }
 

@@ -16,23 +16,23 @@ namespace {
 
 class GameStateTest : public testing::Test {
 protected:
-  GameStateTest() : loop(scene) {
+  GameStateTest() : m_loop(m_scene) {
     auto files = std::make_unique<engine::MemoryFileSystem>();
     files->Add("scenes/Next.json", R"([{"name": "NextRoot"}])");
-    store = std::make_unique<engine::ResourceStore>(std::move(files));
-    engine::ResourceStore::SetActive(store.get());
-    store->InstallSceneLoader();
-    engine::Scene::SetActive(&scene);
+    m_store = std::make_unique<engine::ResourceStore>(std::move(files));
+    engine::ResourceStore::SetActive(m_store.get());
+    m_store->InstallSceneLoader();
+    engine::Scene::SetActive(&m_scene);
   }
   ~GameStateTest() override {
-    scene.Clear();
+    m_scene.Clear();
     engine::Scene::SetActive(nullptr);
     engine::ResourceStore::SetActive(nullptr);
   }
 
-  std::unique_ptr<engine::ResourceStore> store;
-  engine::Scene scene;
-  engine::FrameLoop loop;
+  std::unique_ptr<engine::ResourceStore> m_store;
+  engine::Scene m_scene;
+  engine::FrameLoop m_loop;
 };
 
 TEST_F(GameStateTest, SwitchingToTheSameStateIsReportedAndDoneAgain) {
@@ -57,20 +57,20 @@ struct ProgressProbe {
 };
 
 TEST_F(GameStateTest, SceneLoadOverFramesReportsProgressThenSwitches) {
-  scene.CreateGameObject("OldRoot");
+  m_scene.CreateGameObject("OldRoot");
   // In the game the routine host sits on Launch's object, which survives scene loads.
-  scene.DontDestroyOnLoad(CoDelegator::Instance().gameObject());
+  m_scene.DontDestroyOnLoad(CoDelegator::Instance().gameObject());
   ProgressProbe probe;
   Send::RegisterMsg(SendType::LoadingProgress, {&probe, &ProgressProbe::OnLoadingProgress});
   LoadSceneMgr::Instance().LoadScene("Next", GameState::GameOver, false);
   EXPECT_EQ(GameStateMgr::Instance().CurState(), GameState::Loading);
-  loop.RunFrame(1.0f / 60.0f); // still 0 in this frame's routines; the load is applied at its end
-  loop.RunFrame(1.0f / 60.0f); // done: the routine switches
+  m_loop.RunFrame(1.0f / 60.0f); // still 0 in this frame's routines; the load is applied at its end
+  m_loop.RunFrame(1.0f / 60.0f); // done: the routine switches
   Send::UnregisterMsg(SendType::LoadingProgress, {&probe, &ProgressProbe::OnLoadingProgress});
   EXPECT_EQ(probe.seen, (std::vector<float>{0.0f, 0.0f})) << "at the start, and in the frame before the load";
   EXPECT_EQ(GameStateMgr::Instance().CurState(), GameState::GameOver);
-  EXPECT_NE(scene.FindRoot("NextRoot"), nullptr);
-  EXPECT_EQ(scene.FindRoot("OldRoot"), nullptr);
+  EXPECT_NE(m_scene.FindRoot("NextRoot"), nullptr);
+  EXPECT_EQ(m_scene.FindRoot("OldRoot"), nullptr);
 }
 
 } // namespace

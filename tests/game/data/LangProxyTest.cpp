@@ -22,14 +22,14 @@ constexpr const char* kTable = "note\tnote\tnote\n"
 class LangProxyTest : public testing::Test {
 protected:
   LangProxyTest() {
-    engine::PrefStore::SetCurrent(store.get());
-    engine::Scene::SetActive(&scene);
+    engine::PrefStore::SetCurrent(m_store.get());
+    engine::Scene::SetActive(&m_scene);
     RefDataMgr::Instance().SetTableLoader([](std::string_view) { return std::optional<std::string>(kTable); });
     RefDataMgr::Instance().LoadGeneric<std::string, RefLanguage>(*RefLanguage::cacheMap);
     LanguageMgr::Instance().SetCurLang(LanguageMgr::ENGLISH);
   }
   ~LangProxyTest() override {
-    scene.Clear();
+    m_scene.Clear();
     RefDataMgr::Instance().SetTableLoader(nullptr);
     RefLanguage::cacheMap->Clear();
     engine::Scene::SetActive(nullptr);
@@ -37,7 +37,7 @@ protected:
   }
 
   engine::Text& Label(const std::string& text, const std::string& key = "") {
-    engine::GameObject& go = scene.CreateGameObject("label");
+    engine::GameObject& go = m_scene.CreateGameObject("label");
     go.SetActive(false);
     auto& label = go.AddComponent<engine::Text>();
     label.SetText(text);
@@ -46,8 +46,8 @@ protected:
     return label;
   }
 
-  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
-  engine::Scene scene;
+  std::unique_ptr<engine::PrefStore> m_store = engine::PrefStore::InMemory();
+  engine::Scene m_scene;
 };
 
 TEST_F(LangProxyTest, LabelsFollowTheLanguage) {
@@ -74,7 +74,7 @@ TEST_F(LangProxyTest, LabelsFollowTheLanguage) {
 TEST_F(LangProxyTest, DestroyedLabelStopsListening) {
   engine::Text& label = Label("Free");
   engine::Text& other = Label("Free");
-  scene.DestroyImmediate(&label.gameObject());
+  m_scene.DestroyImmediate(&label.gameObject());
   LanguageMgr::Instance().SetCurLang(40);
   EXPECT_EQ(other.GetText(), "免费");
 }

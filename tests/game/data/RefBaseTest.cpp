@@ -47,12 +47,12 @@ class RefBaseTest : public testing::Test {
 protected:
   // Loads the rows of `body` under the header line "Id Rate On Name Kind Costs Kinds".
   void Load(const std::string& fields, const std::string& body) {
-    rows.Clear();
-    D2TableMgr::LoadByTable(rows, D2TableMgr::LoadTableByText("probe", "d\n" + fields + "\n" + body, 2, 3));
+    m_rows.Clear();
+    D2TableMgr::LoadByTable(m_rows, D2TableMgr::LoadTableByText("probe", "d\n" + fields + "\n" + body, 2, 3));
   }
-  const RefProbe& Row(std::int32_t id) { return **rows.Find(id); }
+  const RefProbe& Row(std::int32_t id) { return **m_rows.Find(id); }
 
-  RefMap<std::int32_t, RefProbe> rows;
+  RefMap<std::int32_t, RefProbe> m_rows;
 };
 
 const std::string ALL_FIELDS = "Id\tRate\tOn\tName\tKind\tCosts\tKinds";

@@ -43,7 +43,7 @@ protected:
     RefShop::cacheMap->Clear();
   }
 
-  ToolMgr& tool = ToolMgr::Instance();
+  ToolMgr& m_tool = ToolMgr::Instance();
 };
 
 struct AmountCase {
@@ -81,46 +81,46 @@ TEST_F(ToolMgrTest, ACNumShortensAmountsWithUnits) {
       {-inf, false, "-Infinity"},
   };
   for (const AmountCase& c : cases) {
-    EXPECT_EQ(tool.ACNum(c.num, c.getFloat, 3), c.text) << c.num << (c.getFloat ? " with decimals" : "");
+    EXPECT_EQ(m_tool.ACNum(c.num, c.getFloat, 3), c.text) << c.num << (c.getFloat ? " with decimals" : "");
   }
 }
 
 TEST_F(ToolMgrTest, ACNumToRoundShowsWholeQuotients) {
-  EXPECT_EQ(tool.ACNumToRound(1234.5, 3), "1K");
-  EXPECT_EQ(tool.ACNumToRound(999.5, 3), "1000");
-  EXPECT_EQ(tool.ACNumToRound(999.4, 3), "999");
-  EXPECT_EQ(tool.ACNumToRound(2500, 3), "3K"); // half away from zero
-  EXPECT_EQ(tool.ACNumToRound(1.5e20, 3), "150ab");
-  EXPECT_EQ(tool.ACNumToRound(std::numeric_limits<double>::infinity(), 3), "Infinity");
+  EXPECT_EQ(m_tool.ACNumToRound(1234.5, 3), "1K");
+  EXPECT_EQ(m_tool.ACNumToRound(999.5, 3), "1000");
+  EXPECT_EQ(m_tool.ACNumToRound(999.4, 3), "999");
+  EXPECT_EQ(m_tool.ACNumToRound(2500, 3), "3K"); // half away from zero
+  EXPECT_EQ(m_tool.ACNumToRound(1.5e20, 3), "150ab");
+  EXPECT_EQ(m_tool.ACNumToRound(std::numeric_limits<double>::infinity(), 3), "Infinity");
 }
 
 TEST_F(ToolMgrTest, UnitSuffixesComeFromTheUnitsTable) {
   engine::LogCapture log;
-  EXPECT_EQ(tool.GetUnit(0), "");
-  EXPECT_EQ(tool.GetUnit(1), "K");
-  EXPECT_EQ(tool.GetUnit(6), "ab");
-  EXPECT_EQ(tool.GetUnit(7), ""); // the last row is never used
-  EXPECT_EQ(tool.GetUnit(-1), "");
+  EXPECT_EQ(m_tool.GetUnit(0), "");
+  EXPECT_EQ(m_tool.GetUnit(1), "K");
+  EXPECT_EQ(m_tool.GetUnit(6), "ab");
+  EXPECT_EQ(m_tool.GetUnit(7), ""); // the last row is never used
+  EXPECT_EQ(m_tool.GetUnit(-1), "");
   EXPECT_TRUE(log.Lines().empty());
 
-  EXPECT_EQ(tool.GetNumToUnit(1000), "");
-  EXPECT_EQ(tool.GetNumToUnit(1001), "K");
-  EXPECT_EQ(tool.GetNumToUnit(1e6), "K"); // strictly greater than 1000 to divide again
-  EXPECT_EQ(tool.GetNumToUnit(1e6 + 1), "M");
-  EXPECT_EQ(tool.GetNumToUnit(std::numeric_limits<double>::infinity()), "");
+  EXPECT_EQ(m_tool.GetNumToUnit(1000), "");
+  EXPECT_EQ(m_tool.GetNumToUnit(1001), "K");
+  EXPECT_EQ(m_tool.GetNumToUnit(1e6), "K"); // strictly greater than 1000 to divide again
+  EXPECT_EQ(m_tool.GetNumToUnit(1e6 + 1), "M");
+  EXPECT_EQ(m_tool.GetNumToUnit(std::numeric_limits<double>::infinity()), "");
 }
 
 TEST_F(ToolMgrTest, AGapInTheUnitsTableGivesAnEmptySuffixAndTheLookupError) {
   LoadUnits("position\tsuffix\nUnitsID\tPart\n0\tK\n2\tB\n3\tT\n");
   engine::LogCapture log;
-  EXPECT_EQ(tool.ACNum(1234567, false, 3), "1.23");
+  EXPECT_EQ(m_tool.ACNum(1234567, false, 3), "1.23");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "error RefUnits key:1"));
-  EXPECT_EQ(tool.ACNum(1234, false, 3), "1.23K");
+  EXPECT_EQ(m_tool.ACNum(1234, false, 3), "1.23K");
 }
 
 TEST_F(ToolMgrTest, WithoutUnitsTableAmountsShowNoSuffix) {
   LoadUnits("");
-  EXPECT_EQ(tool.ACNum(123456, false, 3), "123.5");
+  EXPECT_EQ(m_tool.ACNum(123456, false, 3), "123.5");
 }
 
 struct TimeCase {
@@ -136,33 +136,33 @@ TEST_F(ToolMgrTest, GetTimeDescShowsMinutesAndSeconds) {
       {0.5F, false, "00:00"}, {59.99F, false, "00:59"}, {180, true, "03:00"},
   };
   for (const TimeCase& c : cases) {
-    EXPECT_EQ(tool.GetTimeDesc(c.seconds, c.containZero), c.text) << c.seconds;
+    EXPECT_EQ(m_tool.GetTimeDesc(c.seconds, c.containZero), c.text) << c.seconds;
   }
   // Out-of-range seconds saturate instead of being undefined.
-  EXPECT_EQ(tool.GetTimeDesc(std::numeric_limits<float>::quiet_NaN(), false), "00:00");
-  EXPECT_EQ(tool.GetTimeDesc(1e30F, false), "35791394:07");
+  EXPECT_EQ(m_tool.GetTimeDesc(std::numeric_limits<float>::quiet_NaN(), false), "00:00");
+  EXPECT_EQ(m_tool.GetTimeDesc(1e30F, false), "35791394:07");
 }
 
 TEST_F(ToolMgrTest, LerpTruncatesTowardZeroInSinglePrecision) {
-  EXPECT_EQ(tool.Lerp(0, 10, 0.5F), 5);
-  EXPECT_EQ(tool.Lerp(0, 10, -1), 0);
-  EXPECT_EQ(tool.Lerp(0, 10, 2), 10);
-  EXPECT_EQ(tool.Lerp(0, 10, 0.99F), 9);
-  EXPECT_EQ(tool.Lerp(10, 0, 0.25F), 7);
-  EXPECT_EQ(tool.Lerp(-10, 0, 0.25F), -7);
-  EXPECT_EQ(tool.Lerp(INT_MIN, INT_MAX, 0.5F), 0); // no wrap-around in b - a
+  EXPECT_EQ(m_tool.Lerp(0, 10, 0.5F), 5);
+  EXPECT_EQ(m_tool.Lerp(0, 10, -1), 0);
+  EXPECT_EQ(m_tool.Lerp(0, 10, 2), 10);
+  EXPECT_EQ(m_tool.Lerp(0, 10, 0.99F), 9);
+  EXPECT_EQ(m_tool.Lerp(10, 0, 0.25F), 7);
+  EXPECT_EQ(m_tool.Lerp(-10, 0, 0.25F), -7);
+  EXPECT_EQ(m_tool.Lerp(INT_MIN, INT_MAX, 0.5F), 0); // no wrap-around in b - a
 }
 
 TEST_F(ToolMgrTest, GetRotPosTurnsAboutTheCentreAndTakesItsThirdCoordinate) {
-  const glm::vec3 inPlane = tool.GetRotPos({1, 5, 9}, {0, 0, 3}, 90, false);
+  const glm::vec3 inPlane = m_tool.GetRotPos({1, 5, 9}, {0, 0, 3}, 90, false);
   EXPECT_NEAR(inPlane.x, -5, 1e-5);
   EXPECT_NEAR(inPlane.y, 1, 1e-5);
   EXPECT_EQ(inPlane.z, 3);
-  const glm::vec3 flat = tool.GetRotPos({1, 7, 0}, {0, 2, 0}, 90, true);
+  const glm::vec3 flat = m_tool.GetRotPos({1, 7, 0}, {0, 2, 0}, 90, true);
   EXPECT_NEAR(flat.x, 0, 1e-5);
   EXPECT_NEAR(flat.z, 1, 1e-5);
   EXPECT_EQ(flat.y, 2);
-  const glm::vec3 half = tool.GetRotPos({3, 0, 0}, {1, 0, 0}, 180, true);
+  const glm::vec3 half = m_tool.GetRotPos({3, 0, 0}, {1, 0, 0}, 180, true);
   EXPECT_NEAR(half.x, -1, 1e-5);
 }
 
@@ -171,14 +171,14 @@ TEST_F(ToolMgrTest, RangeWithMaxIncludesBothEnds) {
   for (const auto& [lo, hi] : {std::pair{1, 3}, std::pair{INT_MAX - 2, INT_MAX}, std::pair{-5, -4}}) {
     std::set<int> seen;
     for (int i = 0; i < 500; ++i) {
-      const int value = tool.RangeWithMax(lo, hi);
+      const int value = m_tool.RangeWithMax(lo, hi);
       ASSERT_GE(value, lo);
       ASSERT_LE(value, hi);
       seen.insert(value);
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(hi - lo + 1)) << lo << ".." << hi;
   }
-  EXPECT_EQ(tool.RangeWithMax(5, 5), 5);
+  EXPECT_EQ(m_tool.RangeWithMax(5, 5), 5);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_F(CurrencyMgrTest, FirstStartHas180GoldAndNoDiamondsAndSendsNothing) {
   EXPECT_EQ(Wallet().Gold(), 180.0);
   EXPECT_EQ(Wallet().Diamond(), 0.0);
   EXPECT_TRUE(log.messages.empty());
-  EXPECT_FALSE(store->HasKey("Gold")) << "reading writes nothing back";
+  EXPECT_FALSE(m_store->HasKey("Gold")) << "reading writes nothing back";
 }
 
 TEST_F(CurrencyMgrTest, StoredTextsLoad) {
@@ -32,8 +32,8 @@ TEST_F(CurrencyMgrTest, StoredTextsLoad) {
       {"", "3", 0.0, 3.0, true},
   };
   for (const auto& c : cases) {
-    store->SetString("Gold", c.gold);
-    store->SetString("Diamond", c.diamond);
+    m_store->SetString("Gold", c.gold);
+    m_store->SetString("Diamond", c.diamond);
     engine::LogCapture capture;
     Wallet().Init();
     EXPECT_EQ(Wallet().Gold(), c.goldRead) << c.gold;
@@ -56,9 +56,9 @@ TEST_F(CurrencyMgrTest, AssignmentsAreStoredAsEnUsText) {
   };
   for (const auto& c : cases) {
     Wallet().SetGold(c.value);
-    EXPECT_EQ(store->GetString("Gold"), c.text);
+    EXPECT_EQ(m_store->GetString("Gold"), c.text);
     Wallet().SetDiamond(c.value);
-    EXPECT_EQ(store->GetString("Diamond"), c.text);
+    EXPECT_EQ(m_store->GetString("Diamond"), c.text);
   }
   Wallet().SetGold(1234567890123456789.0);
   Restart();
@@ -69,14 +69,14 @@ TEST_F(CurrencyMgrTest, EverySetterWritesAndSendsChangeAndBalanceEvenWhenUnchang
   Wallet().Init();
   MessageLog log{SendType::GoldChange, SendType::DiamondChange};
   Wallet().SetGold(200.0);
-  store->SetString("Gold", "stale");
+  m_store->SetString("Gold", "stale");
   Wallet().SetGold(200.0);
   Wallet().SetDiamond(15.0);
   ASSERT_EQ(log.messages.size(), 3u);
   EXPECT_EQ(log.messages[0].args.Get<double>(0), 20.0);
   EXPECT_EQ(log.messages[0].args.Get<double>(1), 200.0);
   EXPECT_EQ(log.messages[1].args.Get<double>(0), 0.0);
-  EXPECT_EQ(store->GetString("Gold"), "200") << "an unchanged value is written again";
+  EXPECT_EQ(m_store->GetString("Gold"), "200") << "an unchanged value is written again";
   EXPECT_EQ(log.messages[2].type, SendType::DiamondChange);
   EXPECT_EQ(log.messages[2].args.Get<double>(0), 15.0);
   EXPECT_EQ(log.messages[2].args.Get<double>(1), 15.0);

@@ -32,7 +32,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class EconomyFixture : public ::testing::Test {
 protected:
-  EconomyFixture() { engine::PrefStore::SetCurrent(store.get()); }
+  EconomyFixture() { engine::PrefStore::SetCurrent(m_store.get()); }
 
   // The game's start-up: every manager's Init in Launch's order, then the map views and the camera.
   static void StartGame() {
@@ -62,7 +62,7 @@ protected:
   static MapInfo& Map(int id) { return *MapMgr::Instance().GetMapInfoByID(id); }
   static CurrencyMgr& Wallet() { return CurrencyMgr::Instance(); }
 
-  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
+  std::unique_ptr<engine::PrefStore> m_store = engine::PrefStore::InMemory();
 };
 
 // Records the messages of the given types, with the game time at which each was sent.
@@ -77,12 +77,12 @@ public:
 
   MessageLog(std::initializer_list<SendType> types) {
     for (const SendType type : types) {
-      recorders.push_back(std::make_unique<Recorder>(Recorder{this, type}));
-      Send::RegisterMsg(type, {recorders.back().get(), &Recorder::OnMsg});
+      m_recorders.push_back(std::make_unique<Recorder>(Recorder{this, type}));
+      Send::RegisterMsg(type, {m_recorders.back().get(), &Recorder::OnMsg});
     }
   }
   ~MessageLog() {
-    for (const auto& recorder : recorders) {
+    for (const auto& recorder : m_recorders) {
       Send::UnregisterMsg(recorder->type, {recorder.get(), &Recorder::OnMsg});
     }
   }
@@ -123,7 +123,7 @@ private:
       log->messages.push_back(message);
     }
   };
-  std::vector<std::unique_ptr<Recorder>> recorders;
+  std::vector<std::unique_ptr<Recorder>> m_recorders;
 };
 
 // Puts workers straight into slots (the scene's job in the game), without messages.

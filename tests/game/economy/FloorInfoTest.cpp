@@ -74,7 +74,7 @@ TEST_F(FloorInfoTest, UnlockingTakesThePriceRaisesTheLevelAndReports) {
   FloorInfo& first = Map(1).GetFloorInfo(1);
   EXPECT_EQ(first.Level(), 1);
   EXPECT_EQ(first.Earn(), 20.0);
-  EXPECT_EQ(store->GetInt("Floor_Level_Map1_1"), 1);
+  EXPECT_EQ(m_store->GetInt("Floor_Level_Map1_1"), 1);
   ASSERT_EQ(log.Count(SendType::GoldChange), 1) << "floor 1 is free and still assigns the balance";
   EXPECT_EQ(log.Of(SendType::GoldChange)[0].args.Get<double>(0), 0.0);
   EXPECT_EQ(log.Count(SendType::UnlockNewFloor), 1);
@@ -88,7 +88,7 @@ TEST_F(FloorInfoTest, UnlockingTakesThePriceRaisesTheLevelAndReports) {
     Wallet().SetGold(10000);
     Map(mapId).GetFloorInfo(2).Unlock();
     EXPECT_EQ(Wallet().Gold(), 6000.0) << "floor 2 costs 4000 on map " << mapId;
-    EXPECT_EQ(store->GetInt(mapId == 1 ? "Floor_Level_Map1_2" : "Floor_Level_Map2_2"), 1);
+    EXPECT_EQ(m_store->GetInt(mapId == 1 ? "Floor_Level_Map1_2" : "Floor_Level_Map2_2"), 1);
   }
 }
 
@@ -206,15 +206,15 @@ TEST_F(FloorInfoTest, FullOreBoxStopsProductsWhereTheyAre) {
 }
 
 TEST_F(FloorInfoTest, OutOfRangeStoredLevelIsLoggedAndClamped) {
-  store->SetInt("Floor_Level_Map1_2", 99);
-  store->SetInt("Floor_Level_Map2_3", -4);
+  m_store->SetInt("Floor_Level_Map1_2", 99);
+  m_store->SetInt("Floor_Level_Map2_3", -4);
   engine::LogCapture capture;
   Restart();
   EXPECT_EQ(Map(1).GetFloorInfo(2).Level(), 25);
   EXPECT_EQ(Map(2).GetFloorInfo(3).Level(), 0);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Floor_Level_Map1_2\" is 99"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Floor_Level_Map2_3\" is -4"));
-  EXPECT_EQ(store->GetInt("Floor_Level_Map1_2"), 99) << "the stored value stays until the level changes";
+  EXPECT_EQ(m_store->GetInt("Floor_Level_Map1_2"), 99) << "the stored value stays until the level changes";
 }
 
 } // namespace

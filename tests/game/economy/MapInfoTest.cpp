@@ -32,7 +32,7 @@ TEST_F(MapInfoTest, FreshInstall) {
   EXPECT_EQ(map2.UnlockNewAreaCost(), 10000.0);
   EXPECT_EQ(map2.UnlockMapCost(), 8000000.0);
   EXPECT_EQ(map2.MapMul(), 5.0f);
-  EXPECT_FALSE(store->HasKey("Map_Level_1")) << "nothing is written at construction";
+  EXPECT_FALSE(m_store->HasKey("Map_Level_1")) << "nothing is written at construction";
 }
 
 TEST_F(MapInfoTest, IncomePerSecondAndRockIntervalFromTheWorkers) {
@@ -149,7 +149,7 @@ TEST_F(MapInfoTest, NewAreasCostMoreEachTimeAndStopAtLevel3) {
     EXPECT_EQ(map.Level(), 3) << "refused at the top level";
     EXPECT_TRUE(map.IsMax());
     EXPECT_EQ(log.Count(SendType::UnlockNewArea), 2);
-    EXPECT_EQ(store->GetInt(c.mapId == 1 ? "Map_Level_1" : "Map_Level_2"), 3);
+    EXPECT_EQ(m_store->GetInt(c.mapId == 1 ? "Map_Level_1" : "Map_Level_2"), 3);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(MapInfoTest, UnlockingAMapRaisesItsLevelThenTakesTheGold) {
   ASSERT_TRUE(map.GetCanUnlockMap());
   map.UnlockMap();
   EXPECT_EQ(map.Level(), 1);
-  EXPECT_EQ(store->GetInt("Map_Level_2"), 1);
+  EXPECT_EQ(m_store->GetInt("Map_Level_2"), 1);
   EXPECT_EQ(Wallet().Gold(), 500.0);
 }
 
@@ -223,7 +223,7 @@ TEST_F(MapInfoTest, PortersCostMoreEachTimeAndWidenTheBox) {
     map.AddPorter();
     EXPECT_EQ(map.WorkerNumber(), 5);
     EXPECT_EQ(log.Count(SendType::PorterNumberChange), 5);
-    EXPECT_EQ(store->GetInt(mapId == 1 ? "Worker_Number_1" : "Worker_Number_2"), 5);
+    EXPECT_EQ(m_store->GetInt(mapId == 1 ? "Worker_Number_1" : "Worker_Number_2"), 5);
   }
 }
 
@@ -272,9 +272,9 @@ TEST_F(MapInfoTest, RockTimerFiresOnTheCurrentMapOnly) {
 }
 
 TEST_F(MapInfoTest, OutOfRangeStoredLevelsAreLoggedAndClamped) {
-  store->SetInt("Map_Level_1", 7);
-  store->SetInt("Worker_Number_2", -1);
-  store->SetInt("Animal_Key_1_2_3", 12);
+  m_store->SetInt("Map_Level_1", 7);
+  m_store->SetInt("Worker_Number_2", -1);
+  m_store->SetInt("Animal_Key_1_2_3", 12);
   engine::LogCapture capture;
   Restart();
   EXPECT_EQ(Map(1).Level(), 3);
@@ -283,7 +283,7 @@ TEST_F(MapInfoTest, OutOfRangeStoredLevelsAreLoggedAndClamped) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Map_Level_1\" is 7"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Worker_Number_2\" is -1"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Animal_Key_1_2_3\" is 12"));
-  EXPECT_EQ(store->GetInt("Map_Level_1"), 7);
+  EXPECT_EQ(m_store->GetInt("Map_Level_1"), 7);
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST_F(MapMgrTest, ChangingMapsStoresTheIdMovesTheCameraAndResendsTheSpeed) {
   Mgr().ClickSpeedUp();
   log.Clear();
   Mgr().ChangeMap(2);
-  EXPECT_EQ(store->GetInt("Current_Map_ID_Key"), 2);
+  EXPECT_EQ(m_store->GetInt("Current_Map_ID_Key"), 2);
   EXPECT_TRUE(Map(2).IsCurMap());
   ASSERT_EQ(log.messages.size(), 2u);
   EXPECT_EQ(log.messages[0].type, SendType::MapChange);
@@ -211,13 +211,13 @@ TEST_F(MapMgrTest, ChangingMapsStoresTheIdMovesTheCameraAndResendsTheSpeed) {
 }
 
 TEST_F(MapMgrTest, StoredCurrentMapIdThatNamesNoMapShowsMapOne) {
-  store->SetInt("Current_Map_ID_Key", 7);
+  m_store->SetInt("Current_Map_ID_Key", 7);
   engine::LogCapture capture;
   Restart();
   EXPECT_EQ(Mgr().CurMapId(), 1);
   EXPECT_EQ(&Mgr().GetCurMapInfo(), &Map(1));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"Current_Map_ID_Key\" is 7"));
-  EXPECT_EQ(store->GetInt("Current_Map_ID_Key"), 7) << "kept until the player changes map";
+  EXPECT_EQ(m_store->GetInt("Current_Map_ID_Key"), 7) << "kept until the player changes map";
   RunUntil(5.0); // and the game plays
 }
 
@@ -227,7 +227,7 @@ TEST_F(MapMgrTest, NewWorkerFlagsArePerMap) {
   EXPECT_TRUE(Mgr().IsNewAnimal(4));
   Mgr().SetNewAnimal(4);
   EXPECT_FALSE(Mgr().IsNewAnimal(4));
-  EXPECT_EQ(store->GetInt("Worker_2_4", 9), 0);
+  EXPECT_EQ(m_store->GetInt("Worker_2_4", 9), 0);
   EXPECT_TRUE(Mgr().IsNewAnimal(5));
   Mgr().ChangeMap(1);
   EXPECT_TRUE(Mgr().IsNewAnimal(4)) << "map 1 keeps its own flag";

@@ -42,9 +42,9 @@ TEST_F(PersistenceTest, ASessionsKeysAndWhatARestartReadsBack) {
   };
   for (const auto& e : expected) {
     if (const auto* text = std::get_if<std::string>(&e.value)) {
-      EXPECT_EQ(store->GetString(e.key, "absent"), *text) << e.key;
+      EXPECT_EQ(m_store->GetString(e.key, "absent"), *text) << e.key;
     } else {
-      EXPECT_EQ(store->GetInt(e.key, -99), std::get<std::int32_t>(e.value)) << e.key;
+      EXPECT_EQ(m_store->GetInt(e.key, -99), std::get<std::int32_t>(e.value)) << e.key;
     }
   }
 
@@ -90,7 +90,7 @@ TEST_F(PersistenceTest, DefaultsWhenNothingIsStored) {
   EXPECT_TRUE(MapMgr::Instance().IsNewAnimal(1));
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 0);
   // Of the whole start-up only the language manager writes: the device language it chose.
-  const auto entries = store->Entries();
+  const auto entries = m_store->Entries();
   ASSERT_EQ(entries.size(), 1U);
   EXPECT_EQ(entries.front().key, "CurLanguage");
 }

@@ -25,7 +25,7 @@ TEST_F(TutorialAndBoostTest, StepsAdvanceOnlyByTheirOwnAction) {
   Tutorial().NextTutorial(TutorialType::Factory);
   EXPECT_FALSE(Tutorial().InTutorial());
   EXPECT_EQ(Tutorial().TutorialID(), 4);
-  EXPECT_EQ(store->GetInt("TutorialID"), 4);
+  EXPECT_EQ(m_store->GetInt("TutorialID"), 4);
   std::vector<int> sent;
   for (const auto& message : log.Of(SendType::CheckTutorial)) {
     sent.push_back(static_cast<int>(message.args.Get<TutorialType>(0)));
@@ -47,7 +47,7 @@ TEST_F(TutorialAndBoostTest, StoredStepsAfterARestart) {
       {-2, 0, true, false, true},
   };
   for (const auto& c : cases) {
-    store->SetInt("TutorialID", c.stored);
+    m_store->SetInt("TutorialID", c.stored);
     engine::LogCapture capture;
     MessageLog log{SendType::CheckTutorial};
     Restart();

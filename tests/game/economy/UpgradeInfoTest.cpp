@@ -83,8 +83,8 @@ TEST_F(UpgradeInfoTest, BuyingTakesThePriceAtTheOldLevelUnlessFree) {
   add.Upgrade(false); // free: 0 gold
   add.Upgrade(false); // 20.060001373291016
   EXPECT_EQ(Wallet().Gold(), 159.93999862670898);
-  EXPECT_EQ(store->GetString("Gold"), "159.939998626709");
-  EXPECT_EQ(store->GetInt("Upgrade_Level_Add_1"), 2);
+  EXPECT_EQ(m_store->GetString("Gold"), "159.939998626709");
+  EXPECT_EQ(m_store->GetInt("Upgrade_Level_Add_1"), 2);
 
   UpgradeInfo& merge = Map(1).GetUpgradeInfo(UpgradeType::Merge);
   merge.SetLevel(3);
@@ -92,7 +92,7 @@ TEST_F(UpgradeInfoTest, BuyingTakesThePriceAtTheOldLevelUnlessFree) {
   merge.Upgrade(true);
   EXPECT_EQ(Wallet().Gold(), 159.93999862670898);
   EXPECT_EQ(merge.Level(), 4);
-  EXPECT_EQ(store->GetInt("Upgrade_Level_Merge_1"), 4);
+  EXPECT_EQ(m_store->GetInt("Upgrade_Level_Merge_1"), 4);
   ASSERT_EQ(log.messages.size(), 1u) << "no GoldChange for a free upgrade";
   EXPECT_EQ(log.messages[0].args.Get<UpgradeType>(0), UpgradeType::Merge);
 }
@@ -114,7 +114,7 @@ TEST_F(UpgradeInfoTest, IncomeLevelSetsTheLinesEachSlotPasses) {
 }
 
 TEST_F(UpgradeInfoTest, NegativeStoredUpgradeLevelWouldMakePricesNegativeAndIsTakenAsZero) {
-  store->SetInt("Upgrade_Level_Add_1", -3);
+  m_store->SetInt("Upgrade_Level_Add_1", -3);
   Restart();
   EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Add).Level(), 0);
   EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Add).GetCost(), 0.0);

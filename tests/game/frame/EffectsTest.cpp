@@ -21,33 +21,33 @@ namespace {
 
 class EffectsTest : public testing::Test {
 protected:
-  EffectsTest() : loop(scene) {
+  EffectsTest() : m_loop(m_scene) {
     engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
-    std::filesystem::create_directories(dir.Path("Prefab/Particle"));
-    std::ofstream(dir.Path("Prefab/Particle/Fx_Income.json"))
+    std::filesystem::create_directories(m_dir.Path("Prefab/Particle"));
+    std::ofstream(m_dir.Path("Prefab/Particle/Fx_Income.json"))
         << R"({"components": [{"type": "ParticleSystem", "duration": 1, "startLifetime": 0.5, "rate": 20}]})";
-    store = std::make_unique<engine::ResourceStore>(std::filesystem::path(dir.Path("")));
-    engine::ResourceStore::SetActive(store.get());
-    engine::Scene::SetActive(&scene);
-    loop.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
+    m_store = std::make_unique<engine::ResourceStore>(std::filesystem::path(m_dir.Path("")));
+    engine::ResourceStore::SetActive(m_store.get());
+    engine::Scene::SetActive(&m_scene);
+    m_loop.AddSystem(engine::FramePhase::Animation, &engine::ParticleSystem::AdvanceAll);
     ObjectPool::Instance().Init();
   }
   ~EffectsTest() override {
-    scene.Clear();
+    m_scene.Clear();
     engine::Scene::SetActive(nullptr);
     engine::ResourceStore::SetActive(nullptr);
   }
 
   void RunSeconds(float seconds) {
     for (int frame = 0; frame < static_cast<int>(seconds * 60.0f + 0.5f); ++frame) {
-      loop.RunFrame(1.0f / 60.0f);
+      m_loop.RunFrame(1.0f / 60.0f);
     }
   }
 
-  testsupport::TempDir dir;
-  std::unique_ptr<engine::ResourceStore> store;
-  engine::Scene scene;
-  engine::FrameLoop loop;
+  testsupport::TempDir m_dir;
+  std::unique_ptr<engine::ResourceStore> m_store;
+  engine::Scene m_scene;
+  engine::FrameLoop m_loop;
 };
 
 TEST_F(EffectsTest, EffectReturnsToThePoolAfterDurationPlusLifetime) {
@@ -73,7 +73,7 @@ TEST_F(EffectsTest, NoneMakesNothing) {
 TEST_F(EffectsTest, SameSoundWithinTheCooldownPlaysOnce) {
   engine::LogCapture log; // no clips here: each play that is not skipped tries to load and logs
   SoundMgr& sound = SoundMgr::Instance();
-  loop.RunFrame(1.0f / 60.0f);
+  m_loop.RunFrame(1.0f / 60.0f);
   sound.PlaySound("a");
   sound.PlaySound("a");
   sound.PlaySound("b");

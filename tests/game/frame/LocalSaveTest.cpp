@@ -9,9 +9,9 @@ namespace {
 
 class LocalSaveTest : public testing::Test {
 protected:
-  LocalSaveTest() { engine::PrefStore::SetCurrent(store.get()); }
+  LocalSaveTest() { engine::PrefStore::SetCurrent(m_store.get()); }
   ~LocalSaveTest() override { engine::PrefStore::SetCurrent(nullptr); }
-  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
+  std::unique_ptr<engine::PrefStore> m_store = engine::PrefStore::InMemory();
 };
 
 TEST_F(LocalSaveTest, BooleanIsTrueOnlyForOne) {
@@ -22,32 +22,32 @@ TEST_F(LocalSaveTest, BooleanIsTrueOnlyForOne) {
     bool read;
   } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
   for (const auto& c : cases) {
-    store->SetInt("Flag", c.stored);
+    m_store->SetInt("Flag", c.stored);
     EXPECT_EQ(LocalSave::GetBool("Flag", true), c.read) << c.stored;
   }
-  store->SetString("Flag", "1");
+  m_store->SetString("Flag", "1");
   EXPECT_FALSE(LocalSave::GetBool("Flag", true)) << "a text is not the integer 1";
   LocalSave::SetBool("Flag", true);
-  EXPECT_EQ(store->GetInt("Flag", 0), 1);
+  EXPECT_EQ(m_store->GetInt("Flag", 0), 1);
 }
 
 TEST_F(LocalSaveTest, AmountsAreTextAndUnparsableTextIsZero) {
   EXPECT_EQ(LocalSave::GetDouble("Gold", "180"), 180.0);
   LocalSave::SetDouble("Gold", 1.5e20);
-  EXPECT_EQ(store->GetString("Gold"), "1.5E+20");
+  EXPECT_EQ(m_store->GetString("Gold"), "1.5E+20");
   EXPECT_EQ(LocalSave::GetDouble("Gold", "180"), 1.5e20);
   LocalSave::SetDouble("Gold", 1234567.5);
-  EXPECT_EQ(store->GetString("Gold"), "1234567.5");
-  store->SetString("Gold", "abc");
+  EXPECT_EQ(m_store->GetString("Gold"), "1234567.5");
+  m_store->SetString("Gold", "abc");
   EXPECT_EQ(LocalSave::GetDouble("Gold", "180"), 0.0);
 }
 
 TEST_F(LocalSaveTest, ListsRoundTripAndMalformedListIsEmpty) {
   LocalSave::SetList<int>("List", {1, 2});
-  EXPECT_EQ(store->GetString("List"), R"({"target":[1,2]})");
+  EXPECT_EQ(m_store->GetString("List"), R"({"target":[1,2]})");
   EXPECT_EQ(LocalSave::GetList<int>("List"), (std::vector<int>{1, 2}));
   EXPECT_TRUE(LocalSave::GetList<int>("Absent").empty());
-  store->SetString("List", "{not json");
+  m_store->SetString("List", "{not json");
   EXPECT_TRUE(LocalSave::GetList<int>("List").empty());
 }
 

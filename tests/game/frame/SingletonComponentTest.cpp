@@ -17,23 +17,23 @@ class Speaker : public SingletonComponent<Speaker> {};
 
 class SingletonComponentTest : public testing::Test {
 protected:
-  SingletonComponentTest() : loop(scene) { engine::Scene::SetActive(&scene); }
+  SingletonComponentTest() : m_loop(m_scene) { engine::Scene::SetActive(&m_scene); }
   ~SingletonComponentTest() override {
-    scene.Clear();
+    m_scene.Clear();
     engine::Scene::SetActive(nullptr);
   }
-  engine::Scene scene;
-  engine::FrameLoop loop;
+  engine::Scene m_scene;
+  engine::FrameLoop m_loop;
 };
 
 TEST_F(SingletonComponentTest, SecondInstanceIsDestroyedWithItsObjectAndAWarning) {
   engine::LogCapture log;
-  engine::GameObject& first = scene.CreateGameObject("first");
+  engine::GameObject& first = m_scene.CreateGameObject("first");
   first.AddComponent<Speaker>();
-  engine::GameObject& second = scene.CreateGameObject("second");
+  engine::GameObject& second = m_scene.CreateGameObject("second");
   second.AddComponent<Speaker>();
   engine::WeakRef<engine::GameObject> secondRef(&second);
-  loop.RunFrame(0.016f);
+  m_loop.RunFrame(0.016f);
   EXPECT_FALSE(secondRef);
   EXPECT_EQ(&Speaker::Instance().gameObject(), &first);
   EXPECT_EQ(log.Count("has instance destory Speaker"), 1);
@@ -54,10 +54,10 @@ TEST_F(SingletonComponentTest, RoutinesOutliveTheirCaller) {
     }
   };
   CoDelegator::StartRoutine(count(), "count");
-  loop.RunFrame(0.016f);
-  loop.RunFrame(0.016f);
+  m_loop.RunFrame(0.016f);
+  m_loop.RunFrame(0.016f);
   CoDelegator::StopRoutine("count");
-  loop.RunFrame(0.016f);
+  m_loop.RunFrame(0.016f);
   EXPECT_EQ(ticks, 3);
 }
 
@@ -65,13 +65,13 @@ TEST_F(SingletonComponentTest, DelayedCallRunsOnceAfterItsGameTime) {
   int calls = 0;
   ToolMgr::Instance().DelayCallBack([&] { ++calls; }, 0.5f);
   for (int frame = 0; frame < 29; ++frame) {
-    loop.RunFrame(1.0f / 60.0f);
+    m_loop.RunFrame(1.0f / 60.0f);
   }
   EXPECT_EQ(calls, 0);
-  loop.RunFrame(1.0f / 60.0f);
+  m_loop.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(calls, 1) << "0.5 s at 60 frames per second is the 30th frame";
   for (int frame = 0; frame < 60; ++frame) {
-    loop.RunFrame(1.0f / 60.0f);
+    m_loop.RunFrame(1.0f / 60.0f);
   }
   EXPECT_EQ(calls, 1);
 }
@@ -81,7 +81,7 @@ TEST_F(SingletonComponentTest, TableLoadOverFramesEnds) {
       [](std::string_view) { return std::optional<std::string>("note\tnote\nUnitsID\tPart\n0\tK\n1\tM\n"); });
   const engine::RoutineHandle load =
       CoDelegator::StartRoutine(RefDataMgr::Instance().Co_LoadGeneric<std::int32_t, RefUnits>(*RefUnits::cacheMap));
-  loop.RunFrame(1.0f / 60.0f);
+  m_loop.RunFrame(1.0f / 60.0f);
   EXPECT_FALSE(CoDelegator::Instance().Routines().IsRunning(load)) << "the load counts itself once";
   EXPECT_EQ(*RefDataMgr::pendings, 0);
   EXPECT_EQ(RefUnits::cacheMap->Count(), 2u);

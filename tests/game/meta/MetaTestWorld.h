@@ -95,7 +95,7 @@ private:
 class MetaWorld : public testing::Test {
 protected:
   MetaWorld() {
-    engine::PrefStore::SetCurrent(store.get());
+    engine::PrefStore::SetCurrent(m_store.get());
     engine::Clock::SetFixed(Dec21At10());
     engine::Clock::SetLocalOffset(std::chrono::minutes{0});
   }
@@ -125,8 +125,8 @@ protected:
     RefTask::cacheMap->Set(taskId, std::move(row));
   }
 
-  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
-  MessageLog messages;
+  std::unique_ptr<engine::PrefStore> m_store = engine::PrefStore::InMemory();
+  MessageLog m_messages;
 };
 
 } // namespace game::testing_meta

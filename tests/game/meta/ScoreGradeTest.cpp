@@ -16,17 +16,17 @@ class ScoreMgrTest : public MetaWorld {
 protected:
   // A start with that best score stored, and the current score brought to `score`.
   void StartWith(int bestScore, int score) {
-    store->SetInt("BestScore", bestScore);
+    m_store->SetInt("BestScore", bestScore);
     ScoreMgr::Instance().Init();
     ScoreMgr::Instance().SetScore(score);
-    messages.sent.clear();
+    m_messages.sent.clear();
   }
 };
 
 TEST_F(ScoreMgrTest, BestScoreIsReadFromItsKey) {
   ScoreMgr::Instance().Init();
   EXPECT_EQ(ScoreMgr::Instance().BestScore(), 0) << "absent";
-  store->SetInt("BestScore", 10);
+  m_store->SetInt("BestScore", 10);
   ScoreMgr::Instance().Init();
   EXPECT_EQ(ScoreMgr::Instance().BestScore(), 10);
 }
@@ -34,16 +34,16 @@ TEST_F(ScoreMgrTest, BestScoreIsReadFromItsKey) {
 TEST_F(ScoreMgrTest, ANewScoreAboveTheBestRaisesItFirst) {
   StartWith(10, 0);
   ScoreMgr::Instance().SetScore(15);
-  EXPECT_EQ(store->GetInt("BestScore", -1), 15);
+  EXPECT_EQ(m_store->GetInt("BestScore", -1), 15);
   EXPECT_EQ(ScoreMgr::Instance().BestScore(), 15);
-  EXPECT_EQ(messages.sent, (Sent{"TaskValueChange BestScore", "ScoreChange 15 15"}));
+  EXPECT_EQ(m_messages.sent, (Sent{"TaskValueChange BestScore", "ScoreChange 15 15"}));
 
-  messages.sent.clear();
+  m_messages.sent.clear();
   ScoreMgr::Instance().SetScore(12);
   EXPECT_EQ(ScoreMgr::Instance().Score(), 12);
   EXPECT_EQ(ScoreMgr::Instance().BestScore(), 15);
-  EXPECT_EQ(store->GetInt("BestScore", -1), 15);
-  EXPECT_EQ(messages.sent, (Sent{"ScoreChange -3 12"}));
+  EXPECT_EQ(m_store->GetInt("BestScore", -1), 15);
+  EXPECT_EQ(m_messages.sent, (Sent{"ScoreChange -3 12"}));
 }
 
 TEST_F(ScoreMgrTest, AScoreThatOnlyEqualsTheBestLeavesItAlone) {
@@ -59,13 +59,13 @@ TEST_F(ScoreMgrTest, AScoreThatOnlyEqualsTheBestLeavesItAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.score);
-    store->DeleteAll();
+    m_store->DeleteAll();
     StartWith(c.best, 0);
     if (c.best == 0) {
-      store->DeleteKey("BestScore");
+      m_store->DeleteKey("BestScore");
     }
     ScoreMgr::Instance().SetScore(c.score);
-    EXPECT_EQ(messages.sent, c.sent);
+    EXPECT_EQ(m_messages.sent, c.sent);
     EXPECT_EQ(ScoreMgr::Instance().BestScore(), std::max(c.best, c.score));
   }
 }
@@ -73,7 +73,7 @@ TEST_F(ScoreMgrTest, AScoreThatOnlyEqualsTheBestLeavesItAlone) {
 TEST_F(ScoreMgrTest, TheChangeWrapsAtTheIntegerLimits) {
   StartWith(0, -2147483647 - 1);
   ScoreMgr::Instance().SetScore(2147483647);
-  EXPECT_EQ(messages.sent, (Sent{"TaskValueChange BestScore", "ScoreChange -1 2147483647"}));
+  EXPECT_EQ(m_messages.sent, (Sent{"TaskValueChange BestScore", "ScoreChange -1 2147483647"}));
 }
 
 class GradeMgrTest : public MetaWorld {};
@@ -97,9 +97,9 @@ TEST_F(GradeMgrTest, ExperienceRaisesTheGradeByOneAtMost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exp);
-    store->DeleteAll();
+    m_store->DeleteAll();
     if (c.storedGrade) {
-      store->SetInt("Grade", *c.storedGrade);
+      m_store->SetInt("Grade", *c.storedGrade);
     }
     GradeMgr::Instance().Init();
     EXPECT_EQ(GradeMgr::Instance().CurExp(), 0);
@@ -107,37 +107,37 @@ TEST_F(GradeMgrTest, ExperienceRaisesTheGradeByOneAtMost) {
     EXPECT_EQ(GradeMgr::Instance().CurGrade(), c.grade);
     EXPECT_EQ(GradeMgr::Instance().CurExp(), c.curExp);
     EXPECT_EQ(GradeMgr::Instance().MaxExp(), c.maxExp);
-    EXPECT_EQ(store->GetInt("Grade", -1), c.storedAfter);
-    EXPECT_EQ(messages.sent, c.sent);
-    messages.sent.clear();
+    EXPECT_EQ(m_store->GetInt("Grade", -1), c.storedAfter);
+    EXPECT_EQ(m_messages.sent, c.sent);
+    m_messages.sent.clear();
   }
 }
 
 TEST_F(GradeMgrTest, TheRestCountsAtTheNextAssignment) {
   GradeMgr::Instance().Init();
   GradeMgr::Instance().SetCurExp(700); // grade 2, 500 of 300
-  messages.sent.clear();
+  m_messages.sent.clear();
   const MsgArgs add{0};
   GradeMgr::Instance().OnExpAdd(add);
   EXPECT_EQ(GradeMgr::Instance().CurGrade(), 3);
   EXPECT_EQ(GradeMgr::Instance().CurExp(), 200);
-  EXPECT_EQ(messages.sent, (Sent{"GradeChange 1 3", "ExpChange 0 200 400"}));
+  EXPECT_EQ(m_messages.sent, (Sent{"GradeChange 1 3", "ExpChange 0 200 400"}));
 
-  messages.sent.clear();
+  m_messages.sent.clear();
   GradeMgr::Instance().OnExpAdd(MsgArgs{150});
   EXPECT_EQ(GradeMgr::Instance().CurExp(), 350);
-  EXPECT_EQ(messages.sent, (Sent{"ExpChange 150 350 400"}));
+  EXPECT_EQ(m_messages.sent, (Sent{"ExpChange 150 350 400"}));
   EXPECT_THROW(GradeMgr::Instance().OnExpAdd(MsgArgs{1.5}), MsgError);
 }
 
 TEST_F(GradeMgrTest, SettingTheGradeStoresItAndTheNeed) {
-  store->SetInt("Grade", 5);
+  m_store->SetInt("Grade", 5);
   GradeMgr::Instance().Init();
   EXPECT_EQ(GradeMgr::Instance().MaxExp(), 600);
   GradeMgr::Instance().SetCurGrade(2);
-  EXPECT_EQ(store->GetInt("Grade", -1), 2);
+  EXPECT_EQ(m_store->GetInt("Grade", -1), 2);
   EXPECT_EQ(GradeMgr::Instance().MaxExp(), 300);
-  EXPECT_EQ(messages.sent, (Sent{"GradeChange -3 2"}));
+  EXPECT_EQ(m_messages.sent, (Sent{"GradeChange -3 2"}));
 }
 
 class SettingsMgrTest : public MetaWorld {};
@@ -149,21 +149,21 @@ TEST_F(SettingsMgrTest, SettingsAreOnUnlessStoredOtherwise) {
   } cases[] = {{std::nullopt, true}, {1, true}, {0, false}, {2, false}, {-1, false}};
   SettingsMgr& settings = SettingsMgr::Instance();
   for (const auto& c : cases) {
-    store->DeleteAll();
+    m_store->DeleteAll();
     if (c.stored) {
-      store->SetInt("OpenMusic", *c.stored);
-      store->SetInt("OpenVirate", *c.stored);
+      m_store->SetInt("OpenMusic", *c.stored);
+      m_store->SetInt("OpenVirate", *c.stored);
     }
     EXPECT_EQ(settings.OpenMusic(), c.on);
     EXPECT_EQ(settings.OpenVirate(), c.on);
   }
   settings.SetOpenMusic(false);
   settings.SetOpenVirate(true);
-  EXPECT_EQ(store->GetInt("OpenMusic", -1), 0);
-  EXPECT_EQ(store->GetInt("OpenVirate", -1), 1);
+  EXPECT_EQ(m_store->GetInt("OpenMusic", -1), 0);
+  EXPECT_EQ(m_store->GetInt("OpenVirate", -1), 1);
   EXPECT_FALSE(settings.OpenMusic());
 
-  store->SetString("OpenMusic", "0");
+  m_store->SetString("OpenMusic", "0");
   engine::LogCapture log;
   EXPECT_TRUE(settings.OpenMusic()) << "a text reads as absent";
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"OpenMusic\" is not a boolean"));

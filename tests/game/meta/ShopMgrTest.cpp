@@ -54,9 +54,9 @@ TEST_F(ShopMgrTest, StatesComeFromTheUnlockFlagsAndTheItemInUse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    store->DeleteAll();
+    m_store->DeleteAll();
     for (const auto& [key, value] : c.stored) {
-      store->SetInt(key, value);
+      m_store->SetInt(key, value);
     }
     ShopMgr::Instance().Init();
     EXPECT_EQ(ItemStates(), c.states);
@@ -80,12 +80,12 @@ TEST_F(ShopMgrTest, AGoldItemUnlocksAtItsAmountWithoutSpendingIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gold);
     CurrencyMgr::Instance().SetGold(c.gold);
-    messages.sent.clear();
+    m_messages.sent.clear();
     EXPECT_EQ(Item(1).TryUnLockItem(), c.result);
     EXPECT_EQ(Item(1).GetItemState(), c.state);
-    EXPECT_EQ(store->GetInt("UnLockItemId1", 0), c.state == CanUse ? 1 : 0);
+    EXPECT_EQ(m_store->GetInt("UnLockItemId1", 0), c.state == CanUse ? 1 : 0);
     EXPECT_EQ(CurrencyMgr::Instance().Gold(), c.gold);
-    EXPECT_EQ(messages.sent, c.sent);
+    EXPECT_EQ(m_messages.sent, c.sent);
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(ShopMgrTest, UnlockingByIdChecksTheItemAndItsCondition) {
   ShopMgr::Instance().Init();
   TaskMgr::Instance().Init(); // no task table: task 7 does not exist
   CurrencyMgr::Instance().SetGold(100);
-  messages.sent.clear();
+  m_messages.sent.clear();
   const struct {
     int itemId;
     std::vector<const char*> logged;
@@ -112,7 +112,7 @@ TEST_F(ShopMgrTest, UnlockingByIdChecksTheItemAndItsCondition) {
       EXPECT_EQ(log.Lines()[i].message, c.logged[i]);
     }
   }
-  EXPECT_TRUE(messages.sent.empty());
+  EXPECT_TRUE(m_messages.sent.empty());
   EXPECT_EQ(ItemStates(), (States{InUse, Lock, Lock}));
 
   // The same steps through the bus: a listener that is given the id.
@@ -129,7 +129,7 @@ TEST_F(ShopMgrTest, ATaskItemCanUnlockOnceItsTaskIsComplete) {
   EXPECT_EQ(Item(2).TryUnLockItem(), UnLockItemResult::Fail);
 
   // Completed by a flag stored earlier (its item's own flag was lost): the item can be unlocked by hand.
-  store->SetInt("TaskComplete7", 1);
+  m_store->SetInt("TaskComplete7", 1);
   TaskMgr::Instance().InitList();
   EXPECT_TRUE(Item(2).CanUnLock());
   EXPECT_EQ(Item(2).TryUnLockItem(), UnLockItemResult::Success);
@@ -137,15 +137,15 @@ TEST_F(ShopMgrTest, ATaskItemCanUnlockOnceItsTaskIsComplete) {
 }
 
 TEST_F(ShopMgrTest, ChoosingTheItemInUseStoresItAndMovesTheInUseState) {
-  store->SetInt("UnLockItemId0", 1);
-  store->SetInt("UnLockItemId1", 1);
+  m_store->SetInt("UnLockItemId0", 1);
+  m_store->SetInt("UnLockItemId1", 1);
   ShopMgr::Instance().Init();
   EXPECT_EQ(ShopMgr::Instance().UseItemId(), 0);
   EXPECT_EQ(ItemStates(), (States{InUse, CanUse, Lock}));
 
   ShopMgr::Instance().SetUseItemId(1);
-  EXPECT_EQ(store->GetInt("UseItemID", -1), 1);
-  EXPECT_EQ(messages.sent, (std::vector<std::string>{"UseItemChange 1"}));
+  EXPECT_EQ(m_store->GetInt("UseItemID", -1), 1);
+  EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"UseItemChange 1"}));
   EXPECT_EQ(ItemStates(), (States{CanUse, InUse, Lock})) << "the old item can be chosen again";
 
   ShopMgr::Instance().SetUseItemId(0);
@@ -169,25 +169,25 @@ TEST_F(ShopMgrTest, AnItemIsNewWhileUsableAndNotSeen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    store->DeleteAll();
+    m_store->DeleteAll();
     if (c.unlocked) {
-      store->SetInt("UnLockItemId1", 1);
+      m_store->SetInt("UnLockItemId1", 1);
     }
-    store->SetInt("UseItemID", c.useItemId);
-    store->SetInt("NewItemId0", 0); // item 0 is never new here
+    m_store->SetInt("UseItemID", c.useItemId);
+    m_store->SetInt("NewItemId0", 0); // item 0 is never new here
     if (c.newFlag) {
-      store->SetInt("NewItemId1", *c.newFlag);
+      m_store->SetInt("NewItemId1", *c.newFlag);
     }
     ShopMgr::Instance().Init();
     EXPECT_EQ(Item(1).HasNewItem(), c.isNew);
     EXPECT_EQ(ShopMgr::Instance().HasNewItem(), c.isNew);
-    EXPECT_EQ(store->HasKey("NewItemId1"), c.newFlag.has_value()) << "the flag is only read";
+    EXPECT_EQ(m_store->HasKey("NewItemId1"), c.newFlag.has_value()) << "the flag is only read";
   }
 }
 
 TEST_F(ShopMgrTest, DescriptionAndProgressShowTheConditionAndHowFarItIs) {
   AddTask(7, TaskType::SignInDay, 3);
-  store->SetInt("SignInDay", 2);
+  m_store->SetInt("SignInDay", 2);
   ShopMgr::Instance().Init();
   TaskMgr::Instance().Init();
   const struct {

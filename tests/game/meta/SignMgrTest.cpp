@@ -28,7 +28,7 @@ protected:
     AddSignDay(2, 200);
     AddSignDay(3, 300);
     CurrencyMgr::Instance().SetGold(180);
-    messages.sent.clear();
+    m_messages.sent.clear();
   }
 
   static States DayStates() {
@@ -48,7 +48,7 @@ protected:
 TEST_F(SignMgrTest, FirstStartCanSignDayOneOnly) {
   SignMgr::Instance().Init();
   EXPECT_EQ(SignMgr::Instance().LastSignedTime(), "12/20/2026 12:00:00 AM") << "absent: yesterday at 00:00";
-  EXPECT_FALSE(store->HasKey("LastSignedTime")) << "reading writes nothing back";
+  EXPECT_FALSE(m_store->HasKey("LastSignedTime")) << "reading writes nothing back";
   EXPECT_EQ(SignMgr::Instance().SignDay(), 0);
   EXPECT_EQ(SignMgr::Instance().DayInterval(), 1);
   EXPECT_EQ(DayStates(), (States{CanSign, Locked, Locked}));
@@ -58,12 +58,12 @@ TEST_F(SignMgrTest, SigningStoresTheDayAndTodayPaysAndLocksTheNextDay) {
   SignMgr::Instance().Init();
   SignMgr::Instance().TrySign(1);
 
-  EXPECT_EQ(store->GetInt("SignInDay", -1), 1);
-  EXPECT_EQ(store->GetString("LastSignedTime"), "12/21/2026 12:00:00 AM");
+  EXPECT_EQ(m_store->GetInt("SignInDay", -1), 1);
+  EXPECT_EQ(m_store->GetString("LastSignedTime"), "12/21/2026 12:00:00 AM");
   EXPECT_EQ(CurrencyMgr::Instance().Gold(), 280.0);
   EXPECT_EQ(SignMgr::Instance().DayInterval(), 0);
   EXPECT_EQ(DayStates(), (States{Signed, Locked, Locked}));
-  EXPECT_EQ(messages.sent,
+  EXPECT_EQ(m_messages.sent,
             (std::vector<std::string>{"TaskValueChange SignInDay", "SignDayChange 1", "GoldChange 100 280"}));
 }
 
@@ -87,8 +87,8 @@ TEST_F(SignMgrTest, AStartOnAnotherDayFindsTheNextDaySignable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    store->SetInt("SignInDay", c.signedDays);
-    store->SetString("LastSignedTime", c.lastSigned);
+    m_store->SetInt("SignInDay", c.signedDays);
+    m_store->SetString("LastSignedTime", c.lastSigned);
     SignMgr::Instance().Init();
     EXPECT_EQ(SignMgr::Instance().DayInterval(), c.interval);
     EXPECT_EQ(DayStates(), c.states);
@@ -98,20 +98,20 @@ TEST_F(SignMgrTest, AStartOnAnotherDayFindsTheNextDaySignable) {
 TEST_F(SignMgrTest, OneDayPerCalendarDayInOrder) {
   SignMgr::Instance().Init();
   SignMgr::Instance().TrySign(1);
-  messages.sent.clear();
+  m_messages.sent.clear();
 
   // Later the same day nothing more can be signed, and a refused day changes, logs and sends nothing.
   engine::Clock::Advance(13h + 59min + 59s);
   EXPECT_FALSE(SignMgr::Instance().HasCanSign());
   {
     LogCapture log;
-    const auto before = store->Entries();
+    const auto before = m_store->Entries();
     for (int day : {1, 2, 3}) {
       SignMgr::Instance().TrySign(day);
     }
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(store->Entries(), before);
-    EXPECT_TRUE(messages.sent.empty());
+    EXPECT_EQ(m_store->Entries(), before);
+    EXPECT_TRUE(m_messages.sent.empty());
   }
 
   // Past midnight, HasCanSign works the day out again: day 2, and only day 2, opens.
@@ -122,7 +122,7 @@ TEST_F(SignMgrTest, OneDayPerCalendarDayInOrder) {
   EXPECT_EQ(SignMgr::Instance().SignDay(), 1) << "day 3 cannot be signed before day 2";
   SignMgr::Instance().TrySign(2);
   EXPECT_EQ(SignMgr::Instance().SignDay(), 2);
-  EXPECT_EQ(store->GetString("LastSignedTime"), "12/22/2026 12:00:00 AM");
+  EXPECT_EQ(m_store->GetString("LastSignedTime"), "12/22/2026 12:00:00 AM");
   EXPECT_EQ(CurrencyMgr::Instance().Gold(), 480.0);
   EXPECT_EQ(DayStates(), (States{Signed, Signed, Locked}));
 }
@@ -134,7 +134,7 @@ TEST_F(SignMgrTest, TheDateIsTheLocalOne) {
   SignMgr::Instance().Init();
   EXPECT_EQ(SignMgr::Instance().LastSignedTime(), "12/21/2026 12:00:00 AM");
   SignMgr::Instance().TrySign(1);
-  EXPECT_EQ(store->GetString("LastSignedTime"), "12/22/2026 12:00:00 AM");
+  EXPECT_EQ(m_store->GetString("LastSignedTime"), "12/22/2026 12:00:00 AM");
 }
 
 TEST_F(SignMgrTest, ADayTheCalendarDoesNotHaveIsReported) {
@@ -142,7 +142,7 @@ TEST_F(SignMgrTest, ADayTheCalendarDoesNotHaveIsReported) {
   LogCapture log;
   SignMgr::Instance().TrySign(4);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "signInfo is null:4"));
-  EXPECT_FALSE(store->HasKey("SignInDay"));
+  EXPECT_FALSE(m_store->HasKey("SignInDay"));
 
   // Start-up does not load the sign table: every day is missing.
   RefSign::cacheMap->Clear();
@@ -151,7 +151,7 @@ TEST_F(SignMgrTest, ADayTheCalendarDoesNotHaveIsReported) {
   SignMgr::Instance().TrySign(1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "signInfo is null:1"));
   EXPECT_FALSE(SignMgr::Instance().HasCanSign());
-  EXPECT_TRUE(messages.sent.empty());
+  EXPECT_TRUE(m_messages.sent.empty());
 }
 
 TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
@@ -167,8 +167,8 @@ TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    store->DeleteAll();
-    c.store(*store);
+    m_store->DeleteAll();
+    c.store(*m_store);
     LogCapture log;
     SignMgr::Instance().Init();
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged));
@@ -177,7 +177,7 @@ TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
     EXPECT_EQ(DayStates(), (States{CanSign, Locked, Locked}));
 
     SignMgr::Instance().TrySign(1);
-    EXPECT_EQ(store->GetString("LastSignedTime"), "12/21/2026 12:00:00 AM") << "signing writes a good date";
+    EXPECT_EQ(m_store->GetString("LastSignedTime"), "12/21/2026 12:00:00 AM") << "signing writes a good date";
     log.Clear();
     SignMgr::Instance().RefreshList();
     EXPECT_TRUE(log.Lines().empty());
@@ -185,7 +185,7 @@ TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
 }
 
 TEST_F(SignMgrTest, ACountStoredAsTextIsLoggedAndReadsZero) {
-  store->SetString("SignInDay", "2");
+  m_store->SetString("SignInDay", "2");
   LogCapture log;
   SignMgr::Instance().Init();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"SignInDay\" is not an integer"));

@@ -29,7 +29,7 @@ TEST_F(TaskMgrTest, EachTaskReadsTheCounterNamedAfterItsType) {
   int taskId = 10;
   for (const auto& c : cases) {
     AddTask(taskId++, c.type, 100);
-    store->SetInt(c.key, c.stored);
+    m_store->SetInt(c.key, c.stored);
   }
   AddTask(taskId, TaskType::BestScore, 100); // a second task on the same counter
   TaskMgr::Instance().Init();
@@ -42,9 +42,9 @@ TEST_F(TaskMgrTest, EachTaskReadsTheCounterNamedAfterItsType) {
     EXPECT_EQ(task->GetTaskState(), TaskState::Doing) << c.key;
   }
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(taskId)->CurValue(), 4);
-  EXPECT_EQ(store->Entries().size(), 6u) << "tasks only read their counters";
+  EXPECT_EQ(m_store->Entries().size(), 6u) << "tasks only read their counters";
 
-  store->DeleteAll();
+  m_store->DeleteAll();
   TaskMgr::Instance().InitList();
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(10)->CurValue(), 0) << "an absent counter reads 0";
 }
@@ -56,28 +56,28 @@ TEST_F(TaskMgrTest, ATaskCompletesWhenItsCounterReachesTheCondition) {
   } cases[] = {{4, TaskState::Doing}, {5, TaskState::Complete}, {6, TaskState::Complete}, {-5, TaskState::Doing}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    store->DeleteAll();
+    m_store->DeleteAll();
     RefTask::cacheMap->Clear();
     AddTask(3, TaskType::GameTimes, 5);
     AddTask(4, TaskType::ReliveTimes, 1); // another counter: never touched
     TaskMgr::Instance().Init();
-    messages.sent.clear();
+    m_messages.sent.clear();
 
     TaskMgr::Instance().TaskValueChange(TaskType::GameTimes, c.value);
 
-    EXPECT_EQ(store->GetInt("GameTimes", -1), c.value);
+    EXPECT_EQ(m_store->GetInt("GameTimes", -1), c.value);
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->GetTaskState(), c.state);
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->CurValue(), c.value);
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(4)->GetTaskState(), TaskState::Doing);
     const bool complete = c.state == TaskState::Complete;
-    EXPECT_EQ(store->HasKey("TaskComplete3"), complete);
-    EXPECT_EQ(store->GetInt("TaskComplete3", 0), complete ? 1 : 0);
+    EXPECT_EQ(m_store->HasKey("TaskComplete3"), complete);
+    EXPECT_EQ(m_store->GetInt("TaskComplete3", 0), complete ? 1 : 0);
     EXPECT_EQ(TaskMgr::Instance().TaskHasComplete(3), complete);
     std::vector<std::string> expected{"TaskValueChange GameTimes"};
     if (complete) {
       expected.push_back("TaskComplete 3");
     }
-    EXPECT_EQ(messages.sent, expected);
+    EXPECT_EQ(m_messages.sent, expected);
   }
 }
 
@@ -85,17 +85,17 @@ TEST_F(TaskMgrTest, ACompleteTaskStaysComplete) {
   AddTask(3, TaskType::GameTimes, 5);
   TaskMgr::Instance().Init();
   TaskMgr::Instance().TaskValueChange(TaskType::GameTimes, 5);
-  messages.sent.clear();
+  m_messages.sent.clear();
 
   TaskMgr::Instance().TaskValueChange(TaskType::GameTimes, 0);
   TaskMgr::Instance().TaskValueChange(TaskType::GameTimes, 9);
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->GetTaskState(), TaskState::Complete);
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->CurValue(), 9);
-  EXPECT_EQ(messages.sent, (std::vector<std::string>{"TaskValueChange GameTimes", "TaskValueChange GameTimes"}))
+  EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"TaskValueChange GameTimes", "TaskValueChange GameTimes"}))
       << "TaskComplete is sent once";
 
   // After a restart the stored flag alone makes it complete, whatever the counter says.
-  store->SetInt("GameTimes", 0);
+  m_store->SetInt("GameTimes", 0);
   TaskMgr::Instance().InitList();
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->GetTaskState(), TaskState::Complete);
 }
@@ -110,8 +110,8 @@ TEST_F(TaskMgrTest, AMissingTaskIsReported) {
 
 TEST_F(TaskMgrTest, StoredValuesOfTheWrongKindAreLoggedAndReadAsAbsent) {
   AddTask(3, TaskType::BestScore, 5);
-  store->SetString("BestScore", "12");
-  store->SetString("TaskComplete3", "1");
+  m_store->SetString("BestScore", "12");
+  m_store->SetString("TaskComplete3", "1");
   LogCapture log;
   TaskMgr::Instance().Init();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"BestScore\" is not an integer"));
@@ -132,7 +132,7 @@ protected:
     AddTask(8, TaskType::BestScore, 50);
     AddSignDay(1, 100);
     CurrencyMgr::Instance().SetGold(180);
-    messages.sent.clear();
+    m_messages.sent.clear();
   }
 
   static ShopItemState StateOf(int itemId) { return ShopMgr::Instance().GetItemInfo(itemId)->GetItemState(); }
@@ -141,7 +141,7 @@ protected:
 TEST_F(MetaChainTest, SigningInCompletesTheTaskWhichUnlocksItsItemsBeforeSignDayChange) {
   StartUp();
   SignMgr::Instance().TrySign(1);
-  EXPECT_EQ(messages.sent, (std::vector<std::string>{
+  EXPECT_EQ(m_messages.sent, (std::vector<std::string>{
                                "TaskValueChange SignInDay",
                                "TaskComplete 7",
                                "UnLockItemSuccess CanUse",
@@ -149,9 +149,9 @@ TEST_F(MetaChainTest, SigningInCompletesTheTaskWhichUnlocksItsItemsBeforeSignDay
                                "SignDayChange 1",
                                "GoldChange 100 280",
                            }));
-  EXPECT_EQ(store->GetInt("UnLockItemId1", 0), 1);
-  EXPECT_EQ(store->GetInt("UnLockItemId3", 0), 1);
-  EXPECT_FALSE(store->HasKey("UnLockItemId2"));
+  EXPECT_EQ(m_store->GetInt("UnLockItemId1", 0), 1);
+  EXPECT_EQ(m_store->GetInt("UnLockItemId3", 0), 1);
+  EXPECT_FALSE(m_store->HasKey("UnLockItemId2"));
   EXPECT_EQ(StateOf(1), ShopItemState::CanUse);
   EXPECT_EQ(StateOf(2), ShopItemState::Lock);
 }
@@ -159,9 +159,9 @@ TEST_F(MetaChainTest, SigningInCompletesTheTaskWhichUnlocksItsItemsBeforeSignDay
 TEST_F(MetaChainTest, ANewBestScoreCompletesItsTaskBeforeScoreChange) {
   StartUp();
   ScoreMgr::Instance().SetScore(0);
-  messages.sent.clear();
+  m_messages.sent.clear();
   ScoreMgr::Instance().SetScore(60);
-  EXPECT_EQ(messages.sent, (std::vector<std::string>{
+  EXPECT_EQ(m_messages.sent, (std::vector<std::string>{
                                "TaskValueChange BestScore",
                                "TaskComplete 8",
                                "UnLockItemSuccess CanUse",
@@ -171,28 +171,28 @@ TEST_F(MetaChainTest, ANewBestScoreCompletesItsTaskBeforeScoreChange) {
 }
 
 TEST_F(MetaChainTest, ATaskAlreadyMetCompletesAtStartUpAndTheShopHearsIt) {
-  store->SetInt("SignInDay", 3);
+  m_store->SetInt("SignInDay", 3);
   StartUp();
-  EXPECT_EQ(messages.sent,
+  EXPECT_EQ(m_messages.sent,
             (std::vector<std::string>{"TaskComplete 7", "UnLockItemSuccess CanUse", "UnLockItemSuccess CanUse"}));
-  EXPECT_EQ(store->GetInt("TaskComplete7", 0), 1);
+  EXPECT_EQ(m_store->GetInt("TaskComplete7", 0), 1);
   EXPECT_EQ(StateOf(1), ShopItemState::CanUse);
   EXPECT_EQ(StateOf(3), ShopItemState::CanUse);
 
   // The next start finds everything stored and sends nothing.
   ShopMgr::Instance().Clear();
   TaskMgr::Instance().Clear();
-  messages.sent.clear();
+  m_messages.sent.clear();
   StartUp();
-  EXPECT_TRUE(messages.sent.empty());
+  EXPECT_TRUE(m_messages.sent.empty());
   EXPECT_EQ(StateOf(1), ShopItemState::CanUse);
 }
 
 TEST_F(MetaChainTest, AnItemWaitingForATaskIsUnlockedAgainWhenItCompletes) {
-  store->SetInt("UnLockItemId1", 1);
+  m_store->SetInt("UnLockItemId1", 1);
   StartUp();
   TaskMgr::Instance().TaskValueChange(TaskType::SignInDay, 1);
-  EXPECT_EQ(messages.sent, (std::vector<std::string>{"TaskValueChange SignInDay", "TaskComplete 7",
+  EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"TaskValueChange SignInDay", "TaskComplete 7",
                                                      "UnLockItemSuccess CanUse", "UnLockItemSuccess CanUse"}));
 }
 

@@ -39,7 +39,7 @@ protected:
   }
   // The main camera, at a height (the surface view is above 8).
   engine::Camera& MakeCamera(float height) {
-    engine::GameObject& object = scene.CreateGameObject("Main Camera");
+    engine::GameObject& object = m_scene.CreateGameObject("Main Camera");
     object.SetTag("MainCamera");
     object.transform().SetPosition({0, height, -10});
     return object.AddComponent<engine::Camera>();
@@ -140,12 +140,12 @@ TEST_F(GameWindowsTest, ThePorterButtonBuysTheFreeFirstPorterAndReadsMaxAtFive) 
   CurrencyMgr::Instance().SetGold(0);
   EXPECT_TRUE(Reacts(hud, "Root/btnPorter")) << "the first porter is free";
   ASSERT_TRUE(Tap("MainWindow", "Root/btnPorter"));
-  EXPECT_EQ(prefs->GetInt("Worker_Number_1"), 1);
+  EXPECT_EQ(m_prefs->GetInt("Worker_Number_1"), 1);
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 2);
   EXPECT_EQ(TextAt(hud, "Root/btnPorter/txtCost"), "3K");
   EXPECT_FALSE(Reacts(hud, "Root/btnPorter"));
   ASSERT_TRUE(Tap("MainWindow", "Root/btnPorter")); // not enough gold: nothing
-  EXPECT_EQ(prefs->GetInt("Worker_Number_1"), 1);
+  EXPECT_EQ(m_prefs->GetInt("Worker_Number_1"), 1);
   Map(1).SetWorkerNumber(5);
   CurrencyMgr::Instance().SetGold(1e9);
   EXPECT_EQ(TextAt(hud, "Root/btnPorter/txtCost"), "Max");
@@ -156,10 +156,10 @@ TEST_F(GameWindowsTest, TheNewAreaButtonBuysAreasUntilItReadsMax) {
   MainWindow& hud = OpenHud();
   CurrencyMgr::Instance().SetGold(60000);
   ASSERT_TRUE(Tap("MainWindow", "Root/btnMachine"));
-  EXPECT_EQ(prefs->GetInt("Map_Level_1"), 2);
+  EXPECT_EQ(m_prefs->GetInt("Map_Level_1"), 2);
   EXPECT_EQ(TextAt(hud, "Root/btnMachine/txtCost"), "50K");
   ASSERT_TRUE(Tap("MainWindow", "Root/btnMachine"));
-  EXPECT_EQ(prefs->GetInt("Map_Level_1"), 3);
+  EXPECT_EQ(m_prefs->GetInt("Map_Level_1"), 3);
   EXPECT_EQ(CurrencyMgr::Instance().Gold(), 8000);
   EXPECT_EQ(TextAt(hud, "Root/btnMachine/txtCost"), "Max");
   EXPECT_FALSE(Reacts(hud, "Root/btnMachine"));
@@ -222,7 +222,7 @@ TEST_F(GameWindowsTest, ASteadyHudFrameAndAnUnchangedPayoutAllocateNothing) {
       counter.Pause();
       engine::Time::Advance(testing_ui::kFrame);
       counter.Resume();
-      scene.RunUpdates();                 // the HUD's own frame: count-downs, camera rule
+      m_scene.RunUpdates();               // the HUD's own frame: count-downs, camera rule
       hud.OnGoldChange(MsgArgs::Empty()); // a payout of 0 gold: nothing shown changes
       ++frames;
     }
@@ -246,7 +246,7 @@ TEST_F(GameWindowsTest, TheMapListUnlocksAndSelectsTheSecondMap) {
   EXPECT_TRUE(Reacts(maps, "Root/BG/Map/Map_2/btnUnlock"));
 
   ASSERT_TRUE(Tap("MapWindow", "Root/BG/Map/Map_2/btnUnlock"));
-  EXPECT_EQ(prefs->GetInt("Map_Level_2"), 1);
+  EXPECT_EQ(m_prefs->GetInt("Map_Level_2"), 1);
   EXPECT_EQ(CurrencyMgr::Instance().Gold(), 1);
   EXPECT_FALSE(Shown(maps, "Root/BG/Map/Map_2/btnUnlock"));
   EXPECT_TRUE(Shown(maps, "Root/BG/Map/Map_2/btnSelect"));
@@ -254,7 +254,7 @@ TEST_F(GameWindowsTest, TheMapListUnlocksAndSelectsTheSecondMap) {
 
   OpenHud();
   ASSERT_TRUE(Tap("MapWindow", "Root/BG/Map/Map_2/btnSelect"));
-  EXPECT_EQ(prefs->GetInt("Current_Map_ID_Key"), 2);
+  EXPECT_EQ(m_prefs->GetInt("Current_Map_ID_Key"), 2);
   EXPECT_FALSE(WindowMgr::Instance().IsOpen("MapWindow"));
   EXPECT_EQ(MainWindow::Instance().CurMapInfo(), &Map(2)) << "the HUD follows MapChange";
   EXPECT_EQ(TextAt(MainWindow::Instance(), "Root/btnMachine/txtCost"), "10K") << "map 2's area price";
@@ -290,8 +290,8 @@ TEST_F(GameWindowsTest, TheNewWorkerWindowReportsRecordsAndAsksForARatingAfterLe
   MapMgr::Instance().ChangeMap(2);
   NewWorkerWindow::Instance().OpenWindow(5);
   EXPECT_TRUE(analytics.Contains("NewWorkerUnlock:2:5"));
-  EXPECT_EQ(prefs->GetInt("Worker_2_5", 1), 0);
-  EXPECT_EQ(prefs->GetInt("Worker_1_5", 1), 1) << "map 1's flag is its own";
+  EXPECT_EQ(m_prefs->GetInt("Worker_2_5", 1), 0);
+  EXPECT_EQ(m_prefs->GetInt("Worker_1_5", 1), 1) << "map 1's flag is its own";
 }
 
 } // namespace

@@ -48,10 +48,10 @@ protected:
   UiGameWorld() {
     engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
     RegisterGameComponents(engine::ComponentRegistry::Current());
-    engine::Scene::SetActive(&scene);
+    engine::Scene::SetActive(&m_scene);
     engine::Canvas::SetScreenSize(engine::Canvas::DefaultReferenceResolution);
     engine::PointerInput::Clear();
-    engine::PrefStore::SetCurrent(prefs.get());
+    engine::PrefStore::SetCurrent(m_prefs.get());
   }
   // The end of the run, as the game's own: open windows close (their bus listeners go), the scene goes, then
   // the game's managers (the rest of the run goes with the test main's context).
@@ -60,24 +60,24 @@ protected:
     for (const std::string& name : open) {
       WindowMgr::Instance().CloseWindow(name);
     }
-    scene.Clear();
+    m_scene.Clear();
     GameContext::Current().Clear();
   }
 
   // Templates written by the test: AddFile("ui/Win_ProbeA.json", "...") before the window is asked for.
   engine::MemoryFileSystem& UseMemoryResources() {
     auto files = std::make_unique<engine::MemoryFileSystem>();
-    memoryFiles = files.get();
-    store = std::make_unique<engine::ResourceStore>(std::move(files));
-    engine::ResourceStore::SetActive(store.get());
-    return *memoryFiles;
+    m_memoryFiles = files.get();
+    m_store = std::make_unique<engine::ResourceStore>(std::move(files));
+    engine::ResourceStore::SetActive(m_store.get());
+    return *m_memoryFiles;
   }
   // The game's own resources, with the reference tables loaded and the economy started.
   void UseGameResources() {
     const char* source = std::getenv("MILLSTONE_SOURCE_DIR"); // set by CTest
-    store = std::make_unique<engine::ResourceStore>(source != nullptr ? std::filesystem::path(source) / "resources"
+    m_store = std::make_unique<engine::ResourceStore>(source != nullptr ? std::filesystem::path(source) / "resources"
                                                                       : engine::ResourceStore::DefaultRoot());
-    engine::ResourceStore::SetActive(store.get());
+    engine::ResourceStore::SetActive(m_store.get());
     RefDataMgr::Instance().InitBasic();
   }
   // The game's start-up (Launch): every manager's Init in its order, then the map views and the camera.
@@ -88,7 +88,7 @@ protected:
 
   // The UI root with its four panel canvases, as the start scene has it.
   UIRootTwoD& MakeRoot(const std::string& name = "UIRoot") {
-    engine::GameObject& root = scene.CreateGameObject(name);
+    engine::GameObject& root = m_scene.CreateGameObject(name);
     root.SetActive(false);
     const char* panels[] = {"NormalPanel", "ModalPanel", "TipsPanel", "SystemPanel"};
     for (int i = 0; i < 4; ++i) {
@@ -107,9 +107,9 @@ protected:
     engine::PointerInput::Clear();
     BoostMgr::Instance().Update();
     MapMgr::Instance().Update();
-    scene.RunUpdates();
+    m_scene.RunUpdates();
     engine::TweenManager::Default().Advance(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
-    scene.ProcessDestroys();
+    m_scene.ProcessDestroys();
   }
   void RunFor(float seconds, float dt = kFrame) {
     for (float t = 0; t < seconds - 1e-4f; t += dt) {
@@ -128,15 +128,15 @@ protected:
     engine::PointerInput::Clear();
     engine::PointerInput::Push({engine::PointerEvent::Kind::Down, *at});
     engine::PointerInput::Push({engine::PointerEvent::Kind::Up, *at});
-    events.Process();
+    m_events.Process();
     return true;
   }
 
-  engine::Scene scene;
-  std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::InMemory();
-  std::unique_ptr<engine::ResourceStore> store;
-  engine::MemoryFileSystem* memoryFiles = nullptr;
-  engine::EventSystem events;
+  engine::Scene m_scene;
+  std::unique_ptr<engine::PrefStore> m_prefs = engine::PrefStore::InMemory();
+  std::unique_ptr<engine::ResourceStore> m_store;
+  engine::MemoryFileSystem* m_memoryFiles = nullptr;
+  engine::EventSystem m_events;
 };
 
 } // namespace game::testing_ui

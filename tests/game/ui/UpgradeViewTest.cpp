@@ -27,17 +27,17 @@ protected:
     UseGameResources();
     StartEconomy();
     MakeRoot();
-    group = &Part("Group", nullptr);
-    group->AddComponent<engine::Image>();
-    group->AddComponent<engine::Button>();
-    engine::GameObject& pill = Part("Button", group);
+    m_group = &Part("Group", nullptr);
+    m_group->AddComponent<engine::Image>();
+    m_group->AddComponent<engine::Button>();
+    engine::GameObject& pill = Part("Button", m_group);
     pill.AddComponent<engine::Image>();
-    label = &Part("Text", &pill).AddComponent<engine::Text>();
-    lack = &Part("imgLack", &pill).AddComponent<engine::Image>();
-    engine::GameObject& ad = Part("btnAD", group);
+    m_label = &Part("Text", &pill).AddComponent<engine::Text>();
+    m_lack = &Part("imgLack", &pill).AddComponent<engine::Image>();
+    engine::GameObject& ad = Part("btnAD", m_group);
     ad.AddComponent<engine::Image>();
     ad.AddComponent<engine::Button>();
-    adObject = &ad;
+    m_adObject = &ad;
   }
   engine::GameObject& Part(const char* name, engine::GameObject* parent) {
     return engine::CreateUiObject(name, parent != nullptr ? &parent->transform()
@@ -50,10 +50,10 @@ protected:
     }
   }
 
-  engine::GameObject* group = nullptr;
-  engine::Text* label = nullptr;
-  engine::Image* lack = nullptr;
-  engine::GameObject* adObject = nullptr;
+  engine::GameObject* m_group = nullptr;
+  engine::Text* m_label = nullptr;
+  engine::Image* m_lack = nullptr;
+  engine::GameObject* m_adObject = nullptr;
 };
 
 TEST_F(UpgradeViewTest, RefreshShowsCostShortageButtonAndAdvertByTheModel) {
@@ -107,21 +107,21 @@ TEST_F(UpgradeViewTest, RefreshShowsCostShortageButtonAndAdvertByTheModel) {
     UpgradeInfo& info = map.GetUpgradeInfo(c.type);
     info.SetLevel(c.level);
     CurrencyMgr::Instance().SetGold(c.gold);
-    UpgradeView view(*group);
+    UpgradeView view(*m_group);
     view.SetData(&info);
-    EXPECT_EQ(label->GetText(), c.text);
-    EXPECT_EQ(lack->gameObject().ActiveSelf(), c.lackShown);
-    EXPECT_EQ(group->GetComponent<engine::Button>()->Interactable(), c.reacts);
-    EXPECT_EQ(adObject->ActiveSelf(), c.adShown);
+    EXPECT_EQ(m_label->GetText(), c.text);
+    EXPECT_EQ(m_lack->gameObject().ActiveSelf(), c.lackShown);
+    EXPECT_EQ(m_group->GetComponent<engine::Button>()->Interactable(), c.reacts);
+    EXPECT_EQ(m_adObject->ActiveSelf(), c.adShown);
   }
 }
 
 TEST_F(UpgradeViewTest, AMissingControlIsReportedAndTheViewsListenerGoesWithIt) {
-  engine::Scene::Active().DestroyImmediate(adObject);
-  engine::Button& button = *group->GetComponent<engine::Button>();
+  engine::Scene::Active().DestroyImmediate(m_adObject);
+  engine::Button& button = *m_group->GetComponent<engine::Button>();
   engine::LogCapture log;
   {
-    UpgradeView view(*group);
+    UpgradeView view(*m_group);
     EXPECT_EQ(button.OnClick().ListenerCount(), 1);
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
@@ -133,28 +133,28 @@ TEST_F(UpgradeViewTest, AMissingControlIsReportedAndTheViewsListenerGoesWithIt) 
 TEST_F(UpgradeViewTest, AClickBuysOnlyWhatIsPossibleAndPaidFor) {
   TutorialMgr::Instance().SetTutorialID(4); // past the tutorial: a click only buys
   UpgradeInfo& income = Map(1).GetUpgradeInfo(UpgradeType::Income);
-  UpgradeView view(*group);
+  UpgradeView view(*m_group);
   view.SetData(&income);
   CurrencyMgr::Instance().SetGold(19);
-  group->GetComponent<engine::Button>()->Click();
+  m_group->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(income.Level(), 0) << "20 gold needed";
   CurrencyMgr::Instance().SetGold(20);
-  group->GetComponent<engine::Button>()->Click();
+  m_group->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(income.Level(), 1);
   EXPECT_EQ(CurrencyMgr::Instance().Gold(), 0);
-  EXPECT_EQ(prefs->GetInt("Upgrade_Level_Income_1"), 1);
+  EXPECT_EQ(m_prefs->GetInt("Upgrade_Level_Income_1"), 1);
 }
 
 TEST_F(UpgradeViewTest, TheGamesFirstClickStartsTheTutorialAndShowsTheNewWorker) {
   // Merge cannot be bought on a fresh map, and still the first click moves the tutorial on.
   engine::AnalyticsCapture analytics;
-  UpgradeView merge(*group);
+  UpgradeView merge(*m_group);
   merge.SetData(&Map(1).GetUpgradeInfo(UpgradeType::Merge));
   merge.OnBtnClick();
   EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Merge).Level(), 0);
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 1);
-  EXPECT_EQ(prefs->GetInt("TutorialID"), 1);
-  EXPECT_EQ(prefs->GetInt("Worker_1_1", 1), 0) << "level 1 is seen";
+  EXPECT_EQ(m_prefs->GetInt("TutorialID"), 1);
+  EXPECT_EQ(m_prefs->GetInt("Worker_1_1", 1), 0) << "level 1 is seen";
   EXPECT_TRUE(analytics.Contains("NewWorkerUnlock:1:1"));
   merge.OnBtnClick(); // at step 1 a click is only a click
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 1);
@@ -170,11 +170,11 @@ TEST_F(UpgradeViewTest, TheAdvertButtonAsksForTheFreeUpgradeAdvertAndBuysNothing
   UpgradeInfo& add = Map(1).GetUpgradeInfo(UpgradeType::Add);
   add.SetLevel(1);
   CurrencyMgr::Instance().SetGold(0);
-  UpgradeView view(*group);
+  UpgradeView view(*m_group);
   view.SetData(&add);
-  ASSERT_TRUE(adObject->ActiveSelf());
-  adObject->GetComponent<engine::Button>()->Click();
-  adObject->GetComponent<engine::Button>()->Click();
+  ASSERT_TRUE(m_adObject->ActiveSelf());
+  m_adObject->GetComponent<engine::Button>()->Click();
+  m_adObject->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(add.Level(), 1);
   int clicks = 0, notLoaded = 0;
   for (const auto& event : analytics.Events()) {

@@ -79,18 +79,18 @@ protected:
     }
     g_hooks.clear();
     UseMemoryResources();
-    memoryFiles->Add("ui/Prefab/WindowMask.json", kMask);
-    memoryFiles->Add("ui/Prefab/WindowClose.json", kClose);
-    root = &MakeRoot();
+    m_memoryFiles->Add("ui/Prefab/WindowMask.json", kMask);
+    m_memoryFiles->Add("ui/Prefab/WindowClose.json", kClose);
+    m_root = &MakeRoot();
   }
   void AddWindow(std::string_view name, std::string_view info) {
-    memoryFiles->Add("ui/Win_" + std::string(name) + ".json", WindowTemplate(name, info));
+    m_memoryFiles->Add("ui/Win_" + std::string(name) + ".json", WindowTemplate(name, info));
   }
   // Unscaled time only, as while the game is paused (time scale 0).
   static void PausedTime(float seconds) { engine::TweenManager::Default().Advance(0.0f, seconds); }
   static std::vector<std::string> TakeHooks() { return std::exchange(g_hooks, {}); }
 
-  UIRootTwoD* root = nullptr;
+  UIRootTwoD* m_root = nullptr;
 };
 
 using HookList = std::vector<std::string>;
@@ -107,7 +107,7 @@ TEST_F(WindowFrameworkTest, OpeningAndClosingRunTheHooksInOrderAndAnimateOnUnsca
     WindowMgr::Instance().Clear();
     const std::string info = std::string(R"("openAnimType": ")") + c.anim + R"(", "closeAnimType": ")" + c.anim +
                              R"(", "animTime": 0.5, "defaultPos": [0, -300, 0], "openPos": [0, 40, 0])";
-    store = nullptr;
+    m_store = nullptr;
     UseMemoryResources();
     AddWindow("ProbeA", info);
     ProbeA& window = ProbeA::Instance();
@@ -148,7 +148,7 @@ TEST_F(WindowFrameworkTest, OpeningAndClosingRunTheHooksInOrderAndAnimateOnUnsca
       EXPECT_EQ(TakeHooks(), (HookList{"ProbeA:OnClose"}));
     }
     EXPECT_FALSE(window.gameObject().ActiveSelf()) << "hidden once closed";
-    scene.DestroyImmediate(&window.gameObject()); // the next case makes its window anew
+    m_scene.DestroyImmediate(&window.gameObject()); // the next case makes its window anew
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(WindowFrameworkTest, MasksArePooledAndLieDirectlyBeneathTheirWindows) {
   WindowMgr& windows = WindowMgr::Instance();
   windows.OpenWindow<ProbeA>();
   windows.OpenWindow<ProbeB>();
-  engine::Transform& panel = root->modalCanvas()->transform();
+  engine::Transform& panel = m_root->modalCanvas()->transform();
   auto names = [&] {
     std::vector<std::string> out;
     for (engine::Transform* child : panel.Children()) {
@@ -278,27 +278,28 @@ TEST_F(WindowFrameworkTest, ATapBesideTheContentClosesThroughTheWindowsCloseHook
   engine::Time::Advance(0);
   engine::PointerInput::Push({engine::PointerEvent::Kind::Down, {20, 20}});
   engine::PointerInput::Push({engine::PointerEvent::Kind::Up, {20, 20}});
-  events.Process();
+  m_events.Process();
   EXPECT_EQ(TakeHooks(), (HookList{"ProbeA:CloseWindow", "ProbeA:ClearMsg", "ProbeA:OnPreClose", "ProbeA:OnClose"}));
   EXPECT_TRUE(windows.OpenList().empty());
 }
 
 TEST_F(WindowFrameworkTest, WindowsGoUnderThePanelOfTheirType) {
   const char* types[] = {"Normal", "Modal", "Tips", "System"};
-  engine::Canvas* panels[] = {root->normalCanvas(), root->modalCanvas(), root->tipCanvas(), root->systemCanvas()};
+  engine::Canvas* panels[] = {m_root->normalCanvas(), m_root->modalCanvas(), m_root->tipCanvas(),
+                              m_root->systemCanvas()};
   for (int i = 0; i < 4; ++i) {
     WindowMgr::Instance().Clear();
-    store = nullptr;
+    m_store = nullptr;
     UseMemoryResources();
     AddWindow("ProbeA", std::string(R"("windowType": ")") + types[i] + "\"");
     EXPECT_EQ(ProbeA::Instance().transform().Parent(), &panels[i]->transform()) << types[i];
     EXPECT_EQ(ProbeA::Instance().gameObject().Name(), "Win_ProbeA");
-    scene.DestroyImmediate(&ProbeA::Instance().gameObject());
+    m_scene.DestroyImmediate(&ProbeA::Instance().gameObject());
   }
 }
 
 TEST_F(WindowFrameworkTest, BrokenTemplatesAreReportedOnceAndNeverCrash) {
-  memoryFiles->Add("ui/Win_ProbeB.json", WindowTemplate("ProbeB", "", "Image")); // no window component
+  m_memoryFiles->Add("ui/Win_ProbeB.json", WindowTemplate("ProbeB", "", "Image")); // no window component
   engine::LogCapture log;
   WindowMgr& windows = WindowMgr::Instance();
   windows.OpenWindow("ProbeA"); // no template at all
@@ -323,12 +324,12 @@ TEST_F(WindowFrameworkTest, ASecondUiRootIsDestroyedAndTheFirstStays) {
   engine::LogCapture log;
   UIRootTwoD& second = MakeRoot("UIRoot2");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, " UIRoot2D Already Awaked !!! "));
-  EXPECT_EQ(UIRootTwoD::Instance(), root);
+  EXPECT_EQ(UIRootTwoD::Instance(), m_root);
   EXPECT_TRUE(second.gameObject().IsDestroyPending());
 }
 
 TEST_F(WindowFrameworkTest, ThePanelsRaycasterReportsOnlyTheTopMostGraphic) {
-  engine::Canvas& panel = *root->normalCanvas();
+  engine::Canvas& panel = *m_root->normalCanvas();
   auto box = [&](const char* name) {
     engine::GameObject& object = engine::CreateUiObject(name, &panel.transform());
     object.GetComponent<engine::RectTransform>()->SetSizeDelta({300, 300});
