@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every C++ file under src/, tests/, bench/ and tools/ is formatted as the root .clang-format
+# Checks that every C++ file under src/, tests/, bench/, tools/ and support/ is formatted as the root .clang-format
 # says (clang-format-14, the version that file is written for). Prints the files that differ and fails if
 # there are any; `clang-format-14 -i FILE` formats one.
 #
@@ -13,7 +13,7 @@ if ! command -v "$format" >/dev/null; then
   exit 2
 fi
 
-differ=$(find src tests bench tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+differ=$(find src tests bench tools support -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
   xargs -0 -P "$(nproc)" -n 8 sh -c '
     for file in "$@"; do
       "$0" --dry-run --Werror "$file" >/dev/null 2>&1 || echo "$file"

@@ -58,7 +58,8 @@ void FillStore(engine::PrefStore& store, const std::string& gold) {
     }
     for (int pole = 1; pole <= 8; ++pole) {
       for (int slot = 1; slot <= 3; ++slot) {
-        store.SetInt("Animal_Key_" + id + "_" + std::to_string(pole) + "_" + std::to_string(slot), 1 + (pole + slot) % 9);
+        store.SetInt("Animal_Key_" + id + "_" + std::to_string(pole) + "_" + std::to_string(slot),
+                     1 + (pole + slot) % 9);
       }
     }
   }
@@ -118,7 +119,6 @@ void RunFullMaps(benchmark::State& state, const std::string& gold) {
   state.counters["payouts_per_frame"] = static_cast<double>(payouts.count) / frames;
   state.counters["allocs_per_payout"] = payouts.count > 0 ? allocations / static_cast<double>(payouts.count) : 0.0;
   state.counters["quiet_frame_allocs"] = static_cast<double>(quietFrameAllocs);
-
 }
 
 void BM_EconomyFrame_FullMaps(benchmark::State& state) { RunFullMaps(state, "159.939998626709"); }

@@ -41,8 +41,9 @@ void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
 void Animator::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Animation, &AdvanceAll); }
 
 void Animator::AdvanceAll() {
-  LiveList<Animator>::ForEach(
-      [](Animator& animator) { animator.Advance(animator.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); });
+  LiveList<Animator>::ForEach([](Animator& animator) {
+    animator.Advance(animator.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+  });
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {

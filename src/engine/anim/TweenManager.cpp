@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Frame.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

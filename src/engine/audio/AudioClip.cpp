@@ -34,8 +34,8 @@ bool MeasureWav(std::span<const std::byte> data, float& seconds) {
   if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) {
     return false;
   }
-  const double bytesPerSecond =
-      static_cast<double>(wavFormat.freq) * wavFormat.channels * static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
+  const double bytesPerSecond = static_cast<double>(wavFormat.freq) * wavFormat.channels *
+                                static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
   seconds = bytesPerSecond > 0 ? static_cast<float>(length / bytesPerSecond) : 0.0f;
   SDL_FreeWAV(buffer);
   return true;

@@ -7,8 +7,8 @@
 
 #include <SDL_mixer.h>
 
-#include "engine/core/EngineContext.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 

@@ -7,8 +7,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Frame.h"
-#include "engine/core/LiveList.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

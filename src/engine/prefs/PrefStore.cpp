@@ -25,7 +25,8 @@ PrefStore::PrefStore(std::string path, std::unique_ptr<PrefDatabase> file)
     : m_path(std::move(path)), m_file(std::move(file)) {}
 
 PrefStore::~PrefStore() {
-  if (RunStores* stores = EngineContext::Current().FindModule<RunStores>(); stores != nullptr && stores->current == this) {
+  if (RunStores* stores = EngineContext::Current().FindModule<RunStores>();
+      stores != nullptr && stores->current == this) {
     stores->current = nullptr;
   }
 }

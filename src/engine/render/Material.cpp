@@ -1,8 +1,8 @@
 #include "engine/render/Material.h"
 
-#include <atomic>
 #include "engine/core/EngineContext.h"
 #include "engine/render/RenderRegistry.h"
+#include <atomic>
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <atomic>
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
+#include <atomic>
 
 namespace engine {
 

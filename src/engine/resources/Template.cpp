@@ -78,9 +78,10 @@ void BindReferences(const TemplateNode& node, GameObject& object, const GameObje
       }
       const int missing = field.bind(*components[c], targets);
       if (missing >= 0) {
-        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + described.type->Name() + ", field '" +
-                   field.name + "': the object '" + PathBelow(root, *targets[static_cast<size_t>(missing)]) +
-                   "' has no " + field.refTypeName + "; the reference stays empty");
+        Log::Error(source + ": object '" + PathBelow(root, object) + "', component " + described.type->Name() +
+                   ", field '" + field.name + "': the object '" +
+                   PathBelow(root, *targets[static_cast<size_t>(missing)]) + "' has no " + field.refTypeName +
+                   "; the reference stays empty");
       }
     }
   }

@@ -400,8 +400,8 @@ private:
     }
   }
 
-  void ReadReference(const FieldInfo& field, const Json& value, ComponentSpec& described, size_t componentIndex, int index,
-                     const std::vector<int>& nodePath, const Where& where) {
+  void ReadReference(const FieldInfo& field, const Json& value, ComponentSpec& described, size_t componentIndex,
+                     int index, const std::vector<int>& nodePath, const Where& where) {
     auto isPath = [](const Json& v) { return v.is_null() || v.is_string(); };
     auto pathOf = [](const Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
     PendingReference pending{nodePath, componentIndex, index, field.list, {}, where};
@@ -484,7 +484,7 @@ private:
       } else {
         for (const auto& [typeName, fields] : it->items()) {
           auto described = std::find_if(node.components.begin(), node.components.end(),
-                                   [&](const ComponentSpec& s) { return s.type->Name() == typeName; });
+                                        [&](const ComponentSpec& s) { return s.type->Name() == typeName; });
           if (described == node.components.end()) {
             Error(where, "there is no component " + typeName + " on this object to override");
             continue;

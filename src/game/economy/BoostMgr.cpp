@@ -31,5 +31,4 @@ void BoostMgr::OnHideFlyReward(const MsgArgs& /*_objs*/) { m_isShowFly = false; 
 
 void BoostMgr::OnSaveGame(const MsgArgs& /*_objs*/) {}
 
-
 } // namespace game

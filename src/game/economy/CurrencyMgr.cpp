@@ -38,5 +38,4 @@ void CurrencyMgr::SetDiamond(double value) {
   Send::SendMsg(SendType::DiamondChange, {value - old, value});
 }
 
-
 } // namespace game

@@ -37,9 +37,8 @@ int FloorInfo::ReadLevel(const std::string& key) {
   const int stored = LocalSave::GetInt(key, 0);
   const int level = std::clamp(stored, 0, MaxLevel);
   if (level != stored) {
-    engine::Log::Warning("FloorInfo: the stored \"" + key + "\" is " + std::to_string(stored) +
-                         ", outside 0 ... " + std::to_string(MaxLevel) + "; the floor plays at level " +
-                         std::to_string(level));
+    engine::Log::Warning("FloorInfo: the stored \"" + key + "\" is " + std::to_string(stored) + ", outside 0 ... " +
+                         std::to_string(MaxLevel) + "; the floor plays at level " + std::to_string(level));
   }
   return level;
 }

@@ -145,9 +145,9 @@ private:
 
   int id;
   int maxLevel = 3;
-  int flyNumber = 0;     // rocks flying to the box
-  int rockNumber = 0;    // unclaimed rocks in the box
-  int waitNumber = 0;    // rocks in the box claimed by a porter
+  int flyNumber = 0;      // rocks flying to the box
+  int rockNumber = 0;     // unclaimed rocks in the box
+  int waitNumber = 0;     // rocks in the box claimed by a porter
   int MaxRockNumber = 15; // box capacity, 15 + 5 * porters
   float mapMul = 1;
   int m_sid = 0;

@@ -121,19 +121,19 @@ private:
   float clickBoostTime = 1.0f;  // seconds a tap speed-up lasts
   float clickBoostTimer = 1.0f; // seconds since the last tap
   bool m_boostOpen = false;
-  float boostTime = 0;          // seconds the speed boost has run
+  float boostTime = 0; // seconds the speed boost has run
   float boostSpeed = 1.0f;
   bool m_incomeOpen = false;
-  float incomeBoostTime = 0;    // seconds the income boost has run
+  float incomeBoostTime = 0; // seconds the income boost has run
   float incomeBoostMul = 1.0f;
-  float IncomeInterval = 1.0f;  // seconds between background payouts
+  float IncomeInterval = 1.0f; // seconds between background payouts
   float incomeTimer = 0;
   double m_perSecondIncome = 0;
   double m_otherPerSecondIncome = 0;
-  float curGoldTime = 120.0f;   // seconds on the tip-gold timer
-  float goldTime = 0;           // tip-gold period, baseGoldTime once Init ran
-  float baseGoldTime = 180.0f;  // seconds
-  float gameTime = 300.0f;      // seconds left of the run's opening phase
+  float curGoldTime = 120.0f;  // seconds on the tip-gold timer
+  float goldTime = 0;          // tip-gold period, baseGoldTime once Init ran
+  float baseGoldTime = 180.0f; // seconds
+  float gameTime = 300.0f;     // seconds left of the run's opening phase
   bool isShowTipGold = false;
   MapViews m_views;
 };

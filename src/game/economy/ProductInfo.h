@@ -56,17 +56,17 @@ public:
   [[nodiscard]] const std::string& SID() const { return m_sid; }
   [[nodiscard]] ItemState State() const { return m_state; }
   [[nodiscard]] FloorInfo* GetFloorInfo() const { return m_floorInfo; } // null while idle
-  [[nodiscard]] float Progress() const { return m_progress; }            // 0 at the start, >= 1 on arrival
+  [[nodiscard]] float Progress() const { return m_progress; }           // 0 at the start, >= 1 on arrival
   [[nodiscard]] ProductType GetProductType() const { return m_productType; }
 
 private:
   std::string m_sid;
   ItemState m_state = ItemState::None;
   FloorInfo* m_floorInfo = nullptr;
-  float m_progress = 0;                          // travelled fraction
+  float m_progress = 0; // travelled fraction
   ProductType m_productType = ProductType::Stone;
-  float curTime = 0;                             // seconds travelled, scaled by speed
-  float productMoveTime = 0;                     // seconds to cross at speed 1, taken from the floor (1.75)
+  float curTime = 0;         // seconds travelled, scaled by speed
+  float productMoveTime = 0; // seconds to cross at speed 1, taken from the floor (1.75)
 };
 
 } // namespace game

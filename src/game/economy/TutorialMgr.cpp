@@ -35,5 +35,4 @@ void TutorialMgr::NextTutorial(TutorialType curType) {
   }
 }
 
-
 } // namespace game

@@ -30,12 +30,9 @@ void UpgradeInfo::SetLevel(int value) {
 
 bool UpgradeInfo::CanUpgrade() const {
   switch (type) {
-  case UpgradeType::Add:
-    return mapInfo->CanAddAnimal();
-  case UpgradeType::Merge:
-    return mapInfo->CanMergeAnimal();
-  case UpgradeType::Income:
-    return m_level < MaxIncomeLevel;
+  case UpgradeType::Add: return mapInfo->CanAddAnimal();
+  case UpgradeType::Merge: return mapInfo->CanMergeAnimal();
+  case UpgradeType::Income: return m_level < MaxIncomeLevel;
   }
   return true;
 }
@@ -56,15 +53,9 @@ double UpgradeInfo::GetCost() const {
   const float exponent = static_cast<float>(level);
   float cost = 20.0f;
   switch (type) {
-  case UpgradeType::Add:
-    cost = SinglePow(1.003f, exponent) * static_cast<float>(20 * level);
-    break;
-  case UpgradeType::Merge:
-    cost = 50.0f + SinglePow(1.01f, exponent) * static_cast<float>(70 * level);
-    break;
-  case UpgradeType::Income:
-    cost = 20.0f + SinglePow(1.11f, exponent) * static_cast<float>(50 * level);
-    break;
+  case UpgradeType::Add: cost = SinglePow(1.003f, exponent) * static_cast<float>(20 * level); break;
+  case UpgradeType::Merge: cost = 50.0f + SinglePow(1.01f, exponent) * static_cast<float>(70 * level); break;
+  case UpgradeType::Income: cost = 20.0f + SinglePow(1.11f, exponent) * static_cast<float>(50 * level); break;
   }
   return static_cast<double>(cost) * static_cast<double>(mapInfo->MapMul());
 }

@@ -56,8 +56,7 @@ private:
   template <class T> static inline constinit thread_local Memo<T> s_memo;
 
   // Out of line, so the hot path of Instance stays a compare and a load.
-  template <class T, class Make>
-  [[gnu::noinline]] static T& Remember(Make&& make, engine::RunSlots::Deleter destroy) {
+  template <class T, class Make> [[gnu::noinline]] static T& Remember(Make&& make, engine::RunSlots::Deleter destroy) {
     T& instance = Current().m_managers.Get<T>(engine::SlotOf<T>(), static_cast<Make&&>(make), destroy);
     s_memo<T> = {&instance, engine::EngineContext::Current().Generation()};
     return instance;

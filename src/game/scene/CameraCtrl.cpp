@@ -94,7 +94,6 @@ void CameraCtrl::RefreshHighest() {
   }
 }
 
-
 void CameraCtrl::ShowCamera(bool show) {
   if (!m_camera) {
     engine::Log::Error("m_camera is not find");

@@ -105,7 +105,7 @@ private:
   MaskItemView* mask = nullptr; // owned by the window manager's pool; held while open
   engine::WeakRef<WindowInfo> m_windowInfo;
   bool hasOpen = false;
-  engine::Tween tweener;     // the running animation whose end counts
+  engine::Tween tweener;       // the running animation whose end counts
   engine::Tween m_fadeTweener; // the fade that runs beside the scale of ScaleAndAlpha
   engine::WeakRef<engine::CanvasGroup> m_canvasGroup;
 };

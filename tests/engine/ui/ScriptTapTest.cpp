@@ -25,7 +25,8 @@ namespace engine {
 namespace {
 
 TEST(ScriptTapTest, ScriptedTapsAndDragsReachWidgets) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("millstone-script-tap-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("millstone-script-tap-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script.txt") << "0.1 tap Hud Panel/Buy\n0.2 tap-at 10 10\n0.3 drag 270 900 270 600 0.2\n";
   HostOptions options;

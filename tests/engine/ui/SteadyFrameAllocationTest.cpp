@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestWorld.h"
-#include "support/AllocationCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
+#include "support/AllocationCounter.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 // The wallet: first-start balances, stored amount texts both ways, and the write-and-send of every assignment.
-#include "engine/core/Log.h"
 #include "game/economy/CurrencyMgr.h"
 #include "EconomyFixture.h"
+#include "engine/core/Log.h"
 
 namespace game::testing_economy {
 namespace {

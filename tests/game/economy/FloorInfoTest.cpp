@@ -36,7 +36,8 @@ TEST_F(FloorInfoTest, EarningsAndUnlockCostsFollowTheTableOnBothMaps) {
       for (int i = 0; i < 6; ++i) {
         floor.SetLevel(levels[i]);
         floor.GetEarn();
-        EXPECT_EQ(floor.Earn(), c.earn[i] * mapMul) << "map " << mapId << " floor " << c.floor << " level " << levels[i];
+        EXPECT_EQ(floor.Earn(), c.earn[i] * mapMul)
+            << "map " << mapId << " floor " << c.floor << " level " << levels[i];
       }
       floor.SetLevel(1);
       floor.GetEarn();

@@ -64,9 +64,9 @@ TEST_F(MapInfoTest, RockIntervalCurve) {
     float a;
     float productTime;
   } cases[] = {
-      {60, 1.84f}, {400, 0.65f}, {1000, 0.5f},                  // the worked values
-      {50, 2.0f},  {100, 1.2f},  {350, 0.7f},                   // continuous at the joins
-      {0.0001f, 5.0f}, {25, 3.5f}, {75, 1.6f}, {225, 0.95f},   // inside each piece
+      {60, 1.84f},     {400, 0.65f}, {1000, 0.5f},               // the worked values
+      {50, 2.0f},      {100, 1.2f},  {350, 0.7f},                // continuous at the joins
+      {0.0001f, 5.0f}, {25, 3.5f},   {75, 1.6f},   {225, 0.95f}, // inside each piece
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(MapInfo::ProductTimeFor(c.a, 9.0f), c.productTime, 1e-5f) << c.a;

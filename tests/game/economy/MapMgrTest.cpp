@@ -134,12 +134,12 @@ TEST_F(MapMgrTest, TipGoldRestartsAt120InTheOpeningPhaseAndAt0After) {
   RunUntil(200.0);
   ASSERT_EQ(log.Count(SendType::ShowTipGold), 2);
   EXPECT_NEAR(log.Times(SendType::ShowTipGold)[1], 60.1 + 60.0, 2 * kFrame) << "60 s after the close";
-  RunUntil(400.0);                 // the second offer stays open past the opening phase,
-  Mgr().SetShowTipGold(false);     // but was shown within it: 60 s again
+  RunUntil(400.0);             // the second offer stays open past the opening phase,
+  Mgr().SetShowTipGold(false); // but was shown within it: 60 s again
   RunUntil(470.0);
   ASSERT_EQ(log.Count(SendType::ShowTipGold), 3);
   EXPECT_NEAR(log.Times(SendType::ShowTipGold)[2], 460.0, 2 * kFrame);
-  Mgr().SetShowTipGold(false);     // shown after 300 s: the timer restarted at 0
+  Mgr().SetShowTipGold(false); // shown after 300 s: the timer restarted at 0
   RunUntil(700.0);
   ASSERT_EQ(log.Count(SendType::ShowTipGold), 4);
   EXPECT_NEAR(log.Times(SendType::ShowTipGold)[3], 470.0 + 180.0, 2 * kFrame);

@@ -28,17 +28,9 @@ TEST_F(PersistenceTest, ASessionsKeysAndWhatARestartReadsBack) {
     engine::PrefValue value;
   } expected[] = {
       {"Gold", std::string("997900")}, // 9000000 - 2000 (area) - 8000000 (map) - 100 (Income on map 2)
-      {"Diamond", std::string("40")},
-      {"Upgrade_Level_Add_1", 1},
-      {"Animal_Key_1_8_3", 4},
-      {"Floor_Level_Map1_1", 2},
-      {"Worker_Number_1", 1},
-      {"Map_Level_1", 2},
-      {"Map_Level_2", 1},
-      {"Current_Map_ID_Key", 2},
-      {"Upgrade_Level_Income_2", 1},
-      {"Worker_2_3", 0},
-      {"TutorialID", 2},
+      {"Diamond", std::string("40")},  {"Upgrade_Level_Add_1", 1}, {"Animal_Key_1_8_3", 4}, {"Floor_Level_Map1_1", 2},
+      {"Worker_Number_1", 1},          {"Map_Level_1", 2},         {"Map_Level_2", 1},      {"Current_Map_ID_Key", 2},
+      {"Upgrade_Level_Income_2", 1},   {"Worker_2_3", 0},          {"TutorialID", 2},
   };
   for (const auto& e : expected) {
     if (const auto* text = std::get_if<std::string>(&e.value)) {

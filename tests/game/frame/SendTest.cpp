@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "A B C", "A B C"},
         ListCase{"UnregisterOfUnknownListenerDoesNothing",
                  [](World& w) {
-                   w.Unregister(w.d);                                                         // never registered
+                   w.Unregister(w.d);                                                          // never registered
                    w.bus.BaseUnregisterMsg(SendType::MapChange, {&w.a, &Probe::OnGoldChange}); // type without a list
                    w.bus.BaseUnregisterMsg(SendType::GoldChange, {&w.a, &Probe::OnMapChange}); // A's other handler
                  },
                  "A B C", "A B C"},
         ListCase{"SameHandlerOfTwoReceiversIsTwoListeners",
                  [](World& w) {
-                   w.Unregister(w.b); // A and C keep theirs
+                   w.Unregister(w.b);                                                        // A and C keep theirs
                    w.bus.BaseRegisterMsg(SendType::GoldChange, {&w.a, &Probe::OnMapChange}); // A's other handler
                  },
                  "A C A(map)", "A C A(map)"},
@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](World& w) { w.a.action = [&w](const MsgArgs&) { w.Register(w.d); }; }, "A B C D", "A B C D"},
         ListCase{"RemoveSelfPassesOverTheNext",
                  [](World& w) { w.a.action = [&w](const MsgArgs&) { w.Unregister(w.a); }; }, "A C", "B C"},
-        ListCase{"RemoveLaterIsNotCalled",
-                 [](World& w) { w.a.action = [&w](const MsgArgs&) { w.Unregister(w.c); }; }, "A B", "A B"},
+        ListCase{"RemoveLaterIsNotCalled", [](World& w) { w.a.action = [&w](const MsgArgs&) { w.Unregister(w.c); }; },
+                 "A B", "A B"},
         ListCase{"RemoveEarlierPassesOverTheNext",
                  [](World& w) {
                    w.Register(w.d);

@@ -18,10 +18,10 @@
 
 #include "engine/core/Clock.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/boot/Launch.h"
 #include "game/data/RefShop.h"
 #include "game/data/RefSign.h"
 #include "game/data/RefTask.h"
-#include "game/boot/Launch.h"
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/NumberText.h"
 #include "game/frame/Send.h"

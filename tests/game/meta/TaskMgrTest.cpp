@@ -142,13 +142,13 @@ TEST_F(MetaChainTest, SigningInCompletesTheTaskWhichUnlocksItsItemsBeforeSignDay
   StartUp();
   SignMgr::Instance().TrySign(1);
   EXPECT_EQ(m_messages.sent, (std::vector<std::string>{
-                               "TaskValueChange SignInDay",
-                               "TaskComplete 7",
-                               "UnLockItemSuccess CanUse",
-                               "UnLockItemSuccess CanUse",
-                               "SignDayChange 1",
-                               "GoldChange 100 280",
-                           }));
+                                 "TaskValueChange SignInDay",
+                                 "TaskComplete 7",
+                                 "UnLockItemSuccess CanUse",
+                                 "UnLockItemSuccess CanUse",
+                                 "SignDayChange 1",
+                                 "GoldChange 100 280",
+                             }));
   EXPECT_EQ(m_store->GetInt("UnLockItemId1", 0), 1);
   EXPECT_EQ(m_store->GetInt("UnLockItemId3", 0), 1);
   EXPECT_FALSE(m_store->HasKey("UnLockItemId2"));
@@ -162,11 +162,11 @@ TEST_F(MetaChainTest, ANewBestScoreCompletesItsTaskBeforeScoreChange) {
   m_messages.sent.clear();
   ScoreMgr::Instance().SetScore(60);
   EXPECT_EQ(m_messages.sent, (std::vector<std::string>{
-                               "TaskValueChange BestScore",
-                               "TaskComplete 8",
-                               "UnLockItemSuccess CanUse",
-                               "ScoreChange 60 60",
-                           }));
+                                 "TaskValueChange BestScore",
+                                 "TaskComplete 8",
+                                 "UnLockItemSuccess CanUse",
+                                 "ScoreChange 60 60",
+                             }));
   EXPECT_EQ(StateOf(2), ShopItemState::CanUse);
 }
 
@@ -193,7 +193,7 @@ TEST_F(MetaChainTest, AnItemWaitingForATaskIsUnlockedAgainWhenItCompletes) {
   StartUp();
   TaskMgr::Instance().TaskValueChange(TaskType::SignInDay, 1);
   EXPECT_EQ(m_messages.sent, (std::vector<std::string>{"TaskValueChange SignInDay", "TaskComplete 7",
-                                                     "UnLockItemSuccess CanUse", "UnLockItemSuccess CanUse"}));
+                                                       "UnLockItemSuccess CanUse", "UnLockItemSuccess CanUse"}));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 //
 // Each test runs in a run of its own (the test main's), so its scene, store, window manager and economy are
 // new. Windows come from the active resource store: UseMemoryResources() for small templates written by the
-// test, UseGameResources() for the game's own resources/ folder. At the end every open window is closed (so its bus listeners go)
-// before the scene is cleared. Frame() runs one frame of what the windows depend on: the economy's step,
+// test, UseGameResources() for the game's own resources/ folder. At the end every open window is closed (so its bus
+// listeners go) before the scene is cleared. Frame() runs one frame of what the windows depend on: the economy's step,
 // the scene's updates (the windows' own), the tweens, the UI events.
 #pragma once
 
@@ -76,7 +76,7 @@ protected:
   void UseGameResources() {
     const char* source = std::getenv("MILLSTONE_SOURCE_DIR"); // set by CTest
     m_store = std::make_unique<engine::ResourceStore>(source != nullptr ? std::filesystem::path(source) / "resources"
-                                                                      : engine::ResourceStore::DefaultRoot());
+                                                                        : engine::ResourceStore::DefaultRoot());
     engine::ResourceStore::SetActive(m_store.get());
     RefDataMgr::Instance().InitBasic();
   }
