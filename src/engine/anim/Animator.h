@@ -17,7 +17,7 @@
 // at once; the new pose is written on the next step. No game code runs during the walk.
 //
 // Every setting is a plain setter or field, for the component registry: controller, speed, unscaledTime.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <memory>

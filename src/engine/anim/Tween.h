@@ -5,7 +5,7 @@
 // inactive and every setter on it does nothing. Setters return the handle so a tween reads as one line:
 //   Tweens::LocalMove(rock, target, 0.5f).SetEase(Ease::Linear).OnComplete([this] { Land(); });
 // Settings made in the frame the tween was created (before its first step) take full effect; ease,
-// update mode and callback may also be changed later. Main thread only.
+// update mode and callback may also be changed later. The run's thread only.
 #pragma once
 
 #include <cstdint>

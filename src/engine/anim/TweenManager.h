@@ -28,7 +28,7 @@
 //
 // Memory: records are pooled and keep their path storage between uses; callbacks, getters and setters
 // are InlineFunctions. A steady frame (same number of tweens, small captures) allocates nothing.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // not a WAV or OGG file, or cannot be decoded; callers skip the sound and go on. With the audio device
 // open the clip is decoded for it and can play; without one it is checked and measured only (its
 // Length is exact for WAV, 0 for OGG, which can only be measured by decoding). Clips are shared
-// (std::shared_ptr) between the sources that play them and own their sample data. Main thread only.
+// (std::shared_ptr) between the sources that play them and own their sample data. The run's thread only.
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 // device's, and the source only ever halts or changes the ones it started. Disabling or destroying the
 // source stops its sounds. Settings are plain fields and setters (for the component registry): clip and
 // loop take effect on the next Play, volume and mute at once. Play with no clip does nothing (the load
-// already logged why the clip is missing). Main thread only; nothing happens during a walk.
+// already logged why the clip is missing). The run's thread only; nothing happens during a walk.
 #pragma once
 
 #include <cstdint>

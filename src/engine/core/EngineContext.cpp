@@ -1,8 +1,7 @@
 #include "engine/core/EngineContext.h"
 
 #include <atomic>
-
-#include "engine/core/Scene.h"
+#include <memory>
 
 namespace engine {
 
@@ -29,7 +28,9 @@ EngineContext::~EngineContext() {
   // Still current while it tears down: scene objects and module state may reach for their run as they go.
   s_current = this;
   NewGeneration();
-  m_ownScene.reset();
+  if (m_ownScene != nullptr) {
+    m_destroyOwnScene(m_ownScene);
+  }
   m_activeScene = nullptr;
   m_modules.Clear();
   s_current = m_previous;
@@ -40,20 +41,18 @@ EngineContext& EngineContext::MakeDefault() {
   return *s_current;
 }
 
-Scene& EngineContext::ActiveScene() {
-  if (m_activeScene == nullptr) {
-    if (!m_ownScene) {
-      m_ownScene = std::make_unique<Scene>();
-    }
-    m_activeScene = m_ownScene.get();
-  }
-  return *m_activeScene;
-}
-
 void EngineContext::ForgetScene(const Scene* scene) {
   if (m_activeScene == scene) {
     m_activeScene = nullptr;
   }
+  if (m_ownScene == scene) {
+    m_ownScene = nullptr;
+  }
+}
+
+void EngineContext::AdoptOwnScene(Scene* scene, void (*destroy)(Scene*)) {
+  m_ownScene = scene;
+  m_destroyOwnScene = destroy;
 }
 
 } // namespace engine

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include "engine/core/RunSlots.h"
@@ -66,11 +65,14 @@ public:
   [[nodiscard]] std::uint64_t Generation() const { return m_generation; }
   void NewGeneration();
 
-  // The scene new objects go to: the one set with SetActiveScene, else the context's own (made on first use).
-  Scene& ActiveScene();
+  // The scene new objects go to (Scene::Active), or null when none was set yet.
+  [[nodiscard]] Scene* ActiveScene() const { return m_activeScene; }
   void SetActiveScene(Scene* scene) { m_activeScene = scene; }
   // Called by a scene as it is destroyed, so the context never points at it.
   void ForgetScene(const Scene* scene);
+  // Takes the scene Scene::Active made for a run that set none; it goes first when the run ends, before every
+  // module. (Through a destroy function, so the context itself needs no more of the scene than its name.)
+  void AdoptOwnScene(Scene* scene, void (*destroy)(Scene*));
 
 private:
   static EngineContext& MakeDefault();
@@ -81,7 +83,8 @@ private:
   std::uint64_t m_generation;
   FrameClock m_clock;
   Scene* m_activeScene = nullptr;
-  std::unique_ptr<Scene> m_ownScene; // created only when nothing set an active scene
+  Scene* m_ownScene = nullptr; // owned; made only when nothing set an active scene
+  void (*m_destroyOwnScene)(Scene*) = nullptr;
   RunSlots m_modules;
 };
 

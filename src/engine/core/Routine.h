@@ -19,7 +19,7 @@
 // frame and every nested frame, running their destructors. A routine may stop itself or its siblings:
 // a frame that is executing is destroyed only once it has suspended. Routines of a component stop when
 // its object leaves the active hierarchy or is destroyed (not when the component is merely disabled).
-// An exception escaping a routine is logged and ends that routine. Main thread only.
+// An exception escaping a routine is logged and ends that routine. The run's thread only.
 #pragma once
 
 #include <coroutine>

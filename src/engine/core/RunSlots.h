@@ -25,6 +25,8 @@ public:
   static SlotId NewSlot();
 
   using Deleter = void (*)(void*);
+  // The default deleter: `delete` as a T.
+  template <class T> static void Delete(void* object) { delete static_cast<T*>(object); }
 
   // The object in the slot, created with make() (returning a new T) the first time and destroyed with
   // destroy (by default `delete`; a class with a private destructor passes one of its own).
@@ -48,8 +50,6 @@ public:
   void Clear();
 
 private:
-  template <class T> static void Delete(void* object) { delete static_cast<T*>(object); }
-
   struct Created {
     SlotId slot;
     Deleter destroy;

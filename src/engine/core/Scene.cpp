@@ -54,7 +54,15 @@ Scene::~Scene() {
   }
 }
 
-Scene& Scene::Active() { return EngineContext::Current().ActiveScene(); }
+Scene& Scene::Active() {
+  EngineContext& run = EngineContext::Current();
+  if (run.ActiveScene() == nullptr) {
+    auto* own = new Scene(); // the run's own, for code that never set one
+    run.AdoptOwnScene(own, [](Scene* scene) { delete scene; });
+    run.SetActiveScene(own);
+  }
+  return *run.ActiveScene();
+}
 
 void Scene::SetActive(Scene* scene) { EngineContext::Current().SetActiveScene(scene); }
 

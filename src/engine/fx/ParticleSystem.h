@@ -18,7 +18,7 @@
 //   ParticleSystem::RegisterFrameSystems(loop);   // AdvanceAll in the Animation phase
 // AdvanceAll steps every enabled emitter on an active object, in the order they were enabled, with
 // Time::DeltaTime() (or unscaled time when unscaledTime is set). No game code runs during the walk.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <span>

@@ -13,7 +13,7 @@
 //
 // Call order, once per frame in the Animation phase (Frame.h), after animators and particles:
 //   Trail::RegisterFrameSystems(loop);   // AdvanceAll in the Animation phase
-// Steps every enabled trail on an active object with Time::DeltaTime(). Main thread only.
+// Steps every enabled trail on an active object with Time::DeltaTime(). The run's thread only.
 #pragma once
 
 #include <string_view>

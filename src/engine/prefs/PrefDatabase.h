@@ -4,7 +4,7 @@
 //
 // Open() either gives a connection to a checked store together with everything it holds, or — after
 // logging one error line — null, when no usable file could be had at the path. A PrefDatabase owns its
-// connection and prepared statements and closes them when destroyed. Main thread only.
+// connection and prepared statements and closes them when destroyed. The run's thread only.
 #pragma once
 
 #include <cstdint>

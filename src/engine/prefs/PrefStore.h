@@ -29,7 +29,7 @@
 // 30 s at most, so the quarter millisecond buys durability for nothing the player can notice.
 //
 // Keys are compared as bytes; Entries() is sorted that way. Lookups take string_view and do not allocate
-// for a key that is already stored (the map uses a transparent comparator). Main thread only.
+// for a key that is already stored (the map uses a transparent comparator). The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -16,7 +17,9 @@ namespace engine {
 
 namespace {
 
-int g_ttfUsers = 0;
+// SDL_ttf is started once for the whole process: font libraries of runs on several threads share it.
+std::mutex g_ttfMutex;
+int g_ttfUsers = 0; // guarded by g_ttfMutex
 
 // Where Debian's font packages put our faces, for runs from a tree whose build did not copy them.
 std::string SystemFontPath(const std::string& file) {
@@ -135,11 +138,14 @@ struct FontLibrary::Impl {
 };
 
 FontLibrary::FontLibrary(std::vector<std::string> faceFiles) : m_impl(std::make_unique<Impl>()) {
-  if (g_ttfUsers == 0 && TTF_WasInit() == 0 && TTF_Init() < 0) {
-    Log::Error(std::string("Cannot start SDL_ttf: ") + SDL_GetError() + "; text will not be drawn");
-  } else {
-    ++g_ttfUsers;
-    m_impl->ttfReady = true;
+  {
+    const std::lock_guard lock(g_ttfMutex);
+    if (g_ttfUsers == 0 && TTF_WasInit() == 0 && TTF_Init() < 0) {
+      Log::Error(std::string("Cannot start SDL_ttf: ") + SDL_GetError() + "; text will not be drawn");
+    } else {
+      ++g_ttfUsers;
+      m_impl->ttfReady = true;
+    }
   }
   for (std::string& file : faceFiles) {
     m_impl->faces.push_back({std::move(file), {}, nullptr, 0, false});
@@ -155,6 +161,7 @@ FontLibrary::~FontLibrary() {
       TTF_CloseFont(face.font);
     }
   }
+  const std::lock_guard lock(g_ttfMutex);
   if (m_impl->ttfReady && --g_ttfUsers == 0) {
     TTF_Quit();
   }

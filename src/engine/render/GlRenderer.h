@@ -16,7 +16,7 @@
 // pixels between frames (SetFramebufferKept), otherwise into an off-screen copy of the last frame that
 // is then copied to the framebuffer. An idle scene costs little more than the swap.
 // The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <memory>

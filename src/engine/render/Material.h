@@ -5,7 +5,7 @@
 // it, and swapping a renderer's material (MeshRenderer::SetMaterial) changes one object. The renderer
 // reads colour, emission and texture every frame, so setting them costs nothing more; switching
 // between opaque and transparent regroups the draw batches once. A MaterialLibrary holds materials by
-// name for data that refers to them. Main thread only.
+// name for data that refers to them. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 //
 // Conventions: Y up, left-handed (+Z forward, as Transform), counter-clockwise front faces seen from
 // outside, primitives centred on the origin; round primitives stand along Y. Texture coordinates run
-// 0..1 with v = 0 at the top of the image. Main thread only.
+// 0..1 with v = 0 at the top of the image. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // SetRoot; whoever sets up the game sets the root to the --data folder (or the build's resources
 // folder) before the first sprite or font is loaded, and the window host does it when nobody has
 // (HasRoot). Until then paths are relative to the working folder. Installing another reader (SetReader) replaces the
-// folder reader. Main thread only.
+// folder reader. The run's thread only.
 #pragma once
 
 #include <functional>

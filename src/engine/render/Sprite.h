@@ -6,7 +6,7 @@
 // "borders.txt", one line per sprite: `name left bottom right top`, '#' starts a comment. A line that
 // does not parse is reported with the file and line and ignored. A missing sprite is null (the caller
 // logs what it expected, as the game's "Sprite is null" line does); an image with no sprite draws its
-// colour. The renderer packs small sprites into its UI atlas on first use. Main thread only.
+// colour. The renderer packs small sprites into its UI atlas on first use. The run's thread only.
 #pragma once
 
 #include <memory>

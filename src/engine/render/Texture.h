@@ -4,7 +4,7 @@
 // Texture wraps an ImageData for drawing: the renderer uploads it on first use and, for textures loaded from
 // a file, may drop the CPU pixels afterwards (ReleasePixels) and reload them if it ever needs them again.
 // Textures are shared (std::shared_ptr) by materials and sprites; the renderer keys its GPU copy by Id()
-// and frees it when the texture is gone. Rows are stored top row first. Main thread only.
+// and frees it when the texture is gone. Rows are stored top row first. The run's thread only.
 #pragma once
 
 #include <cstdint>

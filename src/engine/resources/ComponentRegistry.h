@@ -41,7 +41,7 @@
 // The names "type" and "enabled" are taken by the template format and cannot be fields.
 //
 // Ownership: the registry owns its ComponentTypes; loaded templates point at them, so the registry must
-// outlive every template read with it (the global one lives for the process). Main thread only.
+// outlive every template read with it (the global one lives for the process). The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 // reported with the chain of paths.
 //
 // Ownership: the store owns its file system and its cache; it uses (does not own) the component
-// registry, which must outlive it. Main thread only. The host makes one store for the --data folder
+// registry, which must outlive it. The run's thread only. The host makes one store for the --data folder
 // (by default the build's copy of resources/, DefaultRoot()), makes it the active one with SetActive
 // and calls InstallSceneLoader so Scene::LoadScene builds scenes from it.
 #pragma once

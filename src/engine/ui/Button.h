@@ -7,7 +7,7 @@
 //   Disabled when not interactable, Pressed while held with the pointer over it, Highlighted while the
 //   pointer is over it, Normal otherwise.
 // The tint changes at once (no fade). Listeners run inside the click; see UiEvent.h for what they may do
-// to the listener list, PointerHandler.h for what they may do to the scene. Main thread only.
+// to the listener list, PointerHandler.h for what they may do to the scene. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -21,7 +21,7 @@
 // Graphics list in hierarchy draw order (parents before children, later siblings on top), skipping
 // inactive objects and disabled graphics, with the canvas-group state each graphic inherits. The raw
 // pointers in DrawOrder and Graphics stay valid until the next destroy phase; call UpdateAll again
-// before using them in a later phase. UpdateAll allocates only when the UI has grown. Main thread only;
+// before using them in a later phase. UpdateAll allocates only when the UI has grown. The run's thread only;
 // nothing here changes the hierarchy.
 #pragma once
 

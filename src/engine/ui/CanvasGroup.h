@@ -6,7 +6,7 @@
 //   blocksRaycasts  false: the graphics at and below are not raycast targets; the pointer passes
 //                   through to whatever lies beneath
 // Nested groups multiply alpha and AND the two flags. A disabled group has no effect. The effect is
-// read by Canvas::UpdateAll, so a change applies from the next update. Plain data; main thread only.
+// read by Canvas::UpdateAll, so a change applies from the next update. Plain data; the run's thread only.
 #pragma once
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // The centre is in reference pixels, origin top left (the input script's coordinates). Screen-space
 // elements map directly; world-space ones go through their canvas's event camera. Nothing is returned
 // for an element that is inactive, has no RectTransform, is on no canvas, or (world space) has no camera
-// or lies behind it. Lays out the chain above the element first; changes nothing else. Main thread only.
+// or lies behind it. Lays out the chain above the element first; changes nothing else. The run's thread only.
 #pragma once
 
 #include <optional>

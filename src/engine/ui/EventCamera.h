@@ -4,7 +4,7 @@
 // graphic raycaster asks it for the ray through a pointer, and ElementCentre asks it where a world point
 // lands on the screen. Screen points are screen pixels, origin bottom left (see UiGeometry.h). A
 // world-space canvas uses its own worldCamera, else the first active EventCamera of the scene. Tests use
-// small fakes. Main thread only; the calls are pure queries.
+// small fakes. The run's thread only; the calls are pure queries.
 #pragma once
 
 #include <optional>

@@ -27,7 +27,7 @@
 //      and Exit follow elements that move under a still pointer (a pickup drifting under a resting finger).
 // Receivers are found by bubbling (PointerHandler.h); an object destroyed between press and release
 // simply gets nothing. After any handler ran, layout is brought up to date again before the next cast.
-// A steady frame allocates nothing. Main thread only; handlers may change the scene (PointerHandler.h).
+// A steady frame allocates nothing. The run's thread only; handlers may change the scene (PointerHandler.h).
 #pragma once
 
 #include <array>

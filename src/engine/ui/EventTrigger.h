@@ -3,7 +3,7 @@
 //
 // It takes exactly the kinds that have at least one listener, so the others bubble on to its parents
 // (PointerHandler.h). Listeners get the event's PointerEventData (valid for the call only) and run in
-// the order they were added; see UiEvent.h for adding and removing during a call. Main thread only.
+// the order they were added; see UiEvent.h for adding and removing during a call. The run's thread only.
 #pragma once
 
 #include <array>

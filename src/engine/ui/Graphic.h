@@ -4,7 +4,7 @@
 // Its colour is the element's own; the tint is a second multiplier that widgets drive (a button tints
 // its target graphic when pressed or disabled) so the element's colour survives the widget's states.
 // DrawColor is what the renderer uses: colour x tint, alpha also x the canvas-group alpha from the
-// canvas's Graphics list. raycastTarget false: the pointer passes through this graphic. Main thread only.
+// canvas's Graphics list. raycastTarget false: the pointer passes through this graphic. The run's thread only.
 #pragma once
 
 #include <string_view>

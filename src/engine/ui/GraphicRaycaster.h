@@ -13,7 +13,7 @@
 //
 // Game code derives from it: override AcceptsGraphic to skip elements, Raycast to post-process (call the
 // base, then trim what it appended), EventCameraFor to choose the camera. Raycast appends to `out` and
-// must not clear it; nothing here allocates once `out` has grown to the UI's size. Main thread only;
+// must not clear it; nothing here allocates once `out` has grown to the UI's size. The run's thread only;
 // a cast changes nothing.
 #pragma once
 

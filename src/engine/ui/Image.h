@@ -6,7 +6,7 @@
 //   border      nine-slice border in sprite pixels: x left, y bottom, z right, w top (Sliced)
 //   fillAmount  0..1 of the rect drawn (Filled), along fillMethod, starting at fillOrigin
 // Filling and slicing only change what is drawn: the whole rect is still hit by the pointer. Plain data;
-// main thread only.
+// the run's thread only.
 #pragma once
 
 #include <algorithm>

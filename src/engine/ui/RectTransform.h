@@ -26,7 +26,7 @@
 // wins over the Transform's x/y (templates write anchoredPosition; the Transform's z is always kept).
 // The root rect of a screen-space canvas is driven by its Canvas (size and placement follow the screen).
 //
-// Main thread only. Nothing here changes the hierarchy, so every call is safe during a walk.
+// The run's thread only. Nothing here changes the hierarchy, so every call is safe during a walk.
 #pragma once
 
 #include <array>

@@ -4,7 +4,7 @@
 // view that listens: when the view goes, so does the listener, and no handle has to be removed by hand.
 // It may outlive the widget (nothing to remove then), be moved (the listener follows), be reset early
 // (Reset, or assigning an empty one), and be reset by its own listener during the call (UiEvent.h says what
-// happens then). An empty one (default-made, or from a missing widget) removes nothing. Main thread only.
+// happens then). An empty one (default-made, or from a missing widget) removes nothing. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 // Measuring glyphs is the renderer's business: it installs a MeasureFunction (width of one run in canvas
 // units). Until then — and always in the headless host — a monospace measure stands in: every code point
 // is half the font size wide. PreferredSize lays the runs out on lines split at '\n' (no wrapping): a
-// line is as tall as its largest run times lineSpacing. Main thread only.
+// line is as tall as its largest run times lineSpacing. The run's thread only.
 #pragma once
 
 #include <functional>

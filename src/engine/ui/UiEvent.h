@@ -6,7 +6,7 @@
 // listeners, including itself, may invoke the same event again, and may destroy the event's owner: a
 // listener removed during the call is not called afterwards, one added during the call is first called
 // by the next Invoke, removed entries are dropped once the outermost Invoke returns, and nothing more is
-// called once the event itself is gone. Invoke itself allocates nothing. Main thread only.
+// called once the event itself is gone. Invoke itself allocates nothing. The run's thread only.
 #pragma once
 
 #include <cstdint>

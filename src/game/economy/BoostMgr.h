@@ -8,7 +8,7 @@
 // Nothing is stored; every run starts counting at 0.
 //
 // Order: Init() at start-up (Launch: after SettingsMgr, before MapMgr) registers OnSaveGame (does nothing) and
-// OnHideFlyReward; Clear() removes them. Update() first in every frame, before MapMgr::Update. Main thread only.
+// OnHideFlyReward; Clear() removes them. Update() first in every frame, before MapMgr::Update. The run's thread only.
 #pragma once
 
 #include "game/frame/MsgArgs.h"

@@ -10,7 +10,7 @@
 //
 // Order: Init() once at start-up (Launch: after GradeMgr, before MapMgr) reads both balances: "Gold" with
 // "180" when absent, "Diamond" with "0"; a stored text that is no number reads 0 (with a warning naming the
-// key and the text). Init sends nothing. Main thread only.
+// key and the text). Init sends nothing. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -21,7 +21,7 @@
 //      and is not moved in that frame.
 // On the current map only: ProductInfoChange {int floor id} when a product joins or leaves the list,
 // FloorEarnCoin {int floor id, double earn} on every payout. Unlock() and Upgrade() check nothing; their
-// callers test GetCanUnlockNewFloor() (MapInfo) and CanUpgrade() first. Main thread only.
+// callers test GetCanUnlockNewFloor() (MapInfo) and CanUpgrade() first. The run's thread only.
 #pragma once
 
 #include <functional>

@@ -25,7 +25,7 @@
 // Purchases: UnlockNewArea and AddPorter refuse silently when their test fails; UnlockNewFloor and UnlockMap
 // check nothing (their windows test GetCanUnlockNewFloor / GetCanUnlockMap first). The box counters change by
 // exactly one per call, without bounds: the scene pairs every increment with a decrement. None of the box
-// counters, the rock timer or the product pool is stored. Main thread only.
+// counters, the rock timer or the product pool is stored. The run's thread only.
 #pragma once
 
 #include <map>

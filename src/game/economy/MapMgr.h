@@ -22,7 +22,7 @@
 //      (also when that is 0) and the timer restarts;
 //   6. every map's step, shown or not, in id order.
 // The speed factor is 1 or 2, never the product of its sources. The income sums are those of the speed factor
-// at their last recomputation (Init, UpgradeInfoChange, AnimalChange). Main thread only.
+// at their last recomputation (Init, UpgradeInfoChange, AnimalChange). The run's thread only.
 #pragma once
 
 #include <map>

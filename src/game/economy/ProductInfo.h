@@ -9,7 +9,7 @@
 // idle ones, so steady production allocates nothing. Nothing of a product is stored.
 //
 // During its own Update an arriving product removes itself from its floor's list; FloorInfo::Update walks that
-// list by position for that reason (see there). Main thread only.
+// list by position for that reason (see there). The run's thread only.
 #pragma once
 
 #include <array>

@@ -8,7 +8,7 @@
 // nothing. A stored step above 4 counts as finished and matches no NextTutorial; a negative one is logged and
 // the tutorial starts at step 0 (the key keeps its value until the next step).
 //
-// Order: Init() at start-up (Launch: after MapMgr). Main thread only.
+// Order: Init() at start-up (Launch: after MapMgr). The run's thread only.
 #pragma once
 
 #include <array>

@@ -14,7 +14,7 @@
 // Income -> L < 21 (21 lights every income line). Upgrade(isFree) checks nothing: the buttons test
 // CanUpgrade() and, when paying, CostEnough(). It takes the price unless free, raises the level and sends
 // UpgradeInfoChange {UpgradeType}; the scene then adds or merges workers and MapMgr recomputes the income.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <array>

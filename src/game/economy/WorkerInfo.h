@@ -9,7 +9,7 @@
 //
 // GetPerSecondIncome() is, despite its name, the gold of one pass over an income line:
 // 5^(level - 1) * mapMul in single precision (map 1: 1, 5, 25, ... 390625), widened to double. Who pays it
-// multiplies by the income boost (MapMgr); MapInfo turns it into a rate. Main thread only.
+// multiplies by the income boost (MapMgr); MapInfo turns it into a rate. The run's thread only.
 #pragma once
 
 #include <string>

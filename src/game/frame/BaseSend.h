@@ -27,7 +27,7 @@
 // without being called.
 //
 // No heap allocation per send. A list reserves room for 16 listeners when it is created, so registration
-// allocates only on a type's first registration and past that. Main thread only; no locks.
+// allocates only on a type's first registration and past that. The run's thread only; no locks.
 #pragma once
 
 #include <algorithm>

@@ -9,10 +9,10 @@
 // engine's modules go.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/EngineContext.h"
 #include "engine/core/RunSlots.h"
-
-#include <cstdint>
 
 namespace game {
 
@@ -34,9 +34,6 @@ public:
   template <class T> static T& Instance() {
     return Instance<T>([] { return new T(); }, [](void* instance) { delete static_cast<T*>(instance); });
   }
-  // The run's T, or null when it has not been made.
-  template <class T> [[nodiscard]] T* Find() const { return m_managers.Find<T>(engine::SlotOf<T>()); }
-
   GameContext() = default;
   ~GameContext() { Clear(); }
   GameContext(const GameContext&) = delete;
@@ -44,8 +41,11 @@ public:
 
   // Destroys every manager, newest first; the next Instance() makes a new one (a restart of the game).
   void Clear() {
-    engine::EngineContext::Current().NewGeneration(); // forget every memo first: a destructor may ask again
+    // Every memo is forgotten before (a destructor may ask for another manager) and after (one asked for
+    // during the clear was made and destroyed in it).
+    engine::EngineContext::Current().NewGeneration();
     m_managers.Clear();
+    engine::EngineContext::Current().NewGeneration();
   }
 
 private:

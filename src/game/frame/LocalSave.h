@@ -8,7 +8,7 @@
 // Encodings: booleans are integers (true only when exactly 1); amounts (gold, diamonds) are text in the
 // "en-US" general format (DoubleToText, read back with ParseStoredAmount: unparsable text is 0); lists
 // and dictionaries are the JSON of their Serialization wrapper. Keys given as an enumeration value are
-// the value's name (TableEnumName). No state of its own; main thread only.
+// the value's name (TableEnumName). No state of its own; the run's thread only.
 #pragma once
 
 #include <string>

@@ -9,7 +9,7 @@
 //   Send::RegisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
 //   void MapViewMgr::OnGoldChange(const MsgArgs& _objs) { const double gold = _objs.Get<double>(1); ... }
 // Listeners of a type are called in the order they registered. The bus is created on first use and lives
-// until the process ends; it is never cleared. Main thread only.
+// until the process ends; it is never cleared. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -2,7 +2,7 @@
 //
 // StartBattle, called by the game state manager when it enters Battle, tells PlayerMgr and sets Game. The
 // mine game never enters Battle, and nothing sets Pause, WaitRevive or GameOver. Init, InitMsg, Clear and
-// ClearMsg do nothing. Main thread only.
+// ClearMsg do nothing. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // so a remainder that still reaches the new need waits for the next assignment — then sends ExpChange
 // (change, experience, need after any grade-up). Setting the grade writes it, works out the need again and
 // sends GradeChange (change, new grade). OnExpAdd adds the message's integer to the experience; it is shaped
-// as a bus listener but is registered for nothing. Clear does nothing. Main thread only.
+// as a bus listener but is registered for nothing. Clear does nothing. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // integer is exactly 1). What it adds: a key that is present but holds another kind of value (a text where an
 // integer belongs, say, after a hand-edited save) reads as the default, as LocalSave does, and also logs an
 // error naming the key, the kind expected and the default used, so a broken save is visible in the log rather
-// than silently reset. Writes go straight to LocalSave. No state; main thread only.
+// than silently reset. Writes go straight to LocalSave. No state; the run's thread only.
 #pragma once
 
 #include <optional>

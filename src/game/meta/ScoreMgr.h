@@ -4,7 +4,7 @@
 // name of TaskType::BestScore, 0 when absent), which is also the counter of the BestScore tasks. Setting the
 // score above the best first sets the best score — written, then TaskValueChange (BestScore) sent, so the
 // tasks and the shop items they unlock are done — and then sends ScoreChange (change, new score). Clear does
-// nothing. Nothing in the mine game sets the score yet. Main thread only.
+// nothing. Nothing in the mine game sets the score yet. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 //   "OpenMusic"    music on
 //   "OpenVirate"   vibration on
 // Reading gives the stored value, setting writes it; nothing is cached. The sound manager does not consult
-// them yet. Init and Clear do nothing. Main thread only.
+// them yet. Init and Clear do nothing. The run's thread only.
 #pragma once
 
 #include <string>

@@ -12,7 +12,7 @@
 // TryUnLockItem only asks: it sends TryUnLockItem and ShopMgr's listener does the unlocking during that send.
 // UnLock writes the flag, refreshes and sends UnLockItemSuccess with the new state.
 //
-// The row is the shop table's, not owned; the tables live for the whole run. Main thread only.
+// The row is the shop table's, not owned; the tables live for the whole run. The run's thread only.
 #pragma once
 
 #include <cstdint>

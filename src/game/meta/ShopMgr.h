@@ -10,7 +10,7 @@
 // id.
 //
 // Launch initialises it before TaskMgr, so the shop hears the tasks that complete while TaskMgr builds its
-// list. Gold conditions read the wallet (CurrencyMgr). Main thread only.
+// list. Gold conditions read the wallet (CurrencyMgr). The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // The state is computed when the day is built and by Refresh; nothing recomputes it by itself when the date
 // changes (SignMgr::RefreshList does, on request).
 //
-// The row is the sign table's, not owned. Main thread only.
+// The row is the sign table's, not owned. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 // Dates come from engine::Clock::LocalNow() only. DayInterval is the whole days (toward zero) from the last
 // sign-in to today at 00:00; it is worked out again by Init, RefreshList and TrySign, so a new calendar day is
 // noticed by those, not by itself. Gold is paid through the wallet (CurrencyMgr). A pointer from GetSignInfo stays
-// valid until the next InitList. Main thread only.
+// valid until the next InitList. The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // unlocks what waited for it). Refresh reads both values again and may complete the task; a task whose counter
 // already meets its condition therefore completes when it is built.
 //
-// The row is the task table's, not owned. Main thread only.
+// The row is the task table's, not owned. The run's thread only.
 #pragma once
 
 #include <cstdint>

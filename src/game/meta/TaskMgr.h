@@ -7,7 +7,7 @@
 //
 // The chain, all within one synchronous send: a counter's owner writes it and sends TaskValueChange; the tasks
 // it completes send TaskComplete; ShopMgr unlocks the items waiting for them (UnLockItemSuccess). Launch
-// initialises ShopMgr before TaskMgr so the shop hears the tasks completed during the build. Main thread only.
+// initialises ShopMgr before TaskMgr so the shop hears the tasks completed during the build. The run's thread only.
 #pragma once
 
 #include <cstdint>

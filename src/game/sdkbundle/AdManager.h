@@ -3,7 +3,7 @@
 // First stage: only what the mine economy calls, in the state the policy has before the ad network is
 // there: no interstitial is ever ready and adverts are not removed, so ShowInterstitialAD() shows nothing and
 // logs "【Skip Inter! IsRemoveAD_False:InterTime_False". The cooldown, rewarded adverts, counters and the
-// adapter come with the SDK bundle. Main thread only.
+// adapter come with the SDK bundle. The run's thread only.
 #pragma once
 
 #include "game/frame/SingletonComponent.h"

@@ -26,7 +26,7 @@
 // BaseWindowWrapper<T>::Instance() is the window of class T, made hidden on first use; reading it never
 // opens the window. When the window cannot be made (the manager has logged why), Instance() hands out a
 // stand-in: a T on a hidden object outside the interface that the manager does not know, so calls on it
-// find no controls and opening it by name reports "open window fail window is null ". Main thread only.
+// find no controls and opening it by name reports "open window fail window is null ". The run's thread only.
 #pragma once
 
 #include <string>

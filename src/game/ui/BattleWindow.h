@@ -1,5 +1,5 @@
 // BattleWindow: the window of the Battle state (GameStateMgr opens it before the battle starts). It has
-// no controls and no behaviour beyond the window base. Main thread only.
+// no controls and no behaviour beyond the window base. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -9,7 +9,7 @@
 //   open map                  the select button; the mark shows on the current map only
 // Unlock pays and opens the map (the GoldChange it sends refreshes the window); select shows the map
 // (MapMgr::ChangeMap, also for the current one) and closes the map window. The map (MapInfo) is MapMgr's.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include "engine/core/GameObject.h"

@@ -8,7 +8,7 @@
 //
 // ListenClick and ListenPointer add a listener that removes itself when the returned ScopedListener
 // goes (engine/ui/ScopedListener.h): keep it as a member of the view, beside the control, and there is
-// nothing to remove by hand. A missing control gives an empty one. Main thread only.
+// nothing to remove by hand. A missing control gives an empty one. The run's thread only.
 #pragma once
 
 #include <functional>

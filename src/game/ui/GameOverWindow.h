@@ -1,5 +1,5 @@
 // GameOverWindow: the window of the GameOver state. It has no controls and no behaviour beyond the
-// window base. Main thread only.
+// window base. The run's thread only.
 #pragma once
 
 #include <string_view>

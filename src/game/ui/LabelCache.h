@@ -8,7 +8,7 @@
 //   ShowCost(v)               ACNum(v) above 0, else the translated "Free"
 //   ShowWord(key)             the translated key ("Max")
 //   ShowTime(seconds)         ToolMgr::GetTimeDesc(seconds, true)
-// The label is not owned (a control of the window); a null label shows nothing. Main thread only.
+// The label is not owned (a control of the window); a null label shows nothing. The run's thread only.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // LoadingWindow: the screen shown while the game starts (the Loading state). While open it listens to
 // LoadingProgress, whose first value is the progress; it draws nothing from it. A message without its
-// value is reported and ignored. Main thread only.
+// value is reported and ignored. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // MapWindow: the list of maps (mines), opened by the main window's map button. One BtnMapView per map
 // of MapMgr, built once at creation on "Root/BG/Map/Map_" + id (ids 1, 2, ...), and the close button
 // "Root/BG/btnClose". Every opening refreshes the list; while open, MapChange and GoldChange refresh it
-// again and the close button closes the window. Main thread only.
+// again and the close button closes the window. The run's thread only.
 #pragma once
 
 #include <memory>

@@ -6,7 +6,7 @@
 // window in the window's panel (same parent, the sibling index just below it, the window's layer) and
 // shows it; ClearData hides it and marks it free, leaving it where it is until it is placed again. The
 // mask object is never destroyed by the game; a view whose object is gone (a test's scene was cleared)
-// reads as dead and the manager drops it. Main thread only.
+// reads as dead and the manager drops it. The run's thread only.
 #pragma once
 
 #include "engine/core/GameObject.h"

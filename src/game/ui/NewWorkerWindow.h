@@ -9,7 +9,7 @@
 // is an image of the worker; its level look is the colour the template gives for the level (field
 // `levelColors`, one per level from 1; a level without one keeps the image's colour) and the label
 // "Root/Model/txtLevel" reads "Lv " + level. Callers: the upgrade buttons (the tutorial's first press,
-// level 1) and the mine after a merge makes a new level. Main thread only.
+// level 1) and the mine after a merge makes a new level. The run's thread only.
 #pragma once
 
 #include <string_view>

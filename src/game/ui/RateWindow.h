@@ -1,6 +1,6 @@
 // RateWindow: asks the player to rate the game; opened by the new-worker window after the third worker
 // level. "Yes" ("Root/BG/btnYes") asks the platform for its rating prompt (ToolMgr::ShowRate) and
-// closes the window; "No" ("Root/BG/btnNo") only closes it. Main thread only.
+// closes the window; "No" ("Root/BG/btnNo") only closes it. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -5,7 +5,7 @@
 // once per 5 s of game time "ad_Total_Reward_Not_Load" then "ad_" + placement + "_Reward_Not_Load"; and
 // the "No Ad Ready!" notice (logged until the message-tip window exists). Neither callback is called, so
 // the offer stays as it was. Once AdManager has ShowRewardAD this forwards to it and the stand-in goes.
-// Main thread only.
+// The run's thread only.
 #pragma once
 
 #include <functional>

@@ -6,7 +6,7 @@
 // The first root to wake becomes Instance() and survives scene loads; a second one is destroyed at the
 // end of the frame with the information line " UIRoot2D Already Awaked !!! " and never becomes the
 // instance. A missing panel is reported when the root wakes; windows of its type then stay where they
-// are (SortWindow). The root owns nothing beyond its scene objects. Main thread only.
+// are (SortWindow). The root owns nothing beyond its scene objects. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -7,7 +7,7 @@
 // carrying a camera); otherwise the camera the base raycaster would use, taken on the first cast that
 // finds one and kept. The canvas is the one on the same object, taken when the component wakes.
 // m_RaycastResults collects the candidates of a cast and is reused, so a cast allocates nothing once it
-// has grown to the panel's size. Main thread only; a cast changes nothing but the cached camera.
+// has grown to the panel's size. The run's thread only; a cast changes nothing but the cached camera.
 #pragma once
 
 #include <string_view>

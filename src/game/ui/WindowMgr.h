@@ -19,7 +19,7 @@
 //   "无法获得窗口{name}资源！"          the window's template is missing
 //   "预制上没有挂对应的脚本:" + name      the template's root carries no window component
 //   "open window fail window is null " + name   opening or closing a name without a window
-// InstallElementLocator lets input scripts tap "WINDOW PATH". Main thread only.
+// InstallElementLocator lets input scripts tap "WINDOW PATH". The run's thread only.
 #pragma once
 
 #include <map>

@@ -11,7 +11,7 @@
 // pixel, so distances of the effect are measured in `unitScale` pixels (template field; the "FxFly"
 // template uses 100): a hop of r = 0.75 is 75 pixels and `speed` 5 is 500 pixels per second. Tweens use
 // the tween engine's default ease and scaled time. The pool owns the object; the proxy keeps nothing
-// between uses that SetData and Spawn do not set again. Main thread only.
+// between uses that SetData and Spawn do not set again. The run's thread only.
 #pragma once
 
 #include <string_view>

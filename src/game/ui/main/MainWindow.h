@@ -25,7 +25,7 @@
 // ShowFlyMoney / ShowFlyDiamond / ShowFlyEffect (flying icons from the system canvas to the counters),
 // ShowTutorial (MapInfo::UnlockNewArea: the factory hint during the Factory step; IsTutorialSlideShown
 // says whether it is up, also on the stand-in made when the window cannot be). The flying bonus
-// (FlyReward) comes with the reward offers. Main thread only.
+// (FlyReward) comes with the reward offers. The run's thread only.
 #pragma once
 
 #include <map>

@@ -15,7 +15,7 @@
 // the first click of the game (stored tutorial id 0) moves the tutorial to step 1 and the new-worker
 // window opens for level 1 — for any of the three buttons, bought or not. The ad button asks for the
 // rewarded advert "FreeUpgrade"; its success buys the upgrade for free (the model's messages refresh
-// the view). Main thread only.
+// the view). The run's thread only.
 #pragma once
 
 #include "engine/core/GameObject.h"
