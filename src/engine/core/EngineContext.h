@@ -47,7 +47,12 @@ public:
 
   // The context of the calling thread (a default one is made on first use when none was created). Inline:
   // the frame's hot paths (the clock, the managers) go through it many times a frame.
-  static EngineContext& Current() { return s_current != nullptr ? *s_current : MakeDefault(); }
+  static EngineContext& Current() {
+    if (s_current == nullptr) [[unlikely]] {
+      return MakeDefault();
+    }
+    return *s_current;
+  }
 
   // The run's one state object of type T (default-constructed on first use).
   template <class T> T& Module() { return m_modules.Get<T>(SlotOf<T>()); }
@@ -75,7 +80,7 @@ public:
   void AdoptOwnScene(Scene* scene, void (*destroy)(Scene*));
 
 private:
-  static EngineContext& MakeDefault();
+  [[gnu::cold]] static EngineContext& MakeDefault();
 
   static inline constinit thread_local EngineContext* s_current = nullptr; // the calling thread's
 
