@@ -122,7 +122,6 @@ TEST_F(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   const std::string shot = (folder / "shot.png").string();
 
   HostOptions options;
-  options.seconds = 0.1;
   options.savePath = (folder / "prefs.db").string();
   options.screenshotPath = shot;
   options.width = 160;
@@ -172,7 +171,9 @@ TEST_F(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   label.SetFontSize(80);
   label.SetColor(Color::White());
 
-  // Drawn at its first place in the first frame, then moved: the frames after must show it moved.
+  // Drawn at its first place in the first frame, then moved: the frames after must show it moved. The run
+  // counts frames, not seconds: the window host's frame time is the clock's, and a first frame that compiles
+  // shaders on a busy machine may take longer than any number of seconds the test could choose.
   GameObject& mover = runtime.scene().CreateGameObject("Mover");
   mover.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}),
                                    Material::Create("yellow", Color(1, 1, 0)));
@@ -183,6 +184,9 @@ TEST_F(RenderSmokeTest, OffscreenFrameShowsTheScene) {
   runtime.AddSystem(FramePhase::Updates, [&] {
     if (++frames == 2) {
       mover.transform().SetPosition(movedPlace);
+    }
+    if (frames == 6) {
+      runtime.RequestQuit();
     }
   });
 
