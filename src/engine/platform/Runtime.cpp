@@ -83,7 +83,7 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   }
   m_loop.RunFrame(unscaledDeltaTime);
   if (!m_pendingScreenshots.empty()) {
-    TakePendingScreenshots(); // the window host takes them while drawing; these are left over
+    TakePendingScreenshots(); // after the Render phase: the frame just drawn
   }
   if (m_options.seconds && Time::GameTime() + 1e-9 >= *m_options.seconds) {
     m_quitRequested = true;

@@ -64,10 +64,6 @@ public:
 
   // The window host installs this; without it screenshot commands are refused with a log line.
   void SetScreenshotter(Screenshotter screenshotter) { m_screenshotter = std::move(screenshotter); }
-  // Writes the screenshots asked for this frame. The window host calls it after drawing, before
-  // presenting; whatever is left is taken (or refused with a log line) at the end of Frame().
-  [[nodiscard]] bool HasPendingScreenshots() const { return !m_pendingScreenshots.empty(); }
-  void TakePendingScreenshots();
 
 private:
   struct Drag {
@@ -84,6 +80,9 @@ private:
   void AdvanceDrag();
   void Deliver(AppEvent event);
   void Autosave();
+  // Writes the screenshots asked for this frame (or refuses them with a log line), at the end of Frame():
+  // after the Render phase, so the screenshotter reads the frame just drawn.
+  void TakePendingScreenshots();
   void Quit();
 
   EngineContext m_context; // first in, last out: everything below lives in it

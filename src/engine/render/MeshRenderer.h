@@ -3,9 +3,9 @@
 // Drawn while the component is enabled and its object is active in the hierarchy. Mesh and material
 // are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a character
 // changing team), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
-// bakes each object's mesh into world space, draws objects of one material together, and bakes and
-// uploads an object again only when its transform has moved (Transform::Version), so a still scene
-// costs no uploads.
+// bakes each object's mesh into world space with its material's colour, draws objects of one material
+// together, and bakes and uploads an object again only when its transform has moved (Transform::Version) or
+// its material's colour changed, so a still scene costs no uploads.
 #pragma once
 
 #include <memory>
