@@ -4,7 +4,8 @@
 // PlatformEvents phase: the window host from SDL mouse and touch events, both hosts from the input
 // script. The UI's event system drains the queue in the same phase, after the host. "tap WINDOW PATH"
 // in a script needs to know where an element is on screen: whoever knows windows installs an element
-// locator that returns the centre of the element at child PATH of the window named WINDOW.
+// locator that returns the centre of the element at child PATH of the window named WINDOW (or of the
+// scene's root object of that name).
 #pragma once
 
 #include <functional>

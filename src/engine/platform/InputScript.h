@@ -3,8 +3,14 @@
 // One command per line: `<game-seconds> <command> [args]`; `#` starts a comment, blank lines are skipped.
 // Commands: tap WINDOW PATH, tap-at X Y, down X Y, move X Y, up X Y, drag X0 Y0 X1 Y1 SECONDS,
 // focus-lost, focus-gained, pause, resume, screenshot PATH, quit. Coordinates are pixels of the 540x960
-// reference screen, origin top left. Parse checks every line up front: a bad script is refused whole,
-// with the line number and what was wrong, before the game starts.
+// reference screen, origin top left. `tap WINDOW PATH` presses and releases at the centre of the element
+// at child PATH of the open window WINDOW; when no window of that name is open, WINDOW may name a root
+// object of the scene and PATH the control under it (`tap Map_1 Underground/FactoryUI/Unlock/Button`, a
+// control on a world-space canvas): the tap lands where the main camera shows the control's centre, and
+// only when that is on screen and nothing drawn above covers it (the game's locator decides;
+// engine/ui/ElementLocator.h). An element not found or not reachable is logged as "no element" and the
+// tap is skipped. Parse checks every line up front: a bad script is refused whole, with the line number
+// and what was wrong, before the game starts.
 #pragma once
 
 #include <string>

@@ -93,6 +93,33 @@ Button* AsButton(Component& component) {
   return typeid(component) == typeid(Button) ? static_cast<Button*>(&component) : dynamic_cast<Button*>(&component);
 }
 
+// The scene's cameras for the UI, in hierarchy order: the first enabled EventCamera on an active object
+// tagged "MainCamera" ends the walk; the first enabled one of any tag is kept in case none is tagged.
+EventCamera* FindEventCamera(const Transform& node, EventCamera*& firstEnabled) {
+  const GameObject& object = node.gameObject();
+  if (!object.ActiveInHierarchy()) {
+    return nullptr;
+  }
+  for (const auto& owned : object.Components()) {
+    auto* camera = dynamic_cast<EventCamera*>(owned.get());
+    if (camera == nullptr || !camera->Enabled() || camera->IsDestroyPending()) {
+      continue;
+    }
+    if (object.CompareTag("MainCamera")) {
+      return camera;
+    }
+    if (firstEnabled == nullptr) {
+      firstEnabled = camera;
+    }
+  }
+  for (const Transform* child : node.Children()) {
+    if (EventCamera* camera = FindEventCamera(*child, firstEnabled)) {
+      return camera;
+    }
+  }
+  return nullptr;
+}
+
 bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
@@ -193,7 +220,16 @@ EventCamera* Canvas::EventCameraOrMain() const {
   if (EventCamera* camera = m_worldCamera.Get()) {
     return camera;
   }
-  return gameObject().scene().FindObjectOfType<EventCamera>();
+  if (EventCamera* camera = RootCanvas().m_worldCamera.Get()) {
+    return camera; // a nested canvas is seen through its root's camera
+  }
+  EventCamera* firstEnabled = nullptr;
+  for (const GameObject* root : gameObject().scene().Roots()) {
+    if (EventCamera* main = FindEventCamera(root->transform(), firstEnabled)) {
+      return main;
+    }
+  }
+  return firstEnabled;
 }
 
 void Canvas::DriveRootRect(RectTransform& rect) const {

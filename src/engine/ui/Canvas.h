@@ -92,7 +92,9 @@ public:
   [[nodiscard]] float ScaleFactor() const;
   // A root screen-space canvas's size in canvas units.
   [[nodiscard]] glm::vec2 ScreenCanvasSize() const;
-  // The camera for world-space raycasts and projections: worldCamera, else the scene's first active one.
+  // The camera for world-space raycasts and projections: worldCamera, else the root canvas's, else the
+  // scene's main camera (the first enabled EventCamera on an active object tagged "MainCamera"), else its
+  // first enabled one on an active object (hierarchy order).
   [[nodiscard]] EventCamera* EventCameraOrMain() const;
 
   // As of the last UpdateAll.

@@ -3,12 +3,23 @@
 // The game's window manager installs the engine::PointerInput locator with it:
 //     PointerInput::SetElementLocator([](std::string_view window, std::string_view path) {
 //       GameObject* root = ...the window's object...;
-//       return root != nullptr ? ElementCentre(root->transform(), path) : std::nullopt;
+//       if (root != nullptr) return ElementCentre(root->transform(), path);
+//       return ReachableElementCentre(window, path, ...the main camera...); // a root object of the scene
 //     });
-// The centre is in reference pixels, origin top left (the input script's coordinates). Screen-space
-// elements map directly; world-space ones go through their canvas's event camera. Nothing is returned
-// for an element that is inactive, has no RectTransform, is on no canvas, or (world space) has no camera
-// or lies behind it. Lays out the chain above the element first; changes nothing else. The run's thread only.
+// The centre is in reference pixels, origin top left (the input script's coordinates).
+//
+// ElementCentre: screen-space elements map directly; world-space ones go through their canvas's event
+// camera. Nothing is returned for an element that is inactive, has no RectTransform, is on no canvas, or
+// (world space) has no camera or lies behind it. Lays out the chain above the element first; changes
+// nothing else.
+//
+// ReachableElementCentre: for controls outside windows (a map's world-space canvases): the element's centre
+// as the given camera shows it (screen-space elements map directly), and only where a player's tap there
+// would reach it: the point is on the reference screen and the top-most raycast hit under it
+// (EventSystem::RaycastAll) is the element or one of its children, so nothing drawn above it (a window,
+// other UI, a nearer world panel) takes the tap. Nothing as well where ElementCentre gives nothing, with
+// no camera for a world-space element, or with no event system alive. Brings the whole UI's layout up to
+// date first (Canvas::UpdateAll, as the event system does before it casts). The run's thread only.
 #pragma once
 
 #include <optional>
@@ -18,11 +29,19 @@
 
 namespace engine {
 
+class EventCamera;
 class RectTransform;
 class Transform;
 
 [[nodiscard]] std::optional<glm::vec2> ElementCentre(RectTransform& element);
 // The element at child path of root ("Root/btnMap"; an empty path is root itself).
 [[nodiscard]] std::optional<glm::vec2> ElementCentre(const Transform& root, std::string_view path);
+
+// The element at child path of root, seen through camera (owned by the scene; may be null).
+[[nodiscard]] std::optional<glm::vec2> ReachableElementCentre(const Transform& root, std::string_view path,
+                                                              const EventCamera* camera);
+// The same under the active scene's first root object named rootName ("Map_1").
+[[nodiscard]] std::optional<glm::vec2> ReachableElementCentre(std::string_view rootName, std::string_view path,
+                                                              const EventCamera* camera);
 
 } // namespace engine

@@ -3,8 +3,9 @@
 // The renderer's camera derives from this (the UI sits below the renderer, so the seam is here): the
 // graphic raycaster asks it for the ray through a pointer, and ElementCentre asks it where a world point
 // lands on the screen. Screen points are screen pixels, origin bottom left (see UiGeometry.h). A
-// world-space canvas uses its own worldCamera, else the first active EventCamera of the scene. Tests use
-// small fakes. The run's thread only; the calls are pure queries.
+// world-space canvas uses its own worldCamera, else its root canvas's, else the main camera (tagged
+// "MainCamera", as Camera::Main), else the scene's first enabled EventCamera (Canvas::EventCameraOrMain).
+// Tests use small fakes. The run's thread only; the calls are pure queries.
 #pragma once
 
 #include <optional>

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/ElementLocator.h"
 #include "game/frame/LocalAssetMgr.h"
@@ -140,13 +142,20 @@ MaskItemView* WindowMgr::GetMaskView(engine::Transform& winTR) {
 }
 
 void WindowMgr::InstallElementLocator() {
-  engine::PointerInput::SetElementLocator(
-      [](std::string_view window, std::string_view path) -> std::optional<glm::vec2> {
-        auto& windows = Instance().allList;
-        auto known = windows.find(window);
-        BaseWindow* root = known != windows.end() ? known->second.window.Get() : nullptr;
-        return root != nullptr ? engine::ElementCentre(root->transform(), path) : std::nullopt;
-      });
+  engine::PointerInput::SetElementLocator([](std::string_view name, std::string_view path) -> std::optional<glm::vec2> {
+    WindowMgr& mgr = Instance();
+    auto known = mgr.allList.find(name);
+    BaseWindow* window = known != mgr.allList.end() ? known->second.window.Get() : nullptr;
+    // An open window first; then a root object of the scene (a map's world-space controls, as the
+    // main camera shows them); then a window that is closed, as before.
+    if (window != nullptr && mgr.IsOpen(name)) {
+      return engine::ElementCentre(window->transform(), path);
+    }
+    if (engine::Scene::Active().FindRoot(name) != nullptr) {
+      return engine::ReachableElementCentre(name, path, engine::Camera::Main());
+    }
+    return window != nullptr ? engine::ElementCentre(window->transform(), path) : std::nullopt;
+  });
 }
 
 } // namespace game

@@ -19,7 +19,9 @@
 //   "无法获得窗口{name}资源！"          the window's template is missing
 //   "预制上没有挂对应的脚本:" + name      the template's root carries no window component
 //   "open window fail window is null " + name   opening or closing a name without a window
-// InstallElementLocator lets input scripts tap "WINDOW PATH". The run's thread only.
+// InstallElementLocator lets input scripts tap "WINDOW PATH": PATH in the open window WINDOW, else under the
+// scene's root object WINDOW (a map's world-space controls, where the main camera shows them and nothing
+// covers them). The run's thread only.
 #pragma once
 
 #include <map>
@@ -59,7 +61,9 @@ public:
   [[nodiscard]] bool IsOpen(std::string_view winName) const;
   [[nodiscard]] int MaskCount() const { return static_cast<int>(maskItemViewList.size()); }
 
-  // Lets input scripts tap "WINDOW PATH": the centre of the element at PATH in the window WINDOW.
+  // Lets input scripts tap "WINDOW PATH": the centre of the element at PATH in the window WINDOW when it is
+  // open, else under the scene's root object of that name (engine::ReachableElementCentre through
+  // Camera::Main), else in the closed window WINDOW.
   static void InstallElementLocator();
 
 private:
