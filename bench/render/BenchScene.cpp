@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Trail.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -164,6 +166,34 @@ BenchScene::BenchScene(Scene& scene) {
   label("Earning", {220, 500}, {140, 40}, "+860", 30);
 }
 
+void BenchScene::AddEffects(Scene& scene) {
+  auto emitter = [&](const char* name, glm::vec3 at, float rate, Color color, float size) {
+    GameObject& object = scene.CreateGameObject(name);
+    ParticleSystem& system = object.AddComponent<ParticleSystem>();
+    ParticleSettings& s = system.settings;
+    s.looping = true;
+    s.rate = rate;
+    s.startLifetime = 1.2f;
+    s.startSpeed = {0.6f, 1.4f};
+    s.startSize = {size * 0.6f, size};
+    s.startColor = color;
+    s.colorOverLifeEnd = Color(1, 1, 1, 0);
+    s.sizeOverLifeEnd = 1.5f;
+    s.gravity = 0.5f;
+    object.transform().SetPosition(at);
+    object.transform().SetEulerAngles({-90, 0, 0}); // the cone opens upwards
+    system.Play();
+    m_emitters.push_back(&system);
+  };
+  emitter("Millstone Dust", {0, 4.5f, 4}, 40, Color(0.8f, 0.75f, 0.65f, 0.6f), 0.6f);
+  emitter("Ore Sparkle", {-3, 0.5f, 5.5f}, 25, Color(1, 0.85f, 0.3f, 0.9f), 0.3f);
+  emitter("Ore Sparkle", {2, -4.5f, 5.5f}, 25, Color(1, 0.85f, 0.3f, 0.9f), 0.3f);
+  Trail& trail = m_porters[0]->gameObject().AddComponent<Trail>();
+  trail.time = 0.5f;
+  trail.startColor = Color(1, 1, 1, 0.8f);
+  m_trails.push_back(&trail);
+}
+
 void BenchScene::Step(int frame) {
   const float t = static_cast<float>(frame) / 60.0f;
   for (size_t i = 0; i < m_porters.size(); ++i) {
@@ -173,6 +203,12 @@ void BenchScene::Step(int frame) {
   }
   m_millstone->SetLocalEulerAngles({0, t * 30.0f, 0});
   m_gold->SetText(std::to_string(12345 + frame * 7));
+  for (ParticleSystem* system : m_emitters) {
+    system->Advance(1.0f / 60.0f);
+  }
+  for (Trail* trail : m_trails) {
+    trail->Advance(1.0f / 60.0f);
+  }
 }
 
 } // namespace bench

@@ -1,7 +1,8 @@
 // Frame rate of the mine-sized scene (BenchScene) next to a clear-and-swap frame, in one window of one
 // process, so both see the same driver, threads and surface. The scene is measured as it runs (porters
 // walk, the millstone turns, the gold counter ticks: the renderer redraws what changed) and again drawn in
-// full every frame (what a dragged camera costs).
+// full every frame (what a dragged camera costs), and last as it runs with particles and a trail on top
+// (a case of its own: the ratio is about the scene without them).
 //
 //   bench_render_frames WIDTH HEIGHT FRAMES RESOURCES_DIR
 // Prints one line per measurement and a final "ratio" line (with the CPU-time ratio beside it, which
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     }
     // The idle mine (only what moved is redrawn), then the same frames drawn in full, as while the
     // camera is dragged: the first is what the ratio is about, the second the worst case beside it.
-    auto measure = [&](const char* kind, double& seconds, double& cpu) {
+    auto measure = [&](const std::string& kind, double& seconds, double& cpu) {
       const auto start = Clock::now();
       const double cpuStart = CpuSeconds();
       for (int i = 0; i < frames; ++i) {
@@ -141,15 +142,26 @@ int main(int argc, char** argv) {
       const engine::RenderStats& stats = renderer->LastStats();
       std::printf("%dx%d scene (%d objects, %d images, %d labels), %s: %.0f fps (%.3f ms; CPU %.3f ms per frame); "
                   "per frame %d draw calls, %d instances, %d UI quads, %d uploads, %.0f%% of the screen redrawn\n",
-                  size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), kind, frames / seconds,
-                  seconds * 1000 / frames, cpu * 1000 / frames, stats.drawCalls, stats.instances, stats.uiQuads,
-                  stats.uploads,
+                  size.x, size.y, mine.ObjectCount(), mine.ImageCount(), mine.LabelCount(), kind.c_str(),
+                  frames / seconds, seconds * 1000 / frames, cpu * 1000 / frames, stats.drawCalls, stats.instances,
+                  stats.uiQuads, stats.uploads,
                   100.0 * static_cast<double>(stats.redrawnPixels) / (static_cast<double>(size.x) * size.y));
     };
     measure("what changed", sceneSeconds, sceneCpu);
     renderer->SetPartialRedraw(false);
     measure("all of it", fullSeconds, fullCpu);
     renderer->SetPartialRedraw(true);
+    double effectsSeconds = 0, effectsCpu = 0;
+    mine.AddEffects(scene);
+    for (int i = 0; i < 90; ++i) { // the emitters fill up to their steady count
+      mine.Step(frame++);
+      renderer->Render(size);
+      finish();
+      SDL_GL_SwapWindow(window);
+    }
+    measure("what changed, with " + std::to_string(mine.EmitterCount()) + " emitters and " +
+                std::to_string(mine.TrailCount()) + " trail",
+            effectsSeconds, effectsCpu);
     if (const char* shot = std::getenv("BENCH_SCREENSHOT")) { // a look at what was measured
       std::vector<std::uint8_t> pixels;
       renderer->Render(size);

@@ -3,11 +3,13 @@
 // Animators, particle systems and trails step once a frame, only while enabled. Each adds itself in OnEnable
 // and removes itself in OnDisable and its destructor; the module's AdvanceAll walks the list with ForEach.
 // A walk visits the items that were in the list when it began and are still there: one enabled during the walk
-// waits for the next frame. The list belongs to the run (EngineContext), so two runs never step each other's.
+// waits for the next frame. All() is the list as it is, for readers that change nothing (the renderer draws the
+// particles and trails from it). The list belongs to the run (EngineContext), so two runs never step each other's.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -21,6 +23,7 @@ public:
     auto& items = Items();
     items.erase(std::remove(items.begin(), items.end(), item), items.end());
   }
+  [[nodiscard]] static std::span<T* const> All() { return Items(); }
   template <class Step> static void ForEach(Step&& step) {
     auto& items = Items();
     const std::size_t count = items.size();

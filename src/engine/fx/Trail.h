@@ -3,7 +3,8 @@
 //
 // Each step the trail ages its points, drops those older than `time`, and adds the transform's world
 // position when it has moved at least `minVertexDistance` from the newest point; the renderer joins the
-// newest point to the object itself. An object that stands still loses its trail after `time`.
+// newest point to the object itself while the trail is emitting.
+// An object that stands still loses its trail after `time`.
 // Points live in a ring reserved for
 // `maxPoints` (the oldest is dropped when it is full), so a running trail does not allocate.
 // Becoming enabled starts a fresh trail: a pooled unit must not draw a line from where it was last used.

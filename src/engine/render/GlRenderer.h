@@ -6,15 +6,15 @@
 // atlas, and opens the fonts. It returns null,
 // after logging what was missing, when the context cannot serve (the host then uses NullRenderer).
 // Each Render() draws, into the current framebuffer:
-//   1. every enabled camera in depth order (clear, opaque batches, blob shadows, transparent objects);
-//      with no camera the frame is cleared and a notice says so;
+//   1. every enabled camera in depth order (clear, opaque batches, blob shadows, transparent objects,
+//      then particles and trails); with no camera the frame is cleared and a notice says so;
 //   2. world-space canvases, with the main camera's view;
 //   3. screen-space canvases in their sort order, over everything.
-// When nothing but objects, shadows and UI graphics changed since the last frame (the one camera, the
-// light and the screen size are as they were), only the screen rectangles they covered before and cover
-// now are drawn again, with what touches them (Damage.h): into the framebuffer itself when it keeps its
-// pixels between frames (SetFramebufferKept), otherwise into an off-screen copy of the last frame that
-// is then copied to the framebuffer. An idle scene costs little more than the swap.
+// When nothing but objects, shadows, particles, trails and UI graphics changed since the last frame
+// (the one camera, the light and the screen size are as they were), only the screen rectangles they
+// covered before and cover now are drawn again, with what touches them (Damage.h): into the framebuffer
+// itself when it keeps its pixels between frames (SetFramebufferKept), otherwise into an off-screen copy
+// of the last frame that is then copied to the framebuffer. An idle scene costs little more than the swap.
 // The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
 // The run's thread only.
 #pragma once

@@ -1,9 +1,10 @@
 // The window host and the GL renderer end to end, off-screen: a small scene runs for a few frames, the
 // quit writes a screenshot, and a few pixels of it are checked (with tolerance) against what the scene
 // must show: the camera's background, a red box lit from the front, a blob shadow on the grey floor, a
-// yellow box where it was moved to after the first frame (and not where it was drawn first). Then
-// frames that redraw only what changed are compared, pixel for pixel, with the same frames drawn in full,
-// and steady frames are checked to allocate nothing.
+// yellow box where it was moved to after the first frame (and not where it was drawn first). Particles
+// and trails are checked the same way: where they are drawn, where they are hidden, and that a partial
+// frame clears them once they are gone. Then frames that redraw only what changed are compared, pixel for
+// pixel, with the same frames drawn in full, and steady frames are checked to allocate nothing.
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/platform/WindowSurface.h"
@@ -276,6 +279,120 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
   return differing;
 }
 
+// A burst of particles drawn where its emitter is (and hidden by a box in front of a second one), a trail
+// between the two points its object passed; once the particles have died and the trail is off, a partial
+// frame shows the background there again, and the frame after it redraws nothing.
+TEST_F(RenderSmokeTest, ParticlesAndTrailsAreDrawnAndCleared) {
+  const glm::ivec2 size{160, 240};
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+    RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+  }
+  Camera::SetScreenSize(glm::vec2(size));
+  Scene scene;
+  Scene::SetActive(&scene);
+  {
+    GlWindow gl(size.x, size.y);
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    gl.MakeCurrent();
+    std::unique_ptr<GlRenderer> renderer =
+        GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    ASSERT_TRUE(renderer);
+
+    // Camera at (0, 0, -6) looking at the origin over a blue background; a white light from the front
+    // and above, no ambient: the box's front face shows cos 30 of its green.
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.backgroundColor = Color(0, 0, 1);
+    cameraObject.transform().SetPosition({0, 0, -6});
+    cameraObject.transform().LookAt({0, 0, 0});
+    Light& light = scene.CreateGameObject("Light").AddComponent<Light>();
+    light.color = Color::White();
+    light.ambientColor = Color::Black();
+    light.groundColor = Color::Black();
+    light.transform().SetEulerAngles({30, 0, 0});
+    GameObject& box = scene.CreateGameObject("Box");
+    box.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box}), Material::Create("green", Color(0, 1, 0)));
+    box.transform().SetPosition({1, 1, 0});
+
+    // Two bursts of still magenta particles: one in the open, one behind the box.
+    auto burst = [&](const char* name, glm::vec3 at, float particleSize) -> ParticleSystem& {
+      GameObject& object = scene.CreateGameObject(name);
+      ParticleSystem& system = object.AddComponent<ParticleSystem>();
+      system.settings.duration = 0.5f;
+      system.settings.startLifetime = 0.5f;
+      system.settings.rate = 0;
+      system.settings.bursts = {{0.0f, 6}};
+      system.settings.startSpeed = {0, 0};
+      system.settings.startSize = {particleSize, particleSize};
+      system.settings.startColor = Color(1, 0, 1);
+      system.settings.shape = EmitterShape::Point;
+      object.transform().SetPosition(at);
+      system.Play();
+      return system;
+    };
+    const glm::vec3 openAt{-1, 1, 0};
+    const glm::vec3 behindAt{1, 1, 2};
+    ParticleSystem& open = burst("Sparkle", openAt, 0.8f);
+    ParticleSystem& behind = burst("Hidden Sparkle", behindAt, 0.4f);
+    // A yellow trail that does not fade while the test runs, laid from a to b.
+    GameObject& runner = scene.CreateGameObject("Runner");
+    Trail& trail = runner.AddComponent<Trail>();
+    trail.time = 10;
+    trail.startWidth = trail.endWidth = 0.4f;
+    trail.startColor = trail.endColor = Color(1, 1, 0);
+    const glm::vec3 a{-1.5f, -1, 0};
+    const glm::vec3 b{1.5f, -1, 0};
+    runner.transform().SetPosition(a);
+
+    constexpr float kStep = 1.0f / 60.0f;
+    ImageData image{size.x, size.y, {}};
+    const long long screen = static_cast<long long>(size.x) * size.y;
+    auto frame = [&] {
+      open.Advance(kStep);
+      behind.Advance(kStep);
+      trail.Advance(kStep);
+      renderer->Render(size);
+      ASSERT_TRUE(renderer->ReadPixels(size, image.pixels));
+    };
+    auto at = [&](const glm::vec3& world) {
+      const glm::vec3 point = camera.WorldToScreen(world); // origin bottom left; the image's is top left
+      return PixelAt(image, static_cast<int>(point.x), image.height - 1 - static_cast<int>(point.y));
+    };
+    frame(); // drawn in the window
+    frame(); // the off-screen copy's first frame
+    ASSERT_EQ(open.ParticleCount(), 6);
+    runner.transform().SetPosition(b);
+    frame();
+    EXPECT_GT(renderer->LastStats().redrawnPixels, 0);
+    EXPECT_LT(renderer->LastStats().redrawnPixels, screen) << "a partial frame";
+    EXPECT_TRUE(Near(at(openAt), {255, 0, 255}, 8, "burst centre"));
+    EXPECT_TRUE(Near(at(openAt + glm::vec3(0, 0.8f, 0)), {0, 0, 255}, 8, "above the burst"));
+    EXPECT_TRUE(Near(at(behindAt), {0, 221, 0}, 24, "burst behind the box"));
+    EXPECT_TRUE(Near(at((a + b) * 0.5f), {255, 255, 0}, 8, "trail between its points"));
+    EXPECT_TRUE(Near(at(a * 0.75f + b * 0.25f), {255, 255, 0}, 8, "trail near its tail"));
+    EXPECT_TRUE(Near(at((a + b) * 0.5f - glm::vec3(0, 0.5f, 0)), {0, 0, 255}, 8, "below the trail"));
+
+    trail.SetEnabled(false);
+    for (int i = 0; i < 60 && open.ParticleCount() + behind.ParticleCount() > 0; ++i) {
+      frame();
+    }
+    ASSERT_EQ(open.ParticleCount() + behind.ParticleCount(), 0) << "the bursts outlive their lifetime";
+    EXPECT_GT(renderer->LastStats().redrawnPixels, 0);
+    EXPECT_LT(renderer->LastStats().redrawnPixels, screen) << "a partial frame";
+    EXPECT_TRUE(Near(at(openAt), {0, 0, 255}, 8, "where the burst was"));
+    EXPECT_TRUE(Near(at((a + b) * 0.5f), {0, 0, 255}, 8, "where the trail was"));
+    EXPECT_TRUE(Near(at(behindAt), {0, 221, 0}, 24, "the box"));
+    frame();
+    EXPECT_EQ(renderer->LastStats().redrawnPixels, 0) << "nothing is left to draw";
+    renderer.reset();
+  }
+  scene.Clear();
+  Scene::SetActive(nullptr);
+  SDL_Quit();
+}
+
 TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   const glm::ivec2 size{160, 240};
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -362,6 +479,28 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     earning.SetText("+1.2K");
     earning.SetFontSize(40);
 
+    // Sparks from an emitter that moves, and a runner's trail; both wait inactive for their steps.
+    GameObject& sparks = scene.CreateGameObject("Sparks");
+    ParticleSystem& emitter = sparks.AddComponent<ParticleSystem>();
+    emitter.settings.looping = true;
+    emitter.settings.rate = 40;
+    emitter.settings.startLifetime = 0.5f;
+    emitter.settings.startSpeed = {1, 2};
+    emitter.settings.startSize = {0.2f, 0.4f};
+    emitter.settings.startColor = Color(1, 0.7f, 0.2f, 0.8f);
+    emitter.settings.colorOverLifeEnd = Color(1, 1, 1, 0);
+    emitter.settings.gravity = 2;
+    sparks.transform().SetPosition({0.8f, 0.5f, -1.5f});
+    sparks.transform().SetEulerAngles({-60, 0, 0}); // the cone opens upwards
+    sparks.SetActive(false);
+    GameObject& runner = scene.CreateGameObject("Runner");
+    Trail& trail = runner.AddComponent<Trail>();
+    trail.startWidth = 0.3f;
+    trail.endWidth = 0.05f;
+    trail.startColor = Color(0.9f, 0.9f, 1, 0.9f);
+    runner.transform().SetPosition({-1, 0.3f, -2});
+    runner.SetActive(false);
+
     enum Redrawn { kNothing, kPart, kAll, kEither }; // kEither: all in the copy, nothing in the window
     struct Step {
       const char* change;
@@ -406,6 +545,41 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
          },
          kPart},
         {"floating earnings change", [&] { earning.SetText("+860"); }, kPart},
+        {"sparks start",
+         [&] {
+           sparks.SetActive(true);
+           emitter.Advance(0.1f);
+         },
+         kPart},
+        {"the sparks fly on as their emitter moves",
+         [&] {
+           sparks.transform().SetPosition({1.2f, 0.6f, -1.2f});
+           emitter.Advance(0.1f);
+         },
+         kPart},
+        {"a runner leaves a trail",
+         [&] {
+           runner.SetActive(true);
+           trail.Advance(0.05f);
+           runner.transform().SetPosition({-0.5f, 0.3f, -2.2f});
+           trail.Advance(0.05f);
+         },
+         kPart},
+        {"the trail runs on beside the sparks",
+         [&] {
+           runner.transform().SetPosition({0.2f, 0.3f, -2});
+           trail.Advance(0.05f);
+           emitter.Advance(0.05f);
+         },
+         kPart},
+        {"the sparks stop and die out",
+         [&] {
+           emitter.Stop();
+           emitter.Advance(1);
+         },
+         kPart},
+        {"the runner stands still and its trail runs out", [&] { trail.Advance(1); }, kPart},
+        {"nothing left to draw", [] {}, kNothing},
         {"an object goes", [&] { crate.SetActive(false); }, kAll},
         {"the camera moves",
          [&] {
@@ -438,9 +612,15 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
       }
     }
 
-    // Steady frames, partial (the unit walks) and full (the camera moves too), allocate nothing.
+    // Steady frames, partial (the unit walks, sparks fly from a moving emitter, the runner's trail follows
+    // it) and full (the camera moves too), allocate nothing.
+    emitter.Play();
     auto frame = [&](int i, bool cameraMoves) {
       walker.transform().SetPosition({-2.0f + 0.05f * static_cast<float>(i % 20), 0.6f, 0});
+      sparks.transform().SetPosition({0.8f + 0.02f * static_cast<float>(i % 20), 0.5f, -1.5f});
+      emitter.Advance(0.05f);
+      runner.transform().SetPosition({-1.0f + 0.05f * static_cast<float>(i % 20), 0.3f, -2});
+      trail.Advance(0.05f);
       if (cameraMoves) {
         cameraObject.transform().SetPosition({0.02f * static_cast<float>(i % 20), 3, -7});
       }

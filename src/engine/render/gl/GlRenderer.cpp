@@ -12,6 +12,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/gl/FrameCache.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlFxPass.h"
 #include "engine/render/gl/GlScenePass.h"
 #include "engine/render/gl/GlUiCanvases.h"
 #include "engine/render/gl/GlUiPass.h"
@@ -43,6 +44,7 @@ struct GlRenderer::Impl {
   Damage damage;
   FrameKey lastKey;
   gl::ScenePass scene;
+  gl::FxPass fx;
   gl::UiPass ui;
   gl::UiCanvases canvases;
   std::unique_ptr<FontLibrary> fonts;
@@ -175,6 +177,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   }
   r.lastKey = key;
   r.scene.TrackDamage(viewProjection, r.damage);
+  r.fx.TrackDamage(viewProjection, r.damage);
   r.canvases.Update(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.damage, r.stats);
   r.stats.redrawnPixels = r.damage.Area();
 
@@ -185,6 +188,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
       r.ui.FillRects(api, r.damage.Rects(), key.background, size, r.stats);
       api.Enable(GL_SCISSOR_TEST);
       r.scene.Draw(api, r.ui, viewProjection, r.cameras[0]->transform().Position(), light, r.damage.Rects(), r.stats);
+      r.fx.Draw(api, r.ui, viewProjection, *r.cameras[0], r.damage.Rects(), r.stats);
       r.canvases.Draw(api, r.ui, size, &viewProjection, r.damage.Rects(), r.stats);
       api.Disable(GL_SCISSOR_TEST);
     }
@@ -206,6 +210,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
       const glm::mat4 vp =
           camera == viewCamera ? viewProjection : camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
       r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, {}, r.stats);
+      r.fx.Draw(api, r.ui, vp, *camera, {}, r.stats);
     }
     r.canvases.Draw(api, r.ui, size, viewCamera != nullptr ? &viewProjection : nullptr, {}, r.stats);
     if (cached) {

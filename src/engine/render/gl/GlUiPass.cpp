@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -47,6 +48,27 @@ void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::v
     v.uv = uvs[i];
     m_vertices.push_back(v);
   }
+  EndQuad(texture);
+}
+
+void UiLayer::AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight,
+                      const Color (&colors)[4], GLuint texture) {
+  if (texture == 0 || std::all_of(std::begin(colors), std::end(colors), [](const Color& c) { return c.a <= 0.0f; })) {
+    return;
+  }
+  const glm::vec2 uvs[4] = {uvTopLeft, {uvBottomRight.x, uvTopLeft.y}, uvBottomRight, {uvTopLeft.x, uvBottomRight.y}};
+  for (int i = 0; i < 4; ++i) {
+    const Color& c = colors[i];
+    m_vertices.push_back({corners[i],
+                          uvs[i],
+                          {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
+                          {0, 0, 0, 0},
+                          {0, 0, 0, 0}});
+  }
+  EndQuad(texture);
+}
+
+void UiLayer::EndQuad(GLuint texture) {
   const int quad = QuadCount() - 1;
   if (m_ranges.empty() || m_ranges.back().texture != texture || m_ranges.back().quadCount >= kMaxQuadsPerDraw) {
     m_ranges.push_back({texture, quad, 0});

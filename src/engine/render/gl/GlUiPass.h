@@ -63,12 +63,17 @@ public:
   // right, bottom left.
   void AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color& color,
                GLuint texture, bool glyph = false, const Color& outline = Color::Clear());
+  // An image quad whose colour is given per corner (in the same order) and blended across it: a ribbon
+  // that fades along its length.
+  void AddQuad(const glm::vec3 (&corners)[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, const Color (&colors)[4],
+               GLuint texture);
   [[nodiscard]] int QuadCount() const { return static_cast<int>(m_vertices.size() / 4); }
   // The box around quads [firstQuad, endQuad) in layer space; false when there are none.
   bool Bounds(int firstQuad, int endQuad, glm::vec3& min, glm::vec3& max) const;
 
 private:
   friend class UiPass;
+  void EndQuad(GLuint texture); // counts the quad just added into its draw range
   struct Range {
     GLuint texture = 0;
     int firstQuad = 0;
