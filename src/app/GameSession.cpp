@@ -7,6 +7,7 @@
 #include "engine/core/Pointer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/physics/TriggerDispatch.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/registration/EngineComponents.h"
@@ -37,6 +38,7 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   m_eventSystem = std::make_unique<engine::EventSystem>();
   m_eventSystem->RegisterFrameSystems(runtime.loop());
   game::WindowMgr::InstallElementLocator();
+  engine::TriggerDispatch::RegisterFrameSystems(runtime.loop());
 
   // Room for the game's usual number of moves along paths, so a steady frame never grows storage.
   engine::TweenManager::Default().ReservePaths(32);

@@ -9,7 +9,8 @@
 //   Update      every frame while enabled and active in the hierarchy, in creation order.
 //   OnDisable   when it is disabled or its object leaves the active hierarchy, and before OnDestroy.
 //   OnDestroy   when it (or its object) is destroyed at the end of the frame, if it was ever awoken.
-//   OnTriggerEnter   once when a trigger contact starts (see the physics module).
+//   OnTriggerEnter   once when a trigger contact starts, to every enabled component of both objects, in
+//               the TriggerContacts phase (engine/physics/TriggerDispatch.h).
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   app events from the host, to every
 //               awoken component of the scene.
 // A component is owned by its GameObject. Add components with GameObject::AddComponent<T>().

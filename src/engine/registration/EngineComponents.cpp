@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -44,6 +45,25 @@ void RegisterParticles(ComponentRegistry& registry) {
       .Field("startColor", &Trail::startColor)
       .Field("endColor", &Trail::endColor)
       .Field("emitting", &Trail::emitting);
+}
+
+// The fields every collider shares, declared on each collider type's table.
+template <typename C> FieldTable<C>& ColliderFields(FieldTable<C>& fields) {
+  return fields.Field("isTrigger", static_cast<bool C::*>(&Collider::isTrigger))
+      .Field("center", static_cast<glm::vec3 C::*>(&Collider::center));
+}
+
+void RegisterColliders(ComponentRegistry& registry) {
+  auto sphere = registry.Register<SphereCollider>("SphereCollider");
+  ColliderFields(sphere).Field("radius", &SphereCollider::radius).Range(0, 10000);
+  auto box = registry.Register<BoxCollider>("BoxCollider");
+  ColliderFields(box).Field("size", &BoxCollider::size);
+  auto capsule = registry.Register<CapsuleCollider>("CapsuleCollider");
+  ColliderFields(capsule)
+      .Field("radius", &CapsuleCollider::radius)
+      .Range(0, 10000)
+      .Field("height", &CapsuleCollider::height)
+      .Range(0, 10000);
 }
 
 void RegisterRender(ComponentRegistry& registry) {
@@ -105,6 +125,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource")
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable);
+  RegisterColliders(registry);
   RegisterUiComponents(registry);
   RegisterRender(registry);
 }
