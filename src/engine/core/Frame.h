@@ -3,7 +3,7 @@
 //   phase               what runs                                              who registers it
 //   1. PlatformEvents   input, focus, pause and quit from the host and the     Runtime, then the UI's
 //                       input script; then the UI's pointer events             EventSystem::RegisterFrameSystems
-//   2. TriggerContacts  trigger contacts that started since the last frame     physics
+//   2. TriggerContacts  trigger contacts that started since the last frame     TriggerDispatch::RegisterFrameSystems
 //   3. Updates          Start for new components, then Update in creation      built in (Scene::RunUpdates)
 //                       order; a game's managers tick here
 //   4. Routines         routines whose wait is over resume                     built in (RoutineHost)
