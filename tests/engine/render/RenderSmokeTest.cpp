@@ -106,6 +106,24 @@ Rgb PixelAt(const ImageData& image, int x, int y) {
                                        << expected.b << ")";
 }
 
+// SDL's video, the built fonts and sprites, and a scene of the test's run, for tests that drive the renderer
+// themselves; SDL quits as it goes.
+struct DirectRun {
+  explicit DirectRun(glm::ivec2 size) : videoReady(SDL_Init(SDL_INIT_VIDEO) == 0) {
+    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+    }
+    Camera::SetScreenSize(glm::vec2(size));
+    Scene::SetActive(&scene);
+  }
+  ~DirectRun() { SDL_Quit(); }
+  DirectRun(const DirectRun&) = delete;
+  DirectRun& operator=(const DirectRun&) = delete;
+
+  bool videoReady;
+  Scene scene;
+};
+
 // Off-screen GL with a pinned rasteriser; each test is skipped, with the reason, where no context can be made.
 class RenderSmokeTest : public ::testing::Test {
 protected:
@@ -284,13 +302,9 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
 // frame shows the background there again, and the frame after it redraws nothing.
 TEST_F(RenderSmokeTest, ParticlesAndTrailsAreDrawnAndCleared) {
   const glm::ivec2 size{160, 240};
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
-    RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
-  }
-  Camera::SetScreenSize(glm::vec2(size));
-  Scene scene;
-  Scene::SetActive(&scene);
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  Scene& scene = run.scene;
   {
     GlWindow gl(size.x, size.y);
     ASSERT_NE(gl.context, nullptr) << SDL_GetError();
@@ -389,19 +403,13 @@ TEST_F(RenderSmokeTest, ParticlesAndTrailsAreDrawnAndCleared) {
     renderer.reset();
   }
   scene.Clear();
-  Scene::SetActive(nullptr);
-  SDL_Quit();
 }
 
 TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   const glm::ivec2 size{160, 240};
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
-    RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
-  }
-  Camera::SetScreenSize(glm::vec2(size));
-  Scene scene;
-  Scene::SetActive(&scene);
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  Scene& scene = run.scene;
   {
     // Three windows of their own: the frames redrawn in the window itself (an off-screen surface keeps
     // its pixels), those redrawn in the renderer's off-screen copy, and the same frames drawn in full.
@@ -645,8 +653,6 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     }
   }
   scene.Clear();
-  Scene::SetActive(nullptr);
-  SDL_Quit();
 }
 
 } // namespace
