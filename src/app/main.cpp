@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Millstone Mine: an idle merge-and-mine game.\n"
                "A millstone turns on the surface, workers push it for gold, floors under ground mine ore."};
   app.set_version_flag("--version", "millstone 0.1");
+  app.footer("Exit status: 0 after a clean quit with the progress saved; 1 when the game could not start;\n"
+             "2 for bad arguments or a store or data folder that cannot be used; 3 when the progress could not\n"
+             "be saved at quit (what the last save before it held is kept).");
 
   engine::HostOptions options;
   // The product's names: the window's title, and the per-user data folder players' progress is kept in

@@ -1,5 +1,7 @@
-// The executable's command line as tools and players use it: a headless run, quitting on a signal, and
-// the store's export and import.
+// The executable's command line as tools and players use it: a headless run, quitting on a signal, the exit
+// status, and the store's export and import.
+#include <sqlite3.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -64,6 +66,35 @@ TEST(CommandLineTest, TerminationSignalQuitsThroughTheNormalPath) {
     kill(pid, signal);
     EXPECT_EQ(testsupport::WaitForExit(pid), 0) << "signal " << signal;
     EXPECT_NE(ReadFile(dir.Path("log")).find("progress saved to"), std::string::npos) << "signal " << signal;
+  }
+}
+
+// The exit status tells a clean quit from one whose progress did not reach the disk. Here another program
+// holds the store's write lock for the whole run; the start-up's language choice is the change that cannot
+// be written.
+TEST(CommandLineTest, ExitStatusIsThreeWhenTheSaveAtQuitFails) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  ASSERT_EQ(LoadStore(save, "Gold\ttext\t180\n"), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto locked = RunMillstone({"--headless", "--seconds", "0.5", "--save", save, "--log", dir.Path("log")});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(locked.exitCode, 3) << locked.output;
+  EXPECT_NE(ReadFile(dir.Path("log")).find("Could not save the preferences at quit"), std::string::npos);
+  EXPECT_EQ(DumpStore(save).count("CurLanguage"), 0u);
+
+  const auto free = RunMillstone({"--headless", "--seconds", "0.5", "--save", save});
+  EXPECT_EQ(free.exitCode, 0) << free.output;
+  EXPECT_EQ(DumpStore(save).count("CurLanguage"), 1u);
+}
+
+TEST(CommandLineTest, HelpNamesTheExitStatuses) {
+  const std::string help = RunMillstone({"--help"}).output;
+  for (const char* status : {"0 after a clean quit", "2 for bad arguments", "3 when the progress could not"}) {
+    EXPECT_NE(help.find(status), std::string::npos) << status << "\n" << help;
   }
 }
 

@@ -15,7 +15,7 @@ int HeadlessHost::Run() {
       std::this_thread::sleep_until(nextFrame);
     }
   }
-  return 0;
+  return m_runtime.ExitStatus();
 }
 
 } // namespace engine

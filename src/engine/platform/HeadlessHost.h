@@ -12,7 +12,7 @@ namespace engine {
 class HeadlessHost {
 public:
   explicit HeadlessHost(Runtime& runtime) : m_runtime(runtime) {}
-  // Runs frames until the game quits; returns the process exit code.
+  // Runs frames until the game quits; returns the process exit code (Runtime::ExitStatus).
   int Run();
 
 private:

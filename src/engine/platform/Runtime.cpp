@@ -215,7 +215,8 @@ void Runtime::Quit() {
   }
   TakePendingScreenshots();
   m_scene.SendApplicationQuit();
-  if (m_prefs->Save()) {
+  m_savedAtQuit = m_prefs->Save();
+  if (m_savedAtQuit) {
     Log::Info("Quit after " + std::to_string(Time::FrameCount()) + " frames; progress saved to " + m_prefs->Path());
   } else {
     Log::Error("Could not save the preferences at quit: " + m_prefs->Path());

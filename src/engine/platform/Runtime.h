@@ -12,7 +12,8 @@
 // input-script commands that are due (pointer events go to engine::PointerInput), the game-time limit.
 // Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
 // whole frame: the autosave (changed preferences, every autosaveSeconds of real time) and, if a quit
-// was asked for, the quit: OnApplicationQuit on every component, then the store is saved.
+// was asked for, the quit: OnApplicationQuit on every component, then the store is saved. Whether that last
+// save held is the run's exit status (ExitStatus), which the hosts return.
 #pragma once
 
 #include <functional>
@@ -62,6 +63,11 @@ public:
   void RequestQuit() { m_quitRequested = true; }
   [[nodiscard]] bool HasQuit() const { return m_quit; }
 
+  // The process exit status of a run that has quit: 0 when the store was saved at quit, SaveFailedExitStatus
+  // when that save failed (the changes since the last good save are lost; the log says why).
+  static constexpr int SaveFailedExitStatus = 3;
+  [[nodiscard]] int ExitStatus() const { return m_savedAtQuit ? 0 : SaveFailedExitStatus; }
+
   // The window host installs this; without it screenshot commands are refused with a log line.
   void SetScreenshotter(Screenshotter screenshotter) { m_screenshotter = std::move(screenshotter); }
 
@@ -102,6 +108,7 @@ private:
   bool m_ok = true;
   bool m_quitRequested = false;
   bool m_quit = false;
+  bool m_savedAtQuit = false;
 };
 
 } // namespace engine

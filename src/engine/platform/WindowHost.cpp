@@ -357,7 +357,7 @@ int WindowHost::Run() {
   SDL_DestroyWindow(s.window);
   s.window = nullptr;
   SDL_Quit();
-  return 0;
+  return m_runtime.ExitStatus();
 }
 
 } // namespace engine
