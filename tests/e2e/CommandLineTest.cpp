@@ -98,6 +98,14 @@ TEST(CommandLineTest, HelpNamesTheExitStatuses) {
   }
 }
 
+// `millstone ... | head` ends the reader while the game still logs: the run goes on and saves at its quit.
+TEST(CommandLineTest, ALogReaderThatGoesAwayDoesNotEndTheRun) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  EXPECT_EQ(testsupport::RunMillstoneIntoClosedPipe({"--headless", "--seconds", "1", "--save", save}), 0);
+  EXPECT_EQ(DumpStore(save).count("CurLanguage"), 1u) << "saved at quit";
+}
+
 TEST(CommandLineTest, DumpAndLoadRoundTripEscapedText) {
   testsupport::TempDir dir;
   const std::string save = dir.Path("s.db");

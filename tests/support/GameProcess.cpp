@@ -1,5 +1,6 @@
 #include "support/GameProcess.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -19,26 +20,51 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+namespace {
+
+// In the child after fork(): makes `out` its stdout and stderr, then runs millstone with SIGPIPE at its
+// default, as a shell starts it (an ignored signal would stay ignored across exec).
+[[noreturn]] void ExecMillstone(const std::string& binary, const std::vector<std::string>& arguments, int out) {
+  signal(SIGPIPE, SIG_DFL);
+  if (out >= 0) {
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    close(out);
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
+  _exit(127);
+}
+
+} // namespace
+
 int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath) {
   const std::string binary = MillstoneBinary();
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      close(out);
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    ExecMillstone(binary, arguments, open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   }
   return pid;
+}
+
+int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments) {
+  const std::string binary = MillstoneBinary();
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) {
+    return -1;
+  }
+  close(ends[0]); // the reader is gone before the game writes its first line
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ExecMillstone(binary, arguments, ends[1]);
+  }
+  close(ends[1]);
+  return WaitForExit(pid);
 }
 
 int WaitForExit(int pid) {

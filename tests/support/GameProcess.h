@@ -22,6 +22,10 @@ std::string MillstoneBinary();
 // Runs millstone with the arguments; waits for it to end.
 ProcessResult RunMillstone(const std::vector<std::string>& arguments);
 
+// Runs millstone with its stdout and stderr on a pipe whose reader has already gone (as when the `head` of
+// `millstone | head` has ended); waits for it to end and returns its exit status (-1 when a signal ended it).
+int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments);
+
 // Starts millstone without waiting; returns its pid (output goes to outputPath).
 int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath);
 // Waits for a started process; returns its exit status (-1 when killed by a signal).

@@ -20,6 +20,12 @@ void QuitSignals::Install() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     sigaction(signal, &action, nullptr);
   }
+  // A reader of the log that goes away (`millstone | head`, a closed terminal pipe) must not end the run
+  // unsaved: writes to it fail with EPIPE instead, and the log sinks drop what they cannot write.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool QuitSignals::Received() { return g_quitSignal != 0; }
