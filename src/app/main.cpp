@@ -2,6 +2,8 @@
 // (--dump-save, --load-save) or starts the game in the window host or the headless host.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+
 #include "app/GameSession.h"
 #include "app/SaveTool.h"
 #include "engine/core/Log.h"
@@ -10,6 +12,18 @@
 #include "engine/platform/Runtime.h"
 
 namespace {
+
+// Refuses NaN and the infinities, which every range check lets through or means nothing for: a NaN game-time
+// limit never ends the run, a NaN autosave period saves at every change.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) {
+      double value = 0;
+      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
+        return "expected a finite number, found '" + text + "'";
+      }
+      return std::string();
+    },
+    "FINITE");
 
 int RunGame(const engine::HostOptions& options) {
   engine::Runtime runtime(options);
@@ -52,8 +66,10 @@ int main(int argc, char** argv) {
   app.add_flag("--realtime", options.realtime, "Headless: pace frames to the clock");
   app.add_option("--seconds", seconds,
                  "Stop after S seconds of game time (through the normal quit; the store is saved)")
+      ->check(FiniteNumber)
       ->check(CLI::NonNegativeNumber);
   app.add_option("--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
+      ->check(FiniteNumber)
       ->check(CLI::Range(1e-4, 1.0))
       ->capture_default_str();
   app.add_option("--seed", options.seed, "Seed of the game's random source")->capture_default_str();
@@ -72,6 +88,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--autosave", options.autosaveSeconds,
                  "Save changed progress every S seconds of real time (0: only at focus loss and quit)")
+      ->check(FiniteNumber)
       ->capture_default_str();
   auto* dump = app.add_option("--dump-save", dumpSave,
                               "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value");
@@ -81,7 +98,12 @@ int main(int argc, char** argv) {
                    ->type_name("PATH FILE");
   dump->excludes(load);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end here with 0 (CLI11 prints them); every refused argument is status 2.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
   options.seconds = seconds;
   options.language = language;
 

@@ -30,6 +30,28 @@ TEST(CommandLineTest, HelpListsTheOptions) {
   }
 }
 
+// A number the game cannot run with is refused before anything starts: status 2, a line naming the option,
+// no store made. NaN passes every range check, so it is refused on its own.
+TEST(CommandLineTest, NumbersTheGameCannotRunWithAreRefused) {
+  const struct {
+    const char* option;
+    const char* value;
+  } cases[] = {
+      {"--seconds", "nan"},  {"--seconds", "inf"}, {"--seconds", "-1"},   {"--fixed-dt", "nan"}, {"--fixed-dt", "-nan"},
+      {"--fixed-dt", "inf"}, {"--fixed-dt", "0"},  {"--autosave", "nan"}, {"--autosave", "inf"}, {"--autosave", "ten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    testsupport::TempDir dir;
+    std::ofstream(dir.Path("quit.txt")) << "0.1 quit\n"; // ends a run that was wrongly let through
+    const auto result =
+        RunMillstone({"--headless", c.option, c.value, "--script", dir.Path("quit.txt"), "--save", dir.Path("s.db")});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find(c.option), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("s.db")));
+  }
+}
+
 TEST(CommandLineTest, HeadlessRunStopsAfterItsGameSecondsAndSaves) {
   testsupport::TempDir dir;
   const auto result =
