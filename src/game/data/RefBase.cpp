@@ -25,7 +25,11 @@ std::int32_t RefBase::GetInt(std::string_view key) const {
   if (cell == nullptr || cell->empty()) {
     return 0;
   }
-  return TryParseInt32(*cell).value_or(0);
+  const std::optional<std::int32_t> number = TryParseInt32(*cell);
+  if (!number) {
+    ReportCell(key, *cell);
+  }
+  return number.value_or(0);
 }
 
 float RefBase::GetFloat(std::string_view key) const {
@@ -33,7 +37,11 @@ float RefBase::GetFloat(std::string_view key) const {
   if (cell == nullptr || cell->empty()) {
     return 0.0F;
   }
-  return TryParseSingle(*cell).value_or(0.0F);
+  const std::optional<float> number = TryParseSingle(*cell);
+  if (!number) {
+    ReportCell(key, *cell);
+  }
+  return number.value_or(0.0F);
 }
 
 bool RefBase::GetBool(std::string_view key) const {

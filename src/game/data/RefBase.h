@@ -8,7 +8,8 @@
 // Bad cells never stop a load. A column missing from the table, or a cell that does not hold its type, is
 // logged as an error naming the row class, the row number, the column and the text, and the field gets its
 // type's default:  表"RefShop"：第4行第UnLockType列数据填写错误: Diamond
-// (GetInt and GetFloat read a text that is no number as 0 without a message.)
+// (a number cell that does not read, "fast" or "99999999999", is such a cell too: logged, and 0). An empty
+// cell is the default without a message.
 #pragma once
 
 #include <cstdint>
