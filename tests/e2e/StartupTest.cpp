@@ -86,6 +86,26 @@ TEST(StartupTest, MissingUnitsTableIsLoggedAndTheGameStillRuns) {
   EXPECT_NE(ReadFile(dir.Path("log")).find("Failed Load_RefData from refdata/units"), std::string::npos);
 }
 
+// A hostile store (ten megabytes where a balance and a date belong) is reported at every start, but a log
+// line quotes only the first 200 bytes of it.
+TEST(StartupTest, AHugeStoredValueIsQuotedShortInTheLog) {
+  testsupport::TempDir dir;
+  const std::string huge(10 * 1024 * 1024, '7');
+  ASSERT_EQ(testsupport::LoadStore(dir.Path("s.db"), "Gold\ttext\t" + huge + "x\nLastSignedTime\ttext\t" + huge + "\n"),
+            0);
+  const auto result =
+      RunMillstone({"--headless", "--seconds", "0.5", "--save", dir.Path("s.db"), "--log", dir.Path("log")});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string log = ReadFile(dir.Path("log"));
+  EXPECT_LT(log.size(), 100000u);
+  EXPECT_LT(result.output.size(), 100000u);
+  const std::string cut = std::string(200, '7') + "… (10485761 bytes)";
+  EXPECT_NE(log.find("CurrencyMgr.Init: the stored \"Gold\" is \"" + cut + "\", which is not a number"),
+            std::string::npos);
+  EXPECT_NE(log.find("SignMgr: stored \"LastSignedTime\" \"" + std::string(200, '7') + "… (10485760 bytes)\""),
+            std::string::npos);
+}
+
 // Progress reaches the disk on focus loss (and every autosave period), so a hard kill afterwards keeps it;
 // without either, a hard kill loses the session, which is why the autosave exists. The run is killed
 // once its log shows the save, or, when no save is expected, a while after the script's event.

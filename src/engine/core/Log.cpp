@@ -33,6 +33,17 @@ std::string_view LogLevelName(LogLevel level) {
   return "?";
 }
 
+std::string Log::Excerpt(std::string_view value) {
+  if (value.size() <= ExcerptLimit) {
+    return std::string(value);
+  }
+  std::size_t cut = ExcerptLimit;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0U) == 0x80U) {
+    --cut; // value[cut] continues a character: cut before that character starts
+  }
+  return std::string(value.substr(0, cut)) + "… (" + std::to_string(value.size()) + " bytes)";
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   const std::lock_guard lock(state.mutex);

@@ -6,8 +6,13 @@
 // must be removed before they die (LogCapture and the sink guards do this themselves). The log is the one
 // thing every run in the process shares: lines from runs on several threads are written one at a time, and
 // every sink receives every run's lines.
+//
+// A value from outside (a stored value, a table cell, a line of an imported file) goes into a line through
+// Log::Excerpt, so one hostile value cannot flood the log: it is quoted whole up to ExcerptLimit bytes, a
+// longer one is cut there and marked with its size ("aaaa… (10485760 bytes)").
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +38,11 @@ public:
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+  // The value as a log line may quote it: unchanged up to ExcerptLimit bytes; a longer one is its first
+  // ExcerptLimit bytes (fewer when that would split a UTF-8 character), then "… (<size> bytes)".
+  static constexpr std::size_t ExcerptLimit = 200;
+  [[nodiscard]] static std::string Excerpt(std::string_view value);
 
   // Lines below this level are dropped before they reach any sink.
   static void SetMinLevel(LogLevel level);

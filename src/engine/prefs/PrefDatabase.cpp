@@ -33,7 +33,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 std::string Quote(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
-  quoted.append(1, '\'').append(text).append(1, '\'');
+  quoted.append(1, '\'').append(Log::Excerpt(text)).append(1, '\''); // a stored name or key
   return quoted;
 }
 

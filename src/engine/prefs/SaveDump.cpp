@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -56,10 +58,10 @@ template <typename Number> std::string ParseNumber(std::string_view text, Number
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec == std::errc::result_out_of_range) {
-    return std::string(what) + " '" + std::string(text) + "' is out of range";
+    return std::string(what) + " '" + Log::Excerpt(text) + "' is out of range";
   }
   if (ec != std::errc{} || ptr != end) {
-    return "bad " + std::string(what) + " '" + std::string(text) + "'";
+    return "bad " + std::string(what) + " '" + Log::Excerpt(text) + "'";
   }
   return {};
 }
@@ -130,9 +132,9 @@ DumpParseResult ParseDump(std::string_view text) {
     std::string key;
     std::string escapeError;
     if (!Unescape(fields[0], key, escapeError)) {
-      return fail(lineNumber, "bad key '" + std::string(fields[0]) + "': " + escapeError);
+      return fail(lineNumber, "bad key '" + Log::Excerpt(fields[0]) + "': " + escapeError);
     }
-    const std::string forKey = " for key '" + std::string(fields[0]) + "'";
+    const std::string forKey = " for key '" + Log::Excerpt(fields[0]) + "'";
     PrefValue value;
     std::string fault;
     if (fields[1] == "int") {
@@ -150,7 +152,7 @@ DumpParseResult ParseDump(std::string_view text) {
       }
       value = std::move(unescaped);
     } else {
-      fault = "unknown kind '" + std::string(fields[1]) + "' (expected int, float or text)";
+      fault = "unknown kind '" + Log::Excerpt(fields[1]) + "' (expected int, float or text)";
     }
     if (!fault.empty()) {
       return fail(lineNumber, fault + forKey);
@@ -158,7 +160,7 @@ DumpParseResult ParseDump(std::string_view text) {
 
     const auto [it, inserted] = parsed.try_emplace(std::move(key), Parsed{std::move(value), lineNumber});
     if (!inserted) {
-      return fail(lineNumber, "key '" + std::string(fields[0]) + "' appears again (first on line " +
+      return fail(lineNumber, "key '" + Log::Excerpt(fields[0]) + "' appears again (first on line " +
                                   std::to_string(it->second.line) + ")");
     }
   }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -172,10 +174,10 @@ bool ParseObject(std::string_view json, Json& document, std::string& error, std:
   try {
     document = Json::parse(json.begin(), json.end());
   } catch (const Json::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
+    error = "not valid JSON: " + Log::Excerpt(e.what()); // its message quotes the last token read
     return false;
   } catch (const std::exception& e) {
-    error = std::string("could not be read: ") + e.what();
+    error = "could not be read: " + Log::Excerpt(e.what());
     return false;
   }
   if (!document.is_object()) {

@@ -101,8 +101,8 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string_
     }
     const std::string lineKey(cells.front());
     if (!table.TryAdd(lineKey, std::move(row))) {
-      engine::Log::Error(std::string(DUPLICATE_KEY_FAILURE) + " " + std::string(tableName) + " : 键:" + lineKey +
-                         " , 行:" + std::to_string(lineNumber));
+      engine::Log::Error(std::string(DUPLICATE_KEY_FAILURE) + " " + std::string(tableName) +
+                         " : 键:" + engine::Log::Excerpt(lineKey) + " , 行:" + std::to_string(lineNumber));
     }
   }
   return table;

@@ -17,7 +17,7 @@ const std::string* RefBase::FindCell(std::string_view key) const {
 
 void RefBase::ReportCell(std::string_view key, std::string_view text) const {
   engine::Log::Error("表\"" + std::string(GetTypeFullName()) + "\"：第" + std::to_string(line) + "行第" +
-                     std::string(key) + "列数据填写错误: " + std::string(text));
+                     std::string(key) + "列数据填写错误: " + engine::Log::Excerpt(text));
 }
 
 std::int32_t RefBase::GetInt(std::string_view key) const {

@@ -105,7 +105,7 @@ template <TableValueType T> std::optional<T> RefBase::ParseValue(std::string_vie
     if (const std::optional<T> member = ParseTableEnum<T>(text)) {
       return member;
     }
-    failure = "Requested value '" + std::string(text) + "' was not found.";
+    failure = "Requested value '" + engine::Log::Excerpt(text) + "' was not found.";
   } else if constexpr (std::is_same_v<T, std::string>) {
     return std::string(text);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -135,7 +135,7 @@ template <TableValueType T> std::optional<T> RefBase::ParseValue(std::string_vie
     const std::string_view shortName = ValueTypeName<T>().substr(7); // without "System."
     failure = std::string(NumberParseMessage(status, shortName));
   }
-  engine::Log::Info("ParseValue type:" + std::string(ValueTypeName<T>()) + ", value:" + std::string(_value) +
+  engine::Log::Info("ParseValue type:" + std::string(ValueTypeName<T>()) + ", value:" + engine::Log::Excerpt(_value) +
                     ", failed: " + failure);
   return std::nullopt;
 }
@@ -164,13 +164,13 @@ std::vector<T> RefBase::SplitAndParse(std::string_view text, char separator, int
 
 template <TableValueType T> std::vector<T> RefBase::GetList(std::string_view orgi, char separator) {
   if (orgi.empty()) {
-    engine::Log::Info("原字符串" + std::string(orgi) + "：为空");
+    engine::Log::Info("原字符串" + engine::Log::Excerpt(orgi) + "：为空");
     return {};
   }
   int failures = 0;
   std::vector<T> result = SplitAndParse<T>(orgi, separator, failures);
   for (int i = 0; i < failures; ++i) {
-    engine::Log::Info("字符串转换失败,原字符串为" + std::string(orgi));
+    engine::Log::Info("字符串转换失败,原字符串为" + engine::Log::Excerpt(orgi));
   }
   return result;
 }

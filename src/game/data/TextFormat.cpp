@@ -115,7 +115,7 @@ std::string FormatComposite(std::string_view format, std::span<const std::string
   if (std::optional<std::string> text = TryFormat(format, args, why)) {
     return std::move(*text);
   }
-  engine::Log::Error("Text format failed (" + why + "), shown unformatted: " + std::string(format));
+  engine::Log::Error("Text format failed (" + why + "), shown unformatted: " + engine::Log::Excerpt(format));
   return std::string(format);
 }
 

@@ -18,7 +18,8 @@ double CurrencyMgr::LoadAmount(std::string_view key, std::string_view defaultTex
   const std::string text = LocalSave::GetString(key, defaultText);
   const double value = ParseStoredAmount(text);
   if (value == 0.0 && !TryParseDouble(text).has_value()) {
-    engine::Log::Warning("CurrencyMgr.Init: the stored \"" + std::string(key) + "\" is \"" + text +
+    engine::Log::Warning("CurrencyMgr.Init: the stored \"" + std::string(key) + "\" is \"" +
+                         engine::Log::Excerpt(text) +
                          "\", which is not a number; the balance starts at 0 and is stored anew at its next change");
   }
   return value;

@@ -101,7 +101,7 @@ void SignMgr::ComputeDayInterval() {
   const std::string text = LastSignedTime();
   std::optional<std::chrono::local_seconds> last = ParseDateTime(text);
   if (!last) {
-    engine::Log::Error("SignMgr: stored \"" + std::string(LAST_SIGNED_TIME) + "\" \"" + text +
+    engine::Log::Error("SignMgr: stored \"" + std::string(LAST_SIGNED_TIME) + "\" \"" + engine::Log::Excerpt(text) +
                        "\" is not a date; the last sign-in counts as yesterday at 00:00, as on a first start. The "
                        "next sign-in stores a good date over it.");
     last = Yesterday();
