@@ -1,5 +1,8 @@
 #include "engine/prefs/PrefStore.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/EngineContext.h"
@@ -18,6 +21,63 @@ struct RunStores {
   std::unique_ptr<PrefStore> fallback;
 };
 RunStores& Stores() { return EngineContext::Current().Module<RunStores>(); }
+
+// A value of one kind read by the getter of another (the rules in the header); empty when it does not read.
+template <class Number> std::optional<Number> ParseWhole(std::string_view text) {
+  Number number{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+  return ec == std::errc{} && ptr == end ? std::optional<Number>(number) : std::nullopt;
+}
+
+std::optional<std::int32_t> ReadAsInt(const PrefValue& value) {
+  if (const auto* real = std::get_if<float>(&value)) {
+    constexpr float limit = 2147483648.0f; // 2^31: the int range is [-limit, limit)
+    if (std::isfinite(*real) && std::trunc(*real) == *real && *real >= -limit && *real < limit) {
+      return static_cast<std::int32_t>(*real);
+    }
+    return std::nullopt;
+  }
+  return ParseWhole<std::int32_t>(std::get<std::string>(value));
+}
+
+std::optional<float> ReadAsFloat(const PrefValue& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) {
+    return static_cast<float>(*number);
+  }
+  return ParseWhole<float>(std::get<std::string>(value));
+}
+
+std::string FloatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest round trip
+  return std::string(buffer, result.ptr);
+}
+
+std::string ReadAsText(const PrefValue& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) {
+    return std::to_string(*number);
+  }
+  return FloatText(std::get<float>(value));
+}
+
+std::string_view KindPhrase(PrefKind kind) {
+  switch (kind) {
+  case PrefKind::Int: return "an int";
+  case PrefKind::Float: return "a float";
+  case PrefKind::Text: return "text";
+  }
+  return "?";
+}
+
+// The stored value as the line about it quotes it.
+std::string Shown(const PrefValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    return "\"" + Log::Excerpt(*text) + "\"";
+  }
+  return KindOf(value) == PrefKind::Int ? std::to_string(std::get<std::int32_t>(value))
+                                        : FloatText(std::get<float>(value));
+}
 
 } // namespace
 
@@ -55,27 +115,90 @@ PrefStore& PrefStore::Current() {
 
 void PrefStore::SetCurrent(PrefStore* store) { Stores().current = store; }
 
-const PrefValue* PrefStore::Find(std::string_view key) const {
+const PrefStore::Slot* PrefStore::FindSlot(std::string_view key) const {
   const auto it = m_slots.find(key);
-  return it != m_slots.end() && it->second.live ? &it->second.value : nullptr;
+  return it != m_slots.end() && it->second.live ? &it->second : nullptr;
+}
+
+const PrefValue* PrefStore::Find(std::string_view key) const {
+  const Slot* slot = FindSlot(key);
+  return slot != nullptr ? &slot->value : nullptr;
 }
 
 int PrefStore::GetInt(std::string_view key, int def) const {
-  const PrefValue* value = Find(key);
-  const auto* number = value != nullptr ? std::get_if<std::int32_t>(value) : nullptr;
-  return number != nullptr ? *number : def;
+  const Slot* slot = FindSlot(key);
+  if (slot == nullptr) {
+    return def;
+  }
+  if (const auto* number = std::get_if<std::int32_t>(&slot->value)) {
+    return *number;
+  }
+  const std::optional<std::int32_t> read = ReadAsInt(slot->value);
+  if (FirstReadOfAnotherKind(*slot)) {
+    ReportAnotherKind(key, slot->value, PrefKind::Int, read ? std::optional(std::to_string(*read)) : std::nullopt,
+                      std::to_string(def));
+  }
+  return read.value_or(def);
 }
 
 float PrefStore::GetFloat(std::string_view key, float def) const {
-  const PrefValue* value = Find(key);
-  const auto* real = value != nullptr ? std::get_if<float>(value) : nullptr;
-  return real != nullptr ? *real : def;
+  const Slot* slot = FindSlot(key);
+  if (slot == nullptr) {
+    return def;
+  }
+  if (const auto* real = std::get_if<float>(&slot->value)) {
+    return *real;
+  }
+  const std::optional<float> read = ReadAsFloat(slot->value);
+  if (FirstReadOfAnotherKind(*slot)) {
+    ReportAnotherKind(key, slot->value, PrefKind::Float, read ? std::optional(FloatText(*read)) : std::nullopt,
+                      FloatText(def));
+  }
+  return read.value_or(def);
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  const Slot* slot = FindSlot(key);
+  if (slot == nullptr) {
+    return std::string(def);
+  }
+  if (const auto* text = std::get_if<std::string>(&slot->value)) {
+    return *text;
+  }
+  std::string read = ReadAsText(slot->value); // every number reads as text
+  if (FirstReadOfAnotherKind(*slot)) {
+    ReportAnotherKind(key, slot->value, PrefKind::Text, read, {});
+  }
+  return read;
+}
+
+bool PrefStore::Reads(std::string_view key, PrefKind kind) const {
   const PrefValue* value = Find(key);
-  const auto* text = value != nullptr ? std::get_if<std::string>(value) : nullptr;
-  return text != nullptr ? *text : std::string(def);
+  if (value == nullptr) {
+    return false;
+  }
+  if (KindOf(*value) == kind || kind == PrefKind::Text) {
+    return true;
+  }
+  return kind == PrefKind::Int ? ReadAsInt(*value).has_value() : ReadAsFloat(*value).has_value();
+}
+
+bool PrefStore::FirstReadOfAnotherKind(const Slot& slot) {
+  const bool first = !slot.kindReported;
+  slot.kindReported = true;
+  return first;
+}
+
+void PrefStore::ReportAnotherKind(std::string_view key, const PrefValue& value, PrefKind wanted,
+                                  const std::optional<std::string>& readAs, std::string_view def) {
+  std::string line = "Stored value of '" + Log::Excerpt(key) + "' is " + std::string(KindPhrase(KindOf(value))) +
+                     ", not " + std::string(KindPhrase(wanted));
+  if (readAs) {
+    line += "; reading it as " + Log::Excerpt(*readAs);
+  } else {
+    line += ", and " + Shown(value) + " does not read as one; reading the default " + std::string(def);
+  }
+  Log::Warning(line);
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -93,6 +216,7 @@ PrefStore::Slot& PrefStore::SlotForWrite(std::string_view key) {
     it = m_slots.emplace_hint(it, std::string(key), Slot{});
   }
   it->second.live = true;
+  it->second.kindReported = false; // a new value: a read of another kind is reported again
   MarkDirty(it);
   return it->second;
 }

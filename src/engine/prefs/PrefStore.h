@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,10 +64,18 @@ public:
   // one) before destroying it; a current store that is destroyed anyway stops being current.
   static void SetCurrent(PrefStore* store);
 
-  // A key stored with another kind reads as the default, as a missing key does.
+  // A missing key reads as the default. A key stored with another kind (a hand-edited or foreign store) is read
+  // as what it can be read as: an int as a float, a float that is a whole number in range as an int, any number
+  // as text (its decimal text, a float's shortest round-trip one), a text that is wholly a number ("3", not
+  // " 3" or "3x") as that number. What does not read so gives the default. Either way the first such read of a
+  // key logs one warning naming the key, both kinds and what was read ("Stored value of 'Gold' is an int, not
+  // text; reading it as 125"), once until the key is set again; the value stays as it is until then.
   [[nodiscard]] int GetInt(std::string_view key, int def = 0) const;
   [[nodiscard]] float GetFloat(std::string_view key, float def = 0) const;
   [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = "") const;
+  // Whether the getter of `kind` reads the key's value (of that kind or one that reads as it); false when the
+  // key is absent. Logs nothing.
+  [[nodiscard]] bool Reads(std::string_view key, PrefKind kind) const;
 
   // Each replaces whatever the key held, of any kind.
   void SetInt(std::string_view key, int value);
@@ -97,12 +106,18 @@ private:
     PrefValue value;
     bool live = true;
     bool dirty = false;
+    mutable bool kindReported = false; // a read of another kind was logged (once per value set)
   };
   using SlotMap = std::map<std::string, Slot, std::less<>>;
 
   PrefStore(std::string path, std::unique_ptr<PrefDatabase> file);
 
+  [[nodiscard]] const Slot* FindSlot(std::string_view key) const;
   [[nodiscard]] const PrefValue* Find(std::string_view key) const;
+  // True the first time the slot's value is read with another kind than it holds (it is then remembered).
+  [[nodiscard]] static bool FirstReadOfAnotherKind(const Slot& slot);
+  static void ReportAnotherKind(std::string_view key, const PrefValue& value, PrefKind wanted,
+                                const std::optional<std::string>& readAs, std::string_view def);
   // The slot for key, created when missing, made live and marked dirty; the caller assigns its value.
   Slot& SlotForWrite(std::string_view key);
   void MarkDirty(SlotMap::iterator it);

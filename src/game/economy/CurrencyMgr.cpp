@@ -1,5 +1,6 @@
 #include "game/economy/CurrencyMgr.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -21,6 +22,13 @@ double CurrencyMgr::LoadAmount(std::string_view key, std::string_view defaultTex
     engine::Log::Warning("CurrencyMgr.Init: the stored \"" + std::string(key) + "\" is \"" +
                          engine::Log::Excerpt(text) +
                          "\", which is not a number; the balance starts at 0 and is stored anew at its next change");
+  }
+  if (!std::isfinite(value) || value < 0) {
+    engine::Log::Warning("CurrencyMgr.Init: the stored \"" + std::string(key) + "\" is \"" +
+                         engine::Log::Excerpt(text) +
+                         "\", which is no balance (a balance is a finite amount of 0 or more); the balance starts at 0 "
+                         "and is stored anew at its next change");
+    return 0.0;
   }
   return value;
 }

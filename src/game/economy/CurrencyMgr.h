@@ -9,8 +9,9 @@
 // rules: callers test affordability and compute the new balance (SetGold(Gold() - price)).
 //
 // Order: Init() once at start-up (Launch: after GradeMgr, before MapMgr) reads both balances: "Gold" with
-// "180" when absent, "Diamond" with "0"; a stored text that is no number reads 0 (with a warning naming the
-// key and the text). Init sends nothing. The run's thread only.
+// "180" when absent, "Diamond" with "0"; a stored text that is no number, or one that is NaN, infinite or
+// negative, reads 0 (with a warning naming the key and the text); a number stored as an int or a float reads
+// as its text (LocalSave). Init sends nothing. The run's thread only.
 #pragma once
 
 #include <string_view>

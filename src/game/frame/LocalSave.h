@@ -8,7 +8,8 @@
 // Encodings: booleans are integers (true only when exactly 1); amounts (gold, diamonds) are text in the
 // "en-US" general format (DoubleToText, read back with ParseStoredAmount: unparsable text is 0); lists
 // and dictionaries are the JSON of their Serialization wrapper. Keys given as an enumeration value are
-// the value's name (TableEnumName). No state of its own; the run's thread only.
+// the value's name (TableEnumName). A value stored with another kind is read as what it can be read as, with
+// one warning per key (engine::PrefStore's getters). No state of its own; the run's thread only.
 #pragma once
 
 #include <string>
@@ -46,6 +47,8 @@ public:
   static void SetDouble(std::string_view key, double value);
 
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  // Whether the getter of `kind` reads the key's value (engine::PrefStore::Reads); no log line.
+  static bool Reads(std::string_view key, engine::PrefKind kind) { return Store().Reads(key, kind); }
 
   template <engine::JsonElement T> static void SetList(std::string_view key, std::vector<T> list) {
     SetString(key, Serialization<T>(std::move(list)).ToJson());

@@ -7,13 +7,11 @@ namespace game {
 
 namespace {
 
-// The store answers a read of another kind with the caller's default, so a present key that gives back two
-// different defaults holds another kind.
-bool HoldsInt(std::string_view key) { return LocalSave::GetInt(key, 0) != 0 || LocalSave::GetInt(key, 1) != 1; }
+// A value of another kind that the store can read as the wanted one (a text "12" for an integer) is read so,
+// with the store's own warning; only one that cannot be read is this class's error.
+bool HoldsInt(std::string_view key) { return LocalSave::Reads(key, engine::PrefKind::Int); }
 
-bool HoldsText(std::string_view key) {
-  return LocalSave::GetString(key, "a") != "a" || LocalSave::GetString(key, "b") != "b";
-}
+bool HoldsText(std::string_view key) { return LocalSave::Reads(key, engine::PrefKind::Text); }
 
 void ReportWrongKind(std::string_view key, std::string_view expected, std::string_view fallback) {
   engine::Log::Error("Stored value \"" + std::string(key) + "\" is not " + std::string(expected) + "; it reads as " +

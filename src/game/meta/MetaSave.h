@@ -1,10 +1,11 @@
 // MetaSave: how the shop, sign-in, task and player managers read their stored values.
 //
 // A thin layer over LocalSave with the same defaults and encodings (a boolean is true only when the stored
-// integer is exactly 1). What it adds: a key that is present but holds another kind of value (a text where an
-// integer belongs, say, after a hand-edited save) reads as the default, as LocalSave does, and also logs an
-// error naming the key, the kind expected and the default used, so a broken save is visible in the log rather
-// than silently reset. Writes go straight to LocalSave. No state; the run's thread only.
+// integer is exactly 1). What it adds: a key that is present but holds a value that does not read as the kind
+// asked for (a text "many" where an integer belongs, say, after a hand-edited save) reads as the default and
+// logs an error naming the key, the kind expected and the default used, so a broken save is visible in the
+// log rather than silently reset. A value of another kind that does read (a text "12") is read, as LocalSave
+// reads it. Writes go straight to LocalSave. No state; the run's thread only.
 #pragma once
 
 #include <optional>

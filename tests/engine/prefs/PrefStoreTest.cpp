@@ -23,11 +23,18 @@ using engine::PrefEntry;
 using engine::PrefStore;
 using prefs_test::Describe;
 
-TEST(PrefStoreValues, EachKindReadsBackOnlyThroughItsOwnGetter) {
+TEST(PrefStoreValues, EachKindReadsThroughItsOwnGetterAndWhereItCanThroughTheOthers) {
   auto store = PrefStore::InMemory();
   store->SetInt("coins", 7);
   store->SetFloat("volume", 2.5f);
+  store->SetFloat("whole", -3.0f);
+  store->SetFloat("huge", 3e9f);
+  store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
   store->SetString("name", "Ada");
+  store->SetString("level", "3");
+  store->SetString("ratio", "0.25");
+  store->SetString("spaced", " 3");
+  store->SetString("trailing", "3x");
 
   const struct {
     const char* key;
@@ -36,10 +43,11 @@ TEST(PrefStoreValues, EachKindReadsBackOnlyThroughItsOwnGetter) {
     float asFloat;
     const char* asText;
   } cases[] = {
-      {"coins", true, 7, -1.5f, "default"},
-      {"volume", true, -1, 2.5f, "default"},
-      {"name", true, -1, -1.5f, "Ada"},
-      {"missing", false, -1, -1.5f, "default"},
+      {"coins", true, 7, 7.0f, "7"},       {"volume", true, -1, 2.5f, "2.5"},
+      {"whole", true, -3, -3.0f, "-3"},    {"huge", true, -1, 3e9f, "3e+09"},
+      {"name", true, -1, -1.5f, "Ada"},    {"level", true, 3, 3.0f, "3"},
+      {"ratio", true, -1, 0.25f, "0.25"},  {"spaced", true, -1, -1.5f, " 3"},
+      {"trailing", true, -1, -1.5f, "3x"}, {"missing", false, -1, -1.5f, "default"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -48,10 +56,47 @@ TEST(PrefStoreValues, EachKindReadsBackOnlyThroughItsOwnGetter) {
     EXPECT_EQ(store->GetFloat(c.key, -1.5f), c.asFloat);
     EXPECT_EQ(store->GetString(c.key, "default"), c.asText);
   }
+  EXPECT_EQ(store->GetInt("nan", -1), -1);
+  EXPECT_EQ(store->GetString("nan"), "nan");
   // The defaults of the defaults.
   EXPECT_EQ(store->GetInt("name"), 0);
-  EXPECT_EQ(store->GetFloat("coins"), 0.0f);
-  EXPECT_EQ(store->GetString("volume"), "");
+  EXPECT_EQ(store->GetFloat("name"), 0.0f);
+  EXPECT_EQ(store->GetString("missing"), "");
+  // Reads tells which getter reads a key, without a word.
+  LogCapture log;
+  EXPECT_TRUE(store->Reads("level", engine::PrefKind::Int));
+  EXPECT_FALSE(store->Reads("name", engine::PrefKind::Float));
+  EXPECT_TRUE(store->Reads("coins", engine::PrefKind::Text));
+  EXPECT_FALSE(store->Reads("missing", engine::PrefKind::Text));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(PrefStoreValues, AReadOfAnotherKindIsLoggedOncePerKeyAndChangesNothing) {
+  auto store = PrefStore::InMemory();
+  store->SetInt("Gold", 125);
+  store->SetString("FloorLevel", "3");
+  store->SetString("TutorialID", "second");
+  ASSERT_TRUE(store->Save());
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store->GetString("Gold", "180"), "125");
+    EXPECT_EQ(store->GetInt("FloorLevel", 0), 3);
+    EXPECT_EQ(store->GetInt("TutorialID", 0), 0);
+    EXPECT_EQ(store->GetFloat("TutorialID", 1.0f), 1.0f);
+  }
+  const std::vector<std::string> expected = {
+      "Stored value of 'Gold' is an int, not text; reading it as 125",
+      "Stored value of 'FloorLevel' is text, not an int; reading it as 3",
+      "Stored value of 'TutorialID' is text, not an int, and \"second\" does not read as one; reading the default 0",
+  };
+  ASSERT_EQ(log.Lines().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.Lines()[i].level, LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[i].message, expected[i]);
+  }
+  EXPECT_FALSE(store->HasUnsavedChanges()) << "reading writes nothing";
+  EXPECT_EQ(Describe(store->Entries()),
+            (std::vector<std::string>{"FloorLevel text 3", "Gold int 125", "TutorialID text second"}));
 }
 
 TEST(PrefStoreValues, SetReplacesAnyKindAndDeleteForgetsTheKey) {
@@ -59,7 +104,7 @@ TEST(PrefStoreValues, SetReplacesAnyKindAndDeleteForgetsTheKey) {
   store->SetString("slot", "a long text that does not fit in a small string buffer");
   store->SetInt("slot", 3);
   EXPECT_EQ(store->GetInt("slot", -1), 3);
-  EXPECT_EQ(store->GetString("slot", "none"), "none");
+  EXPECT_EQ(store->GetString("slot", "none"), "3");
   store->SetFloat("slot", 0.5f);
   EXPECT_EQ(store->GetInt("slot", -1), -1);
   EXPECT_EQ(Describe(store->Entries()), std::vector<std::string>{"slot float 0x3f000000"});

@@ -1,7 +1,10 @@
 // The wallet: first-start balances, stored amount texts both ways, and the write-and-send of every assignment.
-#include "game/economy/CurrencyMgr.h"
+#include <limits>
+#include <string>
+
 #include "EconomyFixture.h"
 #include "engine/core/Log.h"
+#include "game/economy/CurrencyMgr.h"
 
 namespace game::testing_economy {
 namespace {
@@ -39,6 +42,50 @@ TEST_F(CurrencyMgrTest, StoredTextsLoad) {
     EXPECT_EQ(Wallet().Gold(), c.goldRead) << c.gold;
     EXPECT_EQ(Wallet().Diamond(), c.diamondRead) << c.gold;
     EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "\"Gold\""), c.warned) << c.gold;
+  }
+}
+
+// A hand-edited or foreign store: a balance stored as a number reads as that number; one that is NaN,
+// infinite or negative is no balance and starts at 0, with a warning naming the key. Both balances alike.
+TEST_F(CurrencyMgrTest, StoredBalancesOfAnotherKindOrNoAmountLoad) {
+  const struct {
+    const char* name;
+    void (*store)(engine::PrefStore&, std::string_view key);
+    double read;
+    const char* warning; // a text of the line about the key; null when none
+  } cases[] = {
+      {"an int", [](engine::PrefStore& s, std::string_view k) { s.SetInt(k, 125); }, 125.0, "is an int, not text"},
+      {"a float", [](engine::PrefStore& s, std::string_view k) { s.SetFloat(k, 2.5f); }, 2.5, "is a float, not text"},
+      {"NaN", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "NaN"); }, 0.0,
+       "is \"NaN\", which is no balance"},
+      {"Infinity", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "Infinity"); }, 0.0,
+       "which is no balance"},
+      {"-Infinity", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "-Infinity"); }, 0.0,
+       "which is no balance"},
+      {"negative", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "-5"); }, 0.0,
+       "is \"-5\", which is no balance"},
+      {"a NaN float",
+       [](engine::PrefStore& s, std::string_view k) { s.SetFloat(k, std::numeric_limits<float>::quiet_NaN()); }, 0.0,
+       "is a float, not text"},
+      {"huge but finite", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "1.79769313486232E+308"); },
+       std::numeric_limits<double>::max(), nullptr},
+      {"negative zero", [](engine::PrefStore& s, std::string_view k) { s.SetString(k, "-0"); }, 0.0, nullptr},
+  };
+  for (const std::string_view key : {CurrencyMgr::GOLD, CurrencyMgr::DIAMOND}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(key) + ": " + c.name);
+      m_store->DeleteAll();
+      c.store(*m_store, key);
+      engine::LogCapture capture;
+      Wallet().Init();
+      EXPECT_EQ(key == CurrencyMgr::GOLD ? Wallet().Gold() : Wallet().Diamond(), c.read);
+      EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "'" + std::string(key) + "'") ||
+                    capture.Contains(engine::LogLevel::Warning, "\"" + std::string(key) + "\""),
+                c.warning != nullptr);
+      if (c.warning != nullptr) {
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, c.warning));
+      }
+    }
   }
 }
 

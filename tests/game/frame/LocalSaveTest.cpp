@@ -26,7 +26,9 @@ TEST_F(LocalSaveTest, BooleanIsTrueOnlyForOne) {
     EXPECT_EQ(LocalSave::GetBool("Flag", true), c.read) << c.stored;
   }
   m_store->SetString("Flag", "1");
-  EXPECT_FALSE(LocalSave::GetBool("Flag", true)) << "a text is not the integer 1";
+  EXPECT_TRUE(LocalSave::GetBool("Flag", false)) << "a text that is wholly 1 reads as 1";
+  m_store->SetString("Flag", "yes");
+  EXPECT_FALSE(LocalSave::GetBool("Flag", true)) << "a text that is no integer is not the integer 1";
   LocalSave::SetBool("Flag", true);
   EXPECT_EQ(m_store->GetInt("Flag", 0), 1);
 }

@@ -163,9 +163,9 @@ TEST_F(SettingsMgrTest, SettingsAreOnUnlessStoredOtherwise) {
   EXPECT_EQ(m_store->GetInt("OpenVirate", -1), 1);
   EXPECT_FALSE(settings.OpenMusic());
 
-  m_store->SetString("OpenMusic", "0");
+  m_store->SetString("OpenMusic", "off");
   engine::LogCapture log;
-  EXPECT_TRUE(settings.OpenMusic()) << "a text reads as absent";
+  EXPECT_TRUE(settings.OpenMusic()) << "a text that is no integer reads as absent";
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"OpenMusic\" is not a boolean"));
 }
 

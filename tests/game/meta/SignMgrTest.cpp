@@ -163,7 +163,8 @@ TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
       {"no date", [](engine::PrefStore& s) { s.SetString("LastSignedTime", "21.12.2026"); },
        "\"21.12.2026\" is not a date"},
       {"empty text", [](engine::PrefStore& s) { s.SetString("LastSignedTime", ""); }, "\"\" is not a date"},
-      {"an integer", [](engine::PrefStore& s) { s.SetInt("LastSignedTime", 20261221); }, "is not a text"},
+      {"an integer, read as its text", [](engine::PrefStore& s) { s.SetInt("LastSignedTime", 20261221); },
+       "\"20261221\" is not a date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +186,7 @@ TEST_F(SignMgrTest, ABrokenStoredDateIsLoggedAndReadsAsAbsent) {
 }
 
 TEST_F(SignMgrTest, ACountStoredAsTextIsLoggedAndReadsZero) {
-  m_store->SetString("SignInDay", "2");
+  m_store->SetString("SignInDay", "two");
   LogCapture log;
   SignMgr::Instance().Init();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"SignInDay\" is not an integer"));

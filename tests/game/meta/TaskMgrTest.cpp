@@ -110,8 +110,8 @@ TEST_F(TaskMgrTest, AMissingTaskIsReported) {
 
 TEST_F(TaskMgrTest, StoredValuesOfTheWrongKindAreLoggedAndReadAsAbsent) {
   AddTask(3, TaskType::BestScore, 5);
-  m_store->SetString("BestScore", "12");
-  m_store->SetString("TaskComplete3", "1");
+  m_store->SetString("BestScore", "twelve");
+  m_store->SetString("TaskComplete3", "yes");
   LogCapture log;
   TaskMgr::Instance().Init();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"BestScore\" is not an integer"));
