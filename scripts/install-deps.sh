@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-ttf
   xvfb xauth
+  desktop-file-utils appstream
 )
 
 missing=()
