@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   // The product's names: the window's title, and the per-user data folder players' progress is kept in
   // (~/.local/share/Millstone/MillstoneMine/prefs.db on Linux). Changing them loses every player's save.
   options.windowTitle = "Millstone Mine";
+  options.windowIcon = "Atlas/UI/millstone.png";
   options.organization = "Millstone";
   options.application = "MillstoneMine";
   options.fallbackSaveFile = "millstone-prefs.db";
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   options.seconds = seconds;
+  options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
   options.language = language;
 
   const millstone::DataFolderResult data =

@@ -383,11 +383,24 @@ struct Sprite {
 };
 
 constexpr Sprite kSprites[] = {
-    {"panel", 64, DrawPanel},     {"coin", 96, DrawCoin},      {"diamond", 96, DrawDiamond}, {"worker", 96, DrawWorker},
-    {"merge", 96, DrawMerge},     {"income", 96, DrawIncome},  {"porter", 96, DrawPorter},   {"area", 96, DrawArea},
-    {"map", 96, DrawMap},         {"money2", 64, DrawFlyCoin}, {"1", 64, DrawFlyDiamond},    {"lack", 48, DrawLack},
-    {"ad", 64, DrawAd},           {"check", 64, DrawCheck},    {"close", 64, DrawClose},     {"speed", 64, DrawSpeed},
+    {"panel", 64, DrawPanel},
+    {"coin", 96, DrawCoin},
+    {"diamond", 96, DrawDiamond},
+    {"worker", 96, DrawWorker},
+    {"merge", 96, DrawMerge},
+    {"income", 96, DrawIncome},
+    {"porter", 96, DrawPorter},
+    {"area", 96, DrawArea},
+    {"map", 96, DrawMap},
+    {"money2", 64, DrawFlyCoin},
+    {"1", 64, DrawFlyDiamond},
+    {"lack", 48, DrawLack},
+    {"ad", 64, DrawAd},
+    {"check", 64, DrawCheck},
+    {"close", 64, DrawClose},
+    {"speed", 64, DrawSpeed},
     {"goldbag", 96, DrawGoldBag},
+    {"millstone", 128, DrawMillstoneIcon}, // the window's icon (the desktop's come from --icon)
 };
 
 } // namespace
