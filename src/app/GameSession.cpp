@@ -38,6 +38,8 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   m_eventSystem = std::make_unique<engine::EventSystem>();
   m_eventSystem->RegisterFrameSystems(runtime.loop());
   game::WindowMgr::InstallElementLocator();
+  // Escape (and a phone's back button) closes the game's top dialog.
+  runtime.SetBackHandler([] { game::WindowMgr::Instance().CloseTopWindow(); });
   engine::TriggerDispatch::RegisterFrameSystems(runtime.loop());
 
   // Room for the game's usual number of moves along paths, so a steady frame never grows storage.

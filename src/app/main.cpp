@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <iostream>
 
+#include "app/DataFolder.h"
 #include "app/GameSession.h"
 #include "app/SaveTool.h"
 #include "engine/core/Log.h"
@@ -45,15 +47,17 @@ int RunGame(const engine::HostOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"Millstone Mine: an idle merge-and-mine game.\n"
                "A millstone turns on the surface, workers push it for gold, floors under ground mine ore."};
-  app.set_version_flag("--version", "millstone 0.1");
   app.footer("Exit status: 0 after a clean quit with the progress saved; 1 when the game could not start;\n"
              "2 for bad arguments or a store or data folder that cannot be used; 3 when the progress could not\n"
              "be saved at quit (what the last save before it held is kept).");
+  bool version = false;
+  app.add_flag("--version", version, "Print the version and the resources folder in use, then quit");
 
   engine::HostOptions options;
   // The product's names: the window's title, and the per-user data folder players' progress is kept in
   // (~/.local/share/Millstone/MillstoneMine/prefs.db on Linux). Changing them loses every player's save.
   options.windowTitle = "Millstone Mine";
+  options.windowIcon = "Atlas/UI/millstone.png";
   options.organization = "Millstone";
   options.application = "MillstoneMine";
   options.fallbackSaveFile = "millstone-prefs.db";
@@ -74,7 +78,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--seed", options.seed, "Seed of the game's random source")->capture_default_str();
   app.add_option("--save", options.savePath, "The preference store (default: the per-user data folder)");
-  app.add_option("--data", options.dataDir, "The resources folder")->check(CLI::ExistingDirectory);
+  app.add_option("--data", options.dataDir,
+                 "The resources folder (default: resources/ beside the executable, else the installed one)");
   app.add_option("--lang", language, "Device language code (default: from the system locale)");
   app.add_option("--script", options.scriptPath, "An input script to play")->check(CLI::ExistingFile);
   app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
@@ -105,13 +110,26 @@ int main(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : 2;
   }
   options.seconds = seconds;
+  options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
   options.language = language;
 
+  const millstone::DataFolderResult data =
+      millstone::FindDataFolder(options.dataDir, millstone::ExecutableFolder(argv[0]), MILLSTONE_INSTALLED_DATA_DIR);
+  if (version) {
+    std::cout << "millstone " << MILLSTONE_VERSION << "\n"
+              << "data folder: " << (data.folder.empty() ? data.error : data.folder.string()) << "\n";
+    return 0;
+  }
   if (!dumpSave.empty()) {
     return millstone::DumpSave(dumpSave);
   }
   if (loadSave.size() == 2) {
     return millstone::LoadSave(loadSave[0], loadSave[1]);
   }
+  if (data.folder.empty()) {
+    std::cerr << data.error << "\n";
+    return 2;
+  }
+  options.dataDir = data.folder.string();
   return RunGame(options);
 }

@@ -1,7 +1,8 @@
 // The executable's command line as tools and players use it: a headless run, quitting on a signal, the exit
-// status, and the store's export and import.
+// status, the resources folder, and the store's export and import.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace {
 
 using testsupport::DumpStore;
 using testsupport::LoadStore;
+using testsupport::MillstoneBinary;
 using testsupport::ReadFile;
 using testsupport::RunMillstone;
 using testsupport::StoredValue;
@@ -155,6 +157,53 @@ TEST(CommandLineTest, BadLoadNamesTheLineAndWritesNothing) {
   const auto stored = DumpStore(save);
   EXPECT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.at("Gold").value, "180");
+}
+
+// A copy of the executable laid out as a package installs it: bin/millstone and share/millstone/ beside
+// bin/, started from another folder. Without the data folder it says where it looked and exits 2.
+TEST(CommandLineTest, InstalledLayoutFindsItsDataFolderFromAnywhere) {
+  testsupport::TempDir dir;
+  const std::filesystem::path prefix = dir.Path("usr");
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share");
+  const std::filesystem::path binary = prefix / "bin" / "millstone";
+  std::filesystem::copy_file(MillstoneBinary(), binary);
+  std::filesystem::permissions(binary, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+
+  const auto missing = RunMillstone({"--headless", "--seconds", "0.1", "--save", dir.Path("s.db")}, binary);
+  if (missing.output.find("no resources folder found") == std::string::npos) {
+    GTEST_SKIP() << "an installed copy of the game answers here: " << missing.output;
+  }
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.output.find((prefix / "share" / "millstone").string()), std::string::npos) << missing.output;
+  EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;
+
+  std::filesystem::create_directory_symlink(std::filesystem::path(MillstoneBinary()).parent_path() / "resources",
+                                            prefix / "share" / "millstone");
+  const auto run = RunMillstone({"--headless", "--seconds", "0.5", "--save", dir.Path("s.db")}, binary);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const auto version = RunMillstone({"--version"}, binary);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.output.find("millstone " MILLSTONE_VERSION_TEXT), std::string::npos) << version.output;
+  EXPECT_NE(version.output.find((prefix / "share" / "millstone").string()), std::string::npos) << version.output;
+}
+
+TEST(CommandLineTest, DataFolderThatIsNotThereIsOneLineAndStatusTwo) {
+  const auto result = RunMillstone({"--headless", "--data", "/nonexistent"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.output, "millstone: the resources folder /nonexistent (from --data) is not a folder\n");
+}
+
+TEST(CommandLineTest, VersionNamesTheDataFolderInUse) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.Path("data"));
+  const auto beside = RunMillstone({"--version"});
+  EXPECT_EQ(beside.exitCode, 0);
+  EXPECT_NE(beside.output.find((std::filesystem::path(MillstoneBinary()).parent_path() / "resources").string()),
+            std::string::npos)
+      << beside.output;
+  const auto given = RunMillstone({"--version", "--data", dir.Path("data")});
+  EXPECT_NE(given.output.find(dir.Path("data")), std::string::npos) << given.output;
 }
 
 } // namespace

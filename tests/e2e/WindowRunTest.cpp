@@ -98,4 +98,22 @@ TEST_F(WindowRunTest, WithEnoughGoldTheHudAndTheMapListOpenAnAreaAndTheSecondMap
   EXPECT_EQ(Stored("Current_Map_ID_Key"), "int 1");
 }
 
+// Escape ("back" in a script) closes the map list as its close button does, so the HUD under it answers
+// again; with the list left open the same tap lands on the list's mask and buys nothing.
+TEST_F(WindowRunTest, BackClosesTheTopDialogAndOtherwiseDoesNothing) {
+  ASSERT_EQ(LoadStore(save, "Gold\ttext\t10000000\n"), 0);
+  Play("1 back\n"
+       "2 tap MainWindow Root/btnMap\n"
+       "3 tap MainWindow Root/btnMachine\n",
+       4);
+  EXPECT_EQ(Stored("Map_Level_1"), "absent") << "the open list covers the HUD";
+  Play("1 tap MainWindow Root/btnMap\n"
+       "2 back\n"
+       "3 tap MainWindow Root/btnMachine\n"
+       "4 back\n",
+       5);
+  EXPECT_EQ(Stored("Map_Level_1"), "int 2");
+  EXPECT_EQ(Stored("Gold"), "text 9998000");
+}
+
 } // namespace

@@ -43,8 +43,8 @@ namespace {
 
 } // namespace
 
-int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath) {
-  const std::string binary = MillstoneBinary();
+int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath,
+                   const std::string& binary) {
   const pid_t pid = fork();
   if (pid == 0) {
     ExecMillstone(binary, arguments, open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
@@ -75,11 +75,11 @@ int WaitForExit(int pid) {
   return WEXITSTATUS(status);
 }
 
-ProcessResult RunMillstone(const std::vector<std::string>& arguments) {
+ProcessResult RunMillstone(const std::vector<std::string>& arguments, const std::string& binary) {
   const std::string outputPath =
       (std::filesystem::temp_directory_path() / ("millstone-out-" + std::to_string(getpid()) + ".txt")).string();
   ProcessResult result;
-  result.exitCode = WaitForExit(StartMillstone(arguments, outputPath));
+  result.exitCode = WaitForExit(StartMillstone(arguments, outputPath, binary));
   result.output = ReadFile(outputPath);
   std::filesystem::remove(outputPath);
   return result;

@@ -19,15 +19,16 @@ std::string ReadFile(const std::string& path);
 // The executable of the build tree these tests belong to.
 std::string MillstoneBinary();
 
-// Runs millstone with the arguments; waits for it to end.
-ProcessResult RunMillstone(const std::vector<std::string>& arguments);
+// Runs millstone (the build's, or the copy at binary) with the arguments; waits for it to end.
+ProcessResult RunMillstone(const std::vector<std::string>& arguments, const std::string& binary = MillstoneBinary());
 
 // Runs millstone with its stdout and stderr on a pipe whose reader has already gone (as when the `head` of
 // `millstone | head` has ended); waits for it to end and returns its exit status (-1 when a signal ended it).
 int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments);
 
 // Starts millstone without waiting; returns its pid (output goes to outputPath).
-int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath);
+int StartMillstone(const std::vector<std::string>& arguments, const std::string& outputPath,
+                   const std::string& binary = MillstoneBinary());
 // Waits for a started process; returns its exit status (-1 when killed by a signal).
 int WaitForExit(int pid);
 

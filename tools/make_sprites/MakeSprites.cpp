@@ -2,6 +2,9 @@
 // under an atlas folder, with the panel's nine-slice border in the folder's borders.txt.
 //
 //   make_sprites resources/Atlas      writes resources/Atlas/UI/<name>.png and resources/Atlas/UI/borders.txt
+//   make_sprites --icon packaging/icons
+//                                     writes the application icon, <folder>/hicolor/<n>x<n>/apps/millstone.png
+//                                     for each size the desktop's icon theme asks for (16 to 512)
 //
 // Every picture is a few filled shapes (circles, rounded boxes, polygons, thick lines) blended in order,
 // each pixel sampled 4x4 times so edges are smooth. Shapes are given on a 0..1 square, y down. The panel
@@ -329,6 +332,50 @@ void DrawGoldBag(Picture& p) {
 // The flat rounded panel: white, so an image's colour tints it; corners of radius 20 of 64 pixels.
 void DrawPanel(Picture& p) { p.Fill(RoundedBox({0.0f, 0.0f}, {1.0f, 1.0f}, 20.0f / 64.0f), Hex(0xFFFFFF)); }
 
+// The application icon: a millstone seen from above, grey stone with a bevelled rim, the dressing
+// grooves cut from the eye outwards, and the square wooden spindle through the eye.
+void DrawMillstoneIcon(Picture& p) {
+  constexpr Point c{0.5f, 0.5f};
+  p.Fill(Circle(c, 0.46f + kOutline), kInk);
+  p.Fill(Circle(c, 0.46f), Hex(0x8C8C86));
+  p.Fill(Circle(c, 0.41f), Hex(0xB3B1A8));
+  for (int i = 0; i < 8; ++i) {
+    const float angle = static_cast<float>(i) * 0.785398f + 0.3f;
+    const Point from{c.x + 0.13f * std::cos(angle), c.y + 0.13f * std::sin(angle)};
+    const Point to{c.x + 0.38f * std::cos(angle + 0.35f), c.y + 0.38f * std::sin(angle + 0.35f)};
+    p.Fill(Line(from, to, 0.035f), Hex(0x7A7872));
+  }
+  p.Fill(Ellipse({0.36f, 0.28f}, 0.12f, 0.05f), Hex(0xE4E2DA, 0.7f)); // light on the upper face
+  p.Fill(Circle(c, 0.12f + kOutline), kInk);
+  p.Fill(Circle(c, 0.12f), Hex(0x4A4640));
+  p.Fill(RoundedBox({0.42f - kOutline, 0.42f - kOutline}, {0.58f + kOutline, 0.58f + kOutline}, 0.03f), kInk);
+  p.Fill(RoundedBox({0.42f, 0.42f}, {0.58f, 0.58f}, 0.02f), Hex(0xB0703A));
+  p.Fill(Line({0.45f, 0.46f}, {0.55f, 0.46f}, 0.015f), Hex(0x8A5226));
+}
+
+// The sizes of the hicolor icon theme the desktop menus and task bars pick from.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+
+int WriteIcons(const std::filesystem::path& folder) {
+  bool ok = true;
+  for (int size : kIconSizes) {
+    const std::string edge = std::to_string(size);
+    const std::filesystem::path apps = folder / "hicolor" / (edge + "x" + edge) / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(apps, error);
+    if (error) {
+      std::fprintf(stderr, "make_sprites: cannot create %s: %s\n", apps.string().c_str(), error.message().c_str());
+      ok = false;
+      continue;
+    }
+    Picture picture(size);
+    DrawMillstoneIcon(picture);
+    ok = picture.Write(apps / "millstone.png") && ok;
+  }
+  std::printf("make_sprites: %zu icon sizes in %s\n", std::size(kIconSizes), folder.string().c_str());
+  return ok ? 0 : 1;
+}
+
 struct Sprite {
   const char* name;
   int size;
@@ -336,18 +383,35 @@ struct Sprite {
 };
 
 constexpr Sprite kSprites[] = {
-    {"panel", 64, DrawPanel},     {"coin", 96, DrawCoin},      {"diamond", 96, DrawDiamond}, {"worker", 96, DrawWorker},
-    {"merge", 96, DrawMerge},     {"income", 96, DrawIncome},  {"porter", 96, DrawPorter},   {"area", 96, DrawArea},
-    {"map", 96, DrawMap},         {"money2", 64, DrawFlyCoin}, {"1", 64, DrawFlyDiamond},    {"lack", 48, DrawLack},
-    {"ad", 64, DrawAd},           {"check", 64, DrawCheck},    {"close", 64, DrawClose},     {"speed", 64, DrawSpeed},
+    {"panel", 64, DrawPanel},
+    {"coin", 96, DrawCoin},
+    {"diamond", 96, DrawDiamond},
+    {"worker", 96, DrawWorker},
+    {"merge", 96, DrawMerge},
+    {"income", 96, DrawIncome},
+    {"porter", 96, DrawPorter},
+    {"area", 96, DrawArea},
+    {"map", 96, DrawMap},
+    {"money2", 64, DrawFlyCoin},
+    {"1", 64, DrawFlyDiamond},
+    {"lack", 48, DrawLack},
+    {"ad", 64, DrawAd},
+    {"check", 64, DrawCheck},
+    {"close", 64, DrawClose},
+    {"speed", 64, DrawSpeed},
     {"goldbag", 96, DrawGoldBag},
+    {"millstone", 128, DrawMillstoneIcon}, // the window's icon (the desktop's come from --icon)
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icon") {
+    return WriteIcons(argv[2]);
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sprites ATLAS_FOLDER   (e.g. resources/Atlas)\n");
+    std::fprintf(stderr, "usage: make_sprites ATLAS_FOLDER   (e.g. resources/Atlas)\n"
+                         "       make_sprites --icon FOLDER  (e.g. packaging/icons)\n");
     return 1;
   }
   const std::filesystem::path folder = std::filesystem::path(argv[1]) / "UI";

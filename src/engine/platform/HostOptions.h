@@ -29,6 +29,9 @@ struct HostOptions {
   std::string startScene = "Start";
 
   std::string windowTitle = "Game"; // the window host's title bar
+  std::string windowIcon;           // the window host's icon: a PNG in the data folder; empty: none
+  bool windowSizeGiven = false;     // width / height came from the command line: they win over the
+                                    // size remembered from the last run (WindowSettings.h)
   // The store's default place (no savePath): <user data folder>/<organization>/<application>/prefs.db,
   // as SDL_GetPrefPath makes it; fallbackSaveFile (in the working folder) when there is no such folder.
   std::string organization = "Engine";

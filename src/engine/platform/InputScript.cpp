@@ -29,6 +29,7 @@ constexpr Grammar kGrammar[] = {
     {"focus-gained", ScriptCommand::Kind::FocusGained, 0, 0},
     {"pause", ScriptCommand::Kind::Pause, 0, 0},
     {"resume", ScriptCommand::Kind::Resume, 0, 0},
+    {"back", ScriptCommand::Kind::Back, 0, 0},
     {"screenshot", ScriptCommand::Kind::Screenshot, 0, 1},
     {"quit", ScriptCommand::Kind::Quit, 0, 0},
 };

@@ -2,7 +2,7 @@
 //
 // One command per line: `<game-seconds> <command> [args]`; `#` starts a comment, blank lines are skipped.
 // Commands: tap WINDOW PATH, tap-at X Y, down X Y, move X Y, up X Y, drag X0 Y0 X1 Y1 SECONDS,
-// focus-lost, focus-gained, pause, resume, screenshot PATH, quit. Coordinates are pixels of the 540x960
+// focus-lost, focus-gained, pause, resume, back, screenshot PATH, quit. Coordinates are pixels of the 540x960
 // reference screen, origin top left. `tap WINDOW PATH` presses and releases at the centre of the element
 // at child PATH of the open window WINDOW; when no window of that name is open, WINDOW may name a root
 // object of the scene and PATH the control under it (`tap Map_1 Underground/FactoryUI/Unlock/Button`, a
@@ -20,7 +20,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Tap, TapAt, Down, Move, Up, Drag, FocusLost, FocusGained, Pause, Resume, Screenshot, Quit };
+  enum class Kind { Tap, TapAt, Down, Move, Up, Drag, FocusLost, FocusGained, Pause, Resume, Back, Screenshot, Quit };
   Kind kind = Kind::Quit;
   double time = 0;                // game seconds, >= 0
   std::vector<float> numbers;     // coordinates and the drag duration

@@ -152,6 +152,7 @@ void Runtime::Execute(const ScriptCommand& command) {
   case Kind::FocusGained: Deliver(AppEvent::FocusGained); return;
   case Kind::Pause: Deliver(AppEvent::Pause); return;
   case Kind::Resume: Deliver(AppEvent::Resume); return;
+  case Kind::Back: Deliver(AppEvent::Back); return;
   case Kind::Screenshot: m_pendingScreenshots.push_back(command.words[0]); return;
   case Kind::Quit: m_quitRequested = true; return;
   }
@@ -178,6 +179,11 @@ void Runtime::Deliver(AppEvent event) {
   case AppEvent::FocusGained: m_scene.SendApplicationFocus(true); break;
   case AppEvent::Pause: m_scene.SendApplicationPause(true); break;
   case AppEvent::Resume: m_scene.SendApplicationPause(false); break;
+  case AppEvent::Back:
+    if (m_backHandler) {
+      m_backHandler();
+    }
+    break;
   case AppEvent::Quit: m_quitRequested = true; break;
   }
 }

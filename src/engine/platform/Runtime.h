@@ -33,7 +33,9 @@ namespace engine {
 
 class PrefStore;
 
-enum class AppEvent { FocusLost, FocusGained, Pause, Resume, Quit };
+// Back is the player asking to go back one step (Escape on a desktop, the back button of a phone); the
+// runtime hands it to the back handler the app installs, and does nothing without one.
+enum class AppEvent { FocusLost, FocusGained, Pause, Resume, Back, Quit };
 
 class Runtime {
 public:
@@ -61,6 +63,8 @@ public:
   // Mouse and touch from the host, handed to engine::PointerInput at the start of the next frame.
   void PostPointerEvent(const PointerEvent& event) { m_pointerEvents.push_back(event); }
   void RequestQuit() { m_quitRequested = true; }
+  // What AppEvent::Back does (the game closes its top window); called in the PlatformEvents phase.
+  void SetBackHandler(std::function<void()> handler) { m_backHandler = std::move(handler); }
   [[nodiscard]] bool HasQuit() const { return m_quit; }
 
   // The process exit status of a run that has quit: 0 when the store was saved at quit, SaveFailedExitStatus
@@ -104,6 +108,7 @@ private:
   std::vector<PointerEvent> m_pointerEvents;
   std::vector<std::string> m_pendingScreenshots;
   Screenshotter m_screenshotter;
+  std::function<void()> m_backHandler;
   double m_lastSaveRealTime = 0;
   bool m_ok = true;
   bool m_quitRequested = false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,9 +13,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/DefaultPaths.h"
+#include "engine/platform/DesktopKeys.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/platform/WindowSurface.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderAssets.h"
@@ -41,6 +46,11 @@ struct WindowHost::State {
 
   std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
   bool presented = false;           // the first frame has been swapped to the screen
+
+  WindowPlacement placement; // where the window is when neither maximised nor full screen
+  bool minimized = false;
+  bool pauseDelivered = false; // a frame has run since the window was minimised (it delivered the pause)
+  bool quitPosted = false;
 };
 
 namespace {
@@ -69,7 +79,93 @@ struct ContextKind {
   const char* name;
 };
 
-bool CreateWindowAndContext(WindowHost::State& s, const char* title, int width, int height) {
+// The last run's place, when it is still on one of the displays (a monitor may have gone since).
+bool OnSomeDisplay(const WindowPlacement& p) {
+  constexpr int kVisible = 64; // pixels of the window that must show on a display
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && p.x + kVisible <= bounds.x + bounds.w &&
+        p.x + p.width - kVisible >= bounds.x && p.y >= bounds.y && p.y + kVisible <= bounds.y + bounds.h) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The window's first place and size: the last run's (window.ini beside the store) unless the command line
+// gave a size; a bad file is logged and the window opens as on a first run.
+void ChoosePlacement(WindowHost::State& s, const HostOptions& options, const std::string& settingsPath, int& x,
+                     int& y) {
+  s.placement.width = options.width;
+  s.placement.height = options.height;
+  x = SDL_WINDOWPOS_CENTERED;
+  y = SDL_WINDOWPOS_CENTERED;
+  std::error_code missing;
+  if (options.windowSizeGiven || !std::filesystem::exists(settingsPath, missing)) {
+    return;
+  }
+  std::string error;
+  const std::optional<WindowPlacement> remembered = WindowSettings::Read(settingsPath, &error);
+  if (!remembered) {
+    Log::Warning("The window settings are not used (" + error + "); the window opens at its first size");
+    return;
+  }
+  s.placement = *remembered;
+  if (OnSomeDisplay(s.placement)) {
+    x = s.placement.x;
+    y = s.placement.y;
+  }
+}
+
+void SetIcon(SDL_Window* window, const std::string& icon) {
+  if (icon.empty()) {
+    return;
+  }
+  std::string error;
+  std::optional<ImageData> image = ImageData::LoadResource(icon, &error);
+  if (!image) {
+    Log::Warning("No window icon: " + error);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.data(), image->width, image->height, 32,
+                                                            image->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    SdlFailed("Making the window icon");
+    return;
+  }
+  SDL_SetWindowIcon(window, surface); // SDL copies the pixels
+  SDL_FreeSurface(surface);
+}
+
+bool IsWindowed(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) < 0) {
+    SdlFailed(full ? "Leaving full screen" : "Going full screen");
+  }
+}
+
+// At quit: the window's place for the next run, beside the store.
+void RememberPlacement(WindowHost::State& s, const std::string& settingsPath) {
+  const Uint32 flags = SDL_GetWindowFlags(s.window);
+  if (IsWindowed(s.window)) {
+    SDL_GetWindowPosition(s.window, &s.placement.x, &s.placement.y);
+    SDL_GetWindowSize(s.window, &s.placement.width, &s.placement.height);
+  }
+  s.placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  s.placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+  s.placement.width = std::clamp(s.placement.width, 64, 8192);
+  s.placement.height = std::clamp(s.placement.height, 64, 8192);
+  std::string error;
+  if (!WindowSettings::Write(settingsPath, s.placement, &error)) {
+    Log::Warning("The window's place is not remembered: " + error);
+  }
+}
+
+bool CreateWindowAndContext(WindowHost::State& s, const char* title, int x, int y, int width, int height) {
   const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
   for (const ContextKind& kind : kinds) {
@@ -83,7 +179,7 @@ bool CreateWindowAndContext(WindowHost::State& s, const char* title, int width, 
       SdlFailed("SDL_GL_SetAttribute");
       continue;
     }
-    s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    s.window = SDL_CreateWindow(title, x, y, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window == nullptr) {
       SdlFailed((std::string("Creating the window for ") + kind.name).c_str());
@@ -105,11 +201,10 @@ bool CreateWindowAndContext(WindowHost::State& s, const char* title, int width, 
   if (forced != nullptr && std::string_view(forced) == "1") {
     Log::Warning("No GL context through EGL; trying the system's other GL interface");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    return CreateWindowAndContext(s, title, width, height);
+    return CreateWindowAndContext(s, title, x, y, width, height);
   }
   // No GL at all: a plain window keeps the game playable in the sense of running (nothing is drawn).
-  s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     return SdlFailed("Creating a window without GL");
   }
@@ -192,7 +287,10 @@ void PumpEvents(WindowHost::State& s, Runtime& runtime) {
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING: runtime.PostAppEvent(AppEvent::Quit); break;
+    case SDL_APP_TERMINATING:
+      s.quitPosted = true;
+      runtime.PostAppEvent(AppEvent::Quit);
+      break;
     case SDL_APP_WILLENTERBACKGROUND: runtime.PostAppEvent(AppEvent::Pause); break;
     case SDL_APP_DIDENTERFOREGROUND: runtime.PostAppEvent(AppEvent::Resume); break;
     case SDL_APP_LOWMEMORY: Log::Warning("The system is low on memory"); break;
@@ -200,10 +298,49 @@ void PumpEvents(WindowHost::State& s, Runtime& runtime) {
       switch (event.window.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.PostAppEvent(AppEvent::FocusGained); break;
       case SDL_WINDOWEVENT_FOCUS_LOST: runtime.PostAppEvent(AppEvent::FocusLost); break;
-      case SDL_WINDOWEVENT_CLOSE: runtime.PostAppEvent(AppEvent::Quit); break;
+      case SDL_WINDOWEVENT_CLOSE:
+        s.quitPosted = true;
+        runtime.PostAppEvent(AppEvent::Quit);
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED: UpdateSizes(s); break;
+      case SDL_WINDOWEVENT_RESIZED:
+        UpdateSizes(s);
+        if (IsWindowed(s.window)) {
+          s.placement.width = s.windowSize.x;
+          s.placement.height = s.windowSize.y;
+        }
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        if (IsWindowed(s.window)) {
+          s.placement.x = event.window.data1;
+          s.placement.y = event.window.data2;
+        }
+        break;
+      // Minimised is the desktop's "in the background": the game pauses as on a phone, and no frames
+      // run until the window comes back.
+      case SDL_WINDOWEVENT_MINIMIZED:
+        if (!s.minimized) {
+          s.minimized = true;
+          s.pauseDelivered = false;
+          runtime.PostAppEvent(AppEvent::Pause);
+        }
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (s.minimized) {
+          s.minimized = false;
+          runtime.PostAppEvent(AppEvent::Resume);
+        }
+        break;
       default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      switch (DesktopKeyAction(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0)) {
+      case DesktopAction::ToggleFullscreen: ToggleFullscreen(s.window); break;
+      case DesktopAction::Back: runtime.PostAppEvent(AppEvent::Back); break;
+      case DesktopAction::None: break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -278,11 +415,21 @@ int WindowHost::Run() {
                                                               : m_runtime.options().dataDir);
   }
 
-  // 2. Window, context, renderer.
+  // 2. Window (at the last run's place), context, renderer.
   const HostOptions& options = m_runtime.options();
-  if (!CreateWindowAndContext(s, options.windowTitle.c_str(), options.width, options.height)) {
+  const std::string settingsPath = WindowSettings::PathBeside(m_runtime.prefs().Path());
+  int x = 0, y = 0;
+  ChoosePlacement(s, options, settingsPath, x, y);
+  if (!CreateWindowAndContext(s, options.windowTitle.c_str(), x, y, s.placement.width, s.placement.height)) {
     SDL_Quit();
     return 1;
+  }
+  SetIcon(s.window, options.windowIcon);
+  if (s.placement.maximized) {
+    SDL_MaximizeWindow(s.window);
+  }
+  if (s.placement.fullscreen) {
+    ToggleFullscreen(s.window);
   }
   if (s.context != nullptr) {
     auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
@@ -321,6 +468,14 @@ int WindowHost::Run() {
   bool running = true;
   while (running) {
     PumpEvents(s, m_runtime);
+    // Minimised: once a frame has delivered the pause, wait for the window (or a quit) without frames,
+    // so neither game time nor the frame time moves on while it is away.
+    if (s.minimized && s.pauseDelivered && !s.quitPosted && !QuitSignals::Received()) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    s.pauseDelivered = s.minimized;
     for (const PointerEvent& event : s.pointer) {
       m_runtime.PostPointerEvent(event);
     }
@@ -346,7 +501,8 @@ int WindowHost::Run() {
     last = now;
   }
 
-  // 4. Tear down while the context is current.
+  // 4. Remember the window's place; tear down while the context is current.
+  RememberPlacement(s, settingsPath);
   m_runtime.SetScreenshotter(nullptr);
   s.alive = false;
   s.renderer.reset();

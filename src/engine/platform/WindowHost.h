@@ -4,12 +4,14 @@
 //   ... set up the game (modules into the frame loop, the start scene) ...
 //   return engine::WindowHost(runtime).Run();   // until the game quits; the exit code
 //
-// The window is titled options.windowTitle, portrait 540x960 by default (options.width / height),
-// resizable and high-DPI aware; the framebuffer follows the window's drawable size, cameras and
-// canvases follow the framebuffer. The context is OpenGL 3.3 core, else OpenGL ES 3.0. On X11, SDL is
-// asked to make it through EGL (so that WindowSurface.h can ask whether swaps keep the pixels); when
-// EGL gives neither, both are tried again through the system's own GL interface. Without a context
-// (then in a plain window) or without a GL renderer, the game still runs with the null renderer
+// The window is titled options.windowTitle with the icon options.windowIcon (a PNG in the data folder),
+// portrait 540x960 by default (options.width / height), resizable and high-DPI aware. It opens where the
+// last run left it (place, size, maximised, full screen: window.ini beside the store, WindowSettings.h)
+// unless the command line gave a size or that place is on no display now, and writes it back at quit.
+// The framebuffer follows the window's drawable size, cameras and canvases follow the framebuffer. The context is
+// OpenGL 3.3 core, else OpenGL ES 3.0. On X11, SDL is asked to make it through EGL (so that WindowSurface.h can ask
+// whether swaps keep the pixels); when EGL gives neither, both are tried again through the system's own GL interface.
+// Without a context (then in a plain window) or without a GL renderer, the game still runs with the null renderer
 // (nothing drawn, screenshots refused with a log line). The GL renderer is told whether the window's
 // surface keeps its pixels across swaps (GlRenderer::SetFramebufferKept): partial frames then redraw
 // in the window itself, otherwise in an off-screen copy; the log says which. Vertical sync and
@@ -20,10 +22,13 @@
 // Events, every frame before the frame runs: window close and SDL_QUIT, and SIGINT / SIGTERM / SIGHUP
 // (QuitSignals, installed after SDL_Init so SDL's handler does not take them), end the game through its
 // normal quit; focus lost / gained and the app going to background / foreground become the scene's
-// focus and pause hooks (Runtime::PostAppEvent). The left mouse button and touches become pointer
-// events in reference pixels (540x960, origin top left), posted to the Runtime (PostPointerEvent), which
-// hands them to PointerInput at the start of the frame's PlatformEvents phase, so the UI's event system
-// sees them in the same frame. Mouse events SDL makes up from touches are ignored, so a tap is never
+// focus and pause hooks (Runtime::PostAppEvent). Minimising the window is going to the background: the
+// pause is delivered in one more frame, then no frames run (game time stands still) until the window is
+// restored, which resumes it; a quit still ends the game while minimised. Keys (DesktopKeys.h): F11 and
+// Alt+Enter toggle full screen on the desktop; Escape posts AppEvent::Back, which the app answers. The left mouse
+// button and touches become pointer events in reference pixels (540x960, origin top left), posted to the Runtime
+// (PostPointerEvent), which hands them to PointerInput at the start of the frame's PlatformEvents phase, so the UI's
+// event system sees them in the same frame. Mouse events SDL makes up from touches are ignored, so a tap is never
 // counted twice.
 //
 // The host's constructor registers the renderer in the Render phase; Run() installs the Runtime's

@@ -109,6 +109,18 @@ void WindowMgr::CloseWindow(std::string_view winName) {
   window->DoClose(true);
 }
 
+bool WindowMgr::CloseTopWindow() {
+  for (auto name = openList.rbegin(); name != openList.rend(); ++name) {
+    auto known = allList.find(*name);
+    BaseWindow* window = known != allList.end() ? known->second.window.Get() : nullptr;
+    if (window != nullptr && window->windowInfo().windowType == WindowType::Modal) {
+      window->CloseWindow();
+      return true;
+    }
+  }
+  return false;
+}
+
 void WindowMgr::CloseGroupWindow(int group) {
   const std::vector<std::string> open = openList; // closing changes the list
   for (const std::string& name : open) {

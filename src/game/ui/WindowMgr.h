@@ -12,6 +12,9 @@
 //   CloseWindow(name)      make the window hidden if needed; nothing when it is not open; forget it as
 //                          open; BaseWindow::DoClose with its animation.
 //   CloseGroupWindow(g)    every open window of group g, in opening order, through its CloseWindow hook.
+//   CloseTopWindow()       the player's "back" (Escape): the newest open dialog (a Modal window) closes
+//                          through its CloseWindow hook, as its close button does; false, and nothing
+//                          happens, when no dialog is open (the HUD, the battle and loading screens stay).
 //   GetMaskView(window)    a free mask from the pool (a new "WindowMask", ui/Prefab, when none is free),
 //                          placed directly beneath the window.
 // Windows and masks are never destroyed by the game. Clear() forgets every window and mask without
@@ -49,6 +52,7 @@ public:
   void OpenWindow(std::string_view winName);
   void CloseWindow(std::string_view winName);
   void CloseGroupWindow(int group);
+  bool CloseTopWindow();
 
   // The recorded window, made (hidden) when the name is new; null when it cannot be made.
   BaseWindow* GetWindow(std::string_view name);

@@ -283,6 +283,26 @@ TEST_F(WindowFrameworkTest, ATapBesideTheContentClosesThroughTheWindowsCloseHook
   EXPECT_TRUE(windows.OpenList().empty());
 }
 
+// Escape: the newest open dialog closes through its own hook; the HUD under it never does.
+TEST_F(WindowFrameworkTest, BackClosesTheNewestDialogThroughItsCloseHookAndLeavesOtherWindows) {
+  AddWindow("ProbeA", "");
+  AddWindow("ProbeB", R"("windowType": "Modal")");
+  AddWindow("ProbeC", R"("windowType": "Modal")");
+  WindowMgr& windows = WindowMgr::Instance();
+  windows.OpenWindow<ProbeA>();
+  EXPECT_FALSE(windows.CloseTopWindow()) << "only the HUD is open";
+  windows.OpenWindow<ProbeB>();
+  windows.OpenWindow<ProbeC>();
+  TakeHooks();
+  EXPECT_TRUE(windows.CloseTopWindow());
+  EXPECT_EQ(TakeHooks(), (HookList{"ProbeC:CloseWindow", "ProbeC:ClearMsg", "ProbeC:OnPreClose", "ProbeC:OnClose"}));
+  EXPECT_TRUE(windows.CloseTopWindow());
+  EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeA"}));
+  EXPECT_FALSE(windows.CloseTopWindow());
+  EXPECT_TRUE(TakeHooks().size() == 4u) << "ProbeB closed, nothing after";
+  EXPECT_EQ(windows.OpenList(), (std::vector<std::string>{"ProbeA"}));
+}
+
 TEST_F(WindowFrameworkTest, WindowsGoUnderThePanelOfTheirType) {
   const char* types[] = {"Normal", "Modal", "Tips", "System"};
   engine::Canvas* panels[] = {m_root->normalCanvas(), m_root->modalCanvas(), m_root->tipCanvas(),

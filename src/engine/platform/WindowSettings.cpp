@@ -1,0 +1,138 @@
+#include "engine/platform/WindowSettings.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+struct Field {
+  const char* key;
+  int WindowPlacement::*number; // or null for a flag
+  bool WindowPlacement::*flag;
+  int low;
+  int high;
+};
+
+constexpr int kFarAway = 32768;
+const Field kFields[] = {
+    {"x", &WindowPlacement::x, nullptr, -kFarAway, kFarAway},
+    {"y", &WindowPlacement::y, nullptr, -kFarAway, kFarAway},
+    {"width", &WindowPlacement::width, nullptr, 64, 8192},
+    {"height", &WindowPlacement::height, nullptr, 64, 8192},
+    {"maximized", nullptr, &WindowPlacement::maximized, 0, 1},
+    {"fullscreen", nullptr, &WindowPlacement::fullscreen, 0, 1},
+};
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error != nullptr) {
+    *error = why;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string WindowSettings::PathBeside(const std::string& storePath) {
+  return (std::filesystem::path(storePath).parent_path() / "window.ini").string();
+}
+
+std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, std::string* error) {
+  WindowPlacement placement;
+  bool seen[std::size(kFields)] = {};
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    const std::string where = "line " + std::to_string(number) + ": ";
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      Fail(error, where + "expected key=value, found '" + line + "'");
+      return std::nullopt;
+    }
+    const std::string key = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    size_t index = 0;
+    while (index < std::size(kFields) && key != kFields[index].key) {
+      ++index;
+    }
+    if (index == std::size(kFields)) {
+      Fail(error, where + "unknown key '" + key + "'");
+      return std::nullopt;
+    }
+    const Field& field = kFields[index];
+    int parsed = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (status != std::errc() || end != value.data() + value.size() || parsed < field.low || parsed > field.high) {
+      Fail(error, where + key + " must be a whole number from " + std::to_string(field.low) + " to " +
+                      std::to_string(field.high) + ", found '" + value + "'");
+      return std::nullopt;
+    }
+    if (field.number != nullptr) {
+      placement.*field.number = parsed;
+    } else {
+      placement.*field.flag = parsed != 0;
+    }
+    seen[index] = true;
+  }
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    if (!seen[i]) {
+      Fail(error, std::string("the key '") + kFields[i].key + "' is missing");
+      return std::nullopt;
+    }
+  }
+  return placement;
+}
+
+std::optional<WindowPlacement> WindowSettings::Read(const std::string& path, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    Fail(error, "cannot read " + path);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string why;
+  std::optional<WindowPlacement> placement = Parse(text.str(), &why);
+  if (!placement) {
+    Fail(error, path + ": " + why);
+  }
+  return placement;
+}
+
+std::string WindowSettings::Format(const WindowPlacement& placement) {
+  std::string text = "# The window of the last run (written by the game at quit)\n";
+  for (const Field& field : kFields) {
+    const int value = field.number != nullptr ? placement.*field.number : (placement.*field.flag ? 1 : 0);
+    text += std::string(field.key) + "=" + std::to_string(value) + "\n";
+  }
+  return text;
+}
+
+bool WindowSettings::Write(const std::string& path, const WindowPlacement& placement, std::string* error) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << Format(placement);
+    if (!file.flush()) {
+      return Fail(error, "cannot write " + temporary);
+    }
+  }
+  std::error_code failed;
+  std::filesystem::rename(temporary, path, failed);
+  if (failed) {
+    std::filesystem::remove(temporary, failed);
+    return Fail(error, "cannot replace " + path);
+  }
+  return true;
+}
+
+} // namespace engine
