@@ -3,7 +3,11 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <string_view>
+
+#include "engine/core/TextLines.h"
 
 namespace engine {
 
@@ -43,23 +47,21 @@ std::string WindowSettings::PathBeside(const std::string& storePath) {
 std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, std::string* error) {
   WindowPlacement placement;
   bool seen[std::size(kFields)] = {};
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    const std::string where = "line " + std::to_string(number) + ": ";
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      Fail(error, where + "expected key=value, found '" + line + "'");
+  TextLines lines(text);
+  while (lines.Next()) {
+    const std::string where = "line " + std::to_string(lines.LineNumber()) + ": ";
+    const std::span<const std::string_view> words = lines.Words();
+    const size_t equals = words.size() == 1 ? words[0].find('=') : std::string_view::npos;
+    if (equals == std::string_view::npos) {
+      std::string found;
+      for (const std::string_view word : words) {
+        found += (found.empty() ? "" : " ") + std::string(word);
+      }
+      Fail(error, where + "expected key=value, found '" + found + "'");
       return std::nullopt;
     }
-    const std::string key = line.substr(0, equals);
-    const std::string value = line.substr(equals + 1);
+    const std::string key(words[0].substr(0, equals));
+    const std::string value(words[0].substr(equals + 1));
     size_t index = 0;
     while (index < std::size(kFields) && key != kFields[index].key) {
       ++index;

@@ -14,7 +14,8 @@
 // maximised nor full screen (what it returns to). Read refuses the whole file when a line is not
 // `key=integer`, a key is unknown or missing, or a value is out of range (size 64..8192, position within
 // +-32768, flags 0 or 1): the reason comes back in *error, and the host opens the window as on a first run.
-// Write replaces the file in one step (a temporary file renamed over it).
+// Lines are read like an input script's (TextLines: '#' comments, blank lines, CRLF). Write replaces the file
+// in one step (a temporary file renamed over it).
 #pragma once
 
 #include <optional>

@@ -49,11 +49,12 @@ std::optional<float> ReadAsFloat(const PrefValue& value) {
 }
 
 std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest round trip
-  return std::string(buffer, result.ptr);
+  std::string text;
+  AppendNumberText(text, value);
+  return text;
 }
 
+// A number's text, as the save dump writes it.
 std::string ReadAsText(const PrefValue& value) {
   if (const auto* number = std::get_if<std::int32_t>(&value)) {
     return std::to_string(*number);
@@ -75,8 +76,7 @@ std::string Shown(const PrefValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     return "\"" + Log::Excerpt(*text) + "\"";
   }
-  return KindOf(value) == PrefKind::Int ? std::to_string(std::get<std::int32_t>(value))
-                                        : FloatText(std::get<float>(value));
+  return ReadAsText(value);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // PrefValue: one stored preference value and its key, as the preference store and the save dump see them.
 //
 // A value is a 32-bit integer, a single-precision float or a text; the kind travels with the value, so a
-// key written as one kind and read as another is detectable (the store answers the reader's default).
+// key written as one kind and read as another is detectable (PrefStore.h says how the store reads it).
 // Plain values: copy them freely, nothing here owns anything beyond its own strings.
 #pragma once
 
@@ -29,5 +29,10 @@ struct PrefEntry {
 
 // "int", "float" or "text": the names the save dump writes.
 [[nodiscard]] std::string_view PrefKindName(PrefKind kind);
+
+// A number's text as the save dump writes it, appended to out: an int in decimal, a float as the shortest text
+// that reads back to the same float (std::to_chars: "0.1", "1e+20", "inf", "nan").
+void AppendNumberText(std::string& out, std::int32_t value);
+void AppendNumberText(std::string& out, float value);
 
 } // namespace engine

@@ -47,12 +47,6 @@ bool Unescape(std::string_view text, std::string& out, std::string& error) {
   return true;
 }
 
-template <typename Number> void AppendNumber(std::string& out, Number value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
 // Reads the whole text as a number; an empty string when it worked, else the reason.
 template <typename Number> std::string ParseNumber(std::string_view text, Number& value, std::string_view what) {
   const char* end = text.data() + text.size();
@@ -83,9 +77,9 @@ std::string FormatDump(std::span<const PrefEntry> entries) {
     out += PrefKindName(KindOf(entry->value));
     out += '\t';
     if (const auto* number = std::get_if<std::int32_t>(&entry->value)) {
-      AppendNumber(out, *number);
+      AppendNumberText(out, *number);
     } else if (const auto* real = std::get_if<float>(&entry->value)) {
-      AppendNumber(out, *real);
+      AppendNumberText(out, *real);
     } else {
       AppendEscaped(out, std::get<std::string>(entry->value));
     }

@@ -38,6 +38,11 @@ BaseWindow* WindowMgr::GetWindow(std::string_view name) {
   return window;
 }
 
+BaseWindow* WindowMgr::KnownWindow(std::string_view name) const {
+  auto known = allList.find(name);
+  return known != allList.end() ? known->second.window.Get() : nullptr;
+}
+
 BaseWindow* WindowMgr::InstantiateWin(std::string_view winName) {
   const auto source = LocalAssetMgr::Instance().Load_UI(winName);
   if (!source) {
@@ -111,8 +116,7 @@ void WindowMgr::CloseWindow(std::string_view winName) {
 
 bool WindowMgr::CloseTopWindow() {
   for (auto name = openList.rbegin(); name != openList.rend(); ++name) {
-    auto known = allList.find(*name);
-    BaseWindow* window = known != allList.end() ? known->second.window.Get() : nullptr;
+    BaseWindow* window = KnownWindow(*name);
     if (window != nullptr && window->windowInfo().windowType == WindowType::Modal) {
       window->CloseWindow();
       return true;
@@ -124,8 +128,7 @@ bool WindowMgr::CloseTopWindow() {
 void WindowMgr::CloseGroupWindow(int group) {
   const std::vector<std::string> open = openList; // closing changes the list
   for (const std::string& name : open) {
-    auto known = allList.find(name);
-    BaseWindow* window = known != allList.end() ? known->second.window.Get() : nullptr;
+    BaseWindow* window = KnownWindow(name);
     if (window != nullptr && window->windowInfo().group == group) {
       window->CloseWindow();
     }
@@ -156,8 +159,7 @@ MaskItemView* WindowMgr::GetMaskView(engine::Transform& winTR) {
 void WindowMgr::InstallElementLocator() {
   engine::PointerInput::SetElementLocator([](std::string_view name, std::string_view path) -> std::optional<glm::vec2> {
     WindowMgr& mgr = Instance();
-    auto known = mgr.allList.find(name);
-    BaseWindow* window = known != mgr.allList.end() ? known->second.window.Get() : nullptr;
+    BaseWindow* window = mgr.KnownWindow(name);
     // An open window first; then a root object of the scene (a map's world-space controls, as the
     // main camera shows them); then a window that is closed, as before.
     if (window != nullptr && mgr.IsOpen(name)) {

@@ -80,6 +80,9 @@ private:
     bool failed = false; // made once and failed: never tried again
   };
 
+  // The recorded window of that name when it is alive; null otherwise (nothing is made).
+  [[nodiscard]] BaseWindow* KnownWindow(std::string_view name) const;
+
   std::map<std::string, Record, std::less<>> allList;
   std::vector<std::string> openList;
   std::vector<std::unique_ptr<MaskItemView>> maskItemViewList;
