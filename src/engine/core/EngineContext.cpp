@@ -32,7 +32,7 @@ EngineContext::~EngineContext() {
     m_destroyOwnScene(m_ownScene);
   }
   m_activeScene = nullptr;
-  m_modules.Clear();
+  m_modules.Clear(); // a memo filled during the clear holds this dying generation, which no run has again
   s_current = m_previous;
 }
 

@@ -27,6 +27,18 @@ namespace engine {
 
 class Scene;
 
+// RunMemo<Owner, T>: what the calling thread last got for "the run's T" from Owner (EngineContext::Module,
+// GameContext::Instance), valid while the run's generation is the one it was taken in. A generation is never
+// reused, so a memo can only match the run that filled it; a run renews its generation before it destroys
+// what memos may point at (GameContext::Clear, which goes on living, after too). It makes the hot
+// look-ups (a module, a manager) a compare and a load.
+template <class Owner, class T> struct RunMemo {
+  T* object = nullptr;
+  std::uint64_t generation = 0; // no run's: an empty memo never matches
+
+  static inline constinit thread_local RunMemo current;
+};
+
 // The values of a run's frame clock (Time reads and advances them). A plain member of the context, not a
 // module: every timer of the game reads it every frame.
 struct FrameClock {
@@ -55,7 +67,13 @@ public:
   }
 
   // The run's one state object of type T (default-constructed on first use).
-  template <class T> T& Module() { return m_modules.Get<T>(SlotOf<T>()); }
+  template <class T> T& Module() {
+    const RunMemo<EngineContext, T>& memo = RunMemo<EngineContext, T>::current;
+    if (memo.generation == m_generation) [[likely]] {
+      return *memo.object;
+    }
+    return RememberModule<T>();
+  }
   // The run's state object of type T, or null when it was never created (or is being destroyed).
   template <class T> [[nodiscard]] T* FindModule() const { return m_modules.Find<T>(SlotOf<T>()); }
   // The run's object in a slot of its own (RunLocal), created with make() on first use.
@@ -81,6 +99,12 @@ public:
 
 private:
   [[gnu::cold]] static EngineContext& MakeDefault();
+  // Out of line, so the hot path of Module stays a compare and a load.
+  template <class T> [[gnu::noinline]] T& RememberModule() {
+    T& module = m_modules.Get<T>(SlotOf<T>());
+    RunMemo<EngineContext, T>::current = {&module, m_generation};
+    return module;
+  }
 
   static inline constinit thread_local EngineContext* s_current = nullptr; // the calling thread's
 

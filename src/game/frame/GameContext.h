@@ -25,9 +25,9 @@ public:
   // destroy. Managers are asked for on every hot path, so each thread remembers the last T it returned for
   // as long as the run's generation stays the same (Clear and the end of the run renew it).
   template <class T, class Make> static T& Instance(Make&& make, engine::RunSlots::Deleter destroy) {
-    const Memo<T>& memo = s_memo<T>;
+    const engine::RunMemo<GameContext, T>& memo = engine::RunMemo<GameContext, T>::current;
     if (memo.generation == engine::EngineContext::Current().Generation()) [[likely]] {
-      return *memo.instance;
+      return *memo.object;
     }
     return Remember<T>(static_cast<Make&&>(make), destroy);
   }
@@ -49,16 +49,10 @@ public:
   }
 
 private:
-  template <class T> struct Memo {
-    T* instance = nullptr;
-    std::uint64_t generation = 0; // no run's: an empty memo never matches
-  };
-  template <class T> static inline constinit thread_local Memo<T> s_memo;
-
   // Out of line, so the hot path of Instance stays a compare and a load.
   template <class T, class Make> [[gnu::noinline]] static T& Remember(Make&& make, engine::RunSlots::Deleter destroy) {
     T& instance = Current().m_managers.Get<T>(engine::SlotOf<T>(), static_cast<Make&&>(make), destroy);
-    s_memo<T> = {&instance, engine::EngineContext::Current().Generation()};
+    engine::RunMemo<GameContext, T>::current = {&instance, engine::EngineContext::Current().Generation()};
     return instance;
   }
 
