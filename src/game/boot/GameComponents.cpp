@@ -6,6 +6,7 @@
 #include "game/frame/CoDelegator.h"
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
+#include "game/scene/FxEarnProxy.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/LoadingWindow.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BattleWindow>();
   registry.Register<GameOverWindow>();
   registry.Register<FxCoinProxy>();
+  registry.Register<FxEarnProxy>();
 }
 
 } // namespace game

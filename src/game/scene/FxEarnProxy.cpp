@@ -1,0 +1,53 @@
+#include "game/scene/FxEarnProxy.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "game/data/ToolMgr.h"
+#include "game/economy/MapMgr.h"
+#include "game/frame/NumberText.h"
+#include "game/frame/ObjectPool.h"
+#include "game/frame/Util.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kShowSeconds = 2.0f;
+
+engine::Routine ClearAfter(FxEarnProxy& proxy) {
+  co_await engine::WaitForSeconds(kShowSeconds);
+  proxy.ClearData();
+}
+
+} // namespace
+
+void FxEarnProxy::Awake() {
+  animEarn = gameObject().GetComponent<engine::Animator>();
+  txtEarn = Util::GetChildControl<engine::Text>(&gameObject(), "Text (TMP)");
+}
+
+void FxEarnProxy::SetData(double gain) {
+  if (engine::Animator* anim = animEarn.Get()) {
+    anim->Rebind();
+  }
+  std::string text = "+" + ToolMgr::Instance().ACNumToRound(gain, 3);
+  const float boost = MapMgr::Instance().IncomeBoostMul();
+  if (boost > 1.0f) {
+    text += " <size=3>x" + DoubleToText(boost) + "</size>";
+  }
+  if (engine::Text* label = txtEarn.Get()) {
+    label->SetText(std::move(text));
+  }
+  gameObject().SetActive(true);
+  Routines().StopAll();
+  Routines().Start(ClearAfter(*this), "ClearAfter");
+}
+
+void FxEarnProxy::ClearData() {
+  Routines().StopAll();
+  ObjectPool::Instance().Recycle(&gameObject(), false);
+}
+
+} // namespace game
