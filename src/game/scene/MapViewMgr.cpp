@@ -1,17 +1,182 @@
 #include "game/scene/MapViewMgr.h"
 
+#include <cmath>
+#include <string>
+
+#include "game/economy/MapInfo.h"
+#include "game/economy/MapMgr.h"
+#include "game/economy/UpgradeInfo.h"
+#include "game/frame/ObjectPool.h"
 #include "game/frame/Send.h"
 #include "game/scene/CameraCtrl.h"
 
 namespace game {
 
-void MapViewMgr::InitMsg() { Send::RegisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor}); }
+void MapViewMgr::Init() {
+  CreateCurMapView();
+  InitMsg();
+}
 
-void MapViewMgr::ClearMsg() { Send::UnregisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor}); }
+void MapViewMgr::InitMsg() {
+  Send::RegisterMsg(SendType::UpgradeInfoChange, {this, &MapViewMgr::OnUpgradeInfoChange});
+  Send::RegisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
+  Send::RegisterMsg(SendType::DiamondChange, {this, &MapViewMgr::OnDiamondChange});
+  Send::RegisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor});
+  Send::RegisterMsg(SendType::UnlockNewArea, {this, &MapViewMgr::OnUnlockNewArea});
+  Send::RegisterMsg(SendType::UpgradeFloor, {this, &MapViewMgr::OnUpgradeFloor});
+  Send::RegisterMsg(SendType::FloorEarnCoin, {this, &MapViewMgr::OnFloorEarnCoin});
+  Send::RegisterMsg(SendType::MapChange, {this, &MapViewMgr::OnMapChange});
+  Send::RegisterMsg(SendType::PorterNumberChange, {this, &MapViewMgr::OnPorterNumberChange});
+  Send::RegisterMsg(SendType::RefreshSpeed, {this, &MapViewMgr::OnRefreshSpeed});
+  Send::RegisterMsg(SendType::ProductRock, {this, &MapViewMgr::OnProductRock});
+}
+
+void MapViewMgr::ClearMsg() {
+  Send::UnregisterMsg(SendType::UpgradeInfoChange, {this, &MapViewMgr::OnUpgradeInfoChange});
+  Send::UnregisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
+  Send::UnregisterMsg(SendType::DiamondChange, {this, &MapViewMgr::OnDiamondChange});
+  Send::UnregisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor});
+  Send::UnregisterMsg(SendType::UnlockNewArea, {this, &MapViewMgr::OnUnlockNewArea});
+  Send::UnregisterMsg(SendType::UpgradeFloor, {this, &MapViewMgr::OnUpgradeFloor});
+  Send::UnregisterMsg(SendType::FloorEarnCoin, {this, &MapViewMgr::OnFloorEarnCoin});
+  Send::UnregisterMsg(SendType::MapChange, {this, &MapViewMgr::OnMapChange});
+  Send::UnregisterMsg(SendType::PorterNumberChange, {this, &MapViewMgr::OnPorterNumberChange});
+  Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MapViewMgr::OnRefreshSpeed});
+  Send::UnregisterMsg(SendType::ProductRock, {this, &MapViewMgr::OnProductRock});
+}
+
+void MapViewMgr::Update() {
+  if (curMapView != nullptr) {
+    curMapView->m_Update();
+  }
+}
+
+MapView* MapViewMgr::GetMapView(int id) const {
+  const auto found = mapViewDic.find(id);
+  return found != mapViewDic.end() ? found->second.get() : nullptr;
+}
+
+void MapViewMgr::CreateCurMapView() {
+  MapMgr& maps = MapMgr::Instance();
+  const int id = maps.CurMapId();
+  MapInfo& info = maps.GetCurMapInfo();
+  if (GetMapView(id) == nullptr) {
+    ObjectPool& pool = ObjectPool::Instance();
+    engine::GameObject* go = pool.GetGO("Map", "Map_" + std::to_string(id), pool.PoolTrans(), false);
+    if (go == nullptr) {
+      curMapView = nullptr;
+      return;
+    }
+    auto view = std::make_unique<MapView>(go);
+    view->SetData(&info);
+    mapViewDic[id] = std::move(view);
+  }
+  curMapView = GetMapView(id);
+  curMapView->Show();
+  curMapView->SetData(&info);
+  UpdateNavMesh();
+}
+
+void MapViewMgr::UpdateNavMesh() {
+  // The porters' walkable mesh is built here from the current view once porters walk on it.
+}
+
+glm::vec3 MapViewMgr::Quantize(const glm::vec3& v, const glm::vec3& quant) { return quant * glm::floor(v / quant); }
+
+Bounds MapViewMgr::QuantizedBounds() const {
+  const glm::vec3 p =
+      curMapView != nullptr && curMapView->GetTrans() != nullptr ? curMapView->GetTrans()->Position() : glm::vec3(0.0f);
+  return {Quantize(p, m_Size), m_Size};
+}
+
+void MapViewMgr::AddWorker() {
+  if (curMapView != nullptr) {
+    curMapView->AddAnimal();
+  }
+}
+
+void MapViewMgr::MergeWorker() {
+  if (curMapView != nullptr) {
+    curMapView->MergeAnimal();
+  }
+}
+
+void MapViewMgr::OnUpgradeInfoChange(const MsgArgs& _objs) {
+  if (curMapView == nullptr) {
+    return;
+  }
+  switch (_objs.Get<UpgradeType>(0)) {
+  case UpgradeType::Add: curMapView->AddAnimal(); break;
+  case UpgradeType::Merge: curMapView->MergeAnimal(); break;
+  case UpgradeType::Income:
+    curMapView->RefreshIncomeLine();
+    curMapView->ShowIncomeEffect();
+    break;
+  }
+}
+
+void MapViewMgr::OnGoldChange(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshMapUI();
+  }
+}
+
+void MapViewMgr::OnDiamondChange(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshFloorUI();
+  }
+}
 
 void MapViewMgr::OnUnlockNewFloor(const MsgArgs& /*_objs*/) {
-  // The view's floor-unlock show comes with the mine views; the camera's limit changes either way.
+  if (curMapView != nullptr) {
+    curMapView->ShowFloorUnlock();
+    curMapView->RefreshFactoryUIState();
+  }
   CameraCtrl::Instance().RefreshHighest();
+}
+
+void MapViewMgr::OnUnlockNewArea(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshPole();
+    curMapView->RefreshIncomeLine();
+  }
+}
+
+void MapViewMgr::OnUpgradeFloor(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshFloorsLvModel();
+  }
+}
+
+void MapViewMgr::OnFloorEarnCoin(const MsgArgs& _objs) {
+  if (curMapView != nullptr) {
+    curMapView->ShowFloorEarnCoin(_objs.Get<int>(0), _objs.Get<double>(1));
+  }
+}
+
+void MapViewMgr::OnMapChange(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->Hide();
+  }
+  CreateCurMapView();
+}
+
+void MapViewMgr::OnPorterNumberChange(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshPorter(true);
+  }
+}
+
+void MapViewMgr::OnRefreshSpeed(const MsgArgs& _objs) {
+  if (curMapView != nullptr) {
+    curMapView->RefreshSpeed(_objs.Get<float>(0));
+  }
+}
+
+void MapViewMgr::OnProductRock(const MsgArgs& /*_objs*/) {
+  if (curMapView != nullptr) {
+    curMapView->ProductMine();
+  }
 }
 
 } // namespace game

@@ -1,0 +1,216 @@
+#include "game/scene/MapView.h"
+
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/economy/FloorInfo.h"
+#include "game/economy/MapInfo.h"
+#include "game/economy/MapMgr.h"
+#include "game/frame/Util.h"
+#include "game/scene/FactoryUI.h"
+#include "game/scene/FloorView.h"
+#include "game/scene/IncomeLine.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kTurnDegreesPerSecond = 30.0f;
+constexpr float kFullBoxTurnFactor = 0.3f;
+
+} // namespace
+
+MapView::MapView(engine::GameObject* go)
+    : ItemGO(go), Trans(go != nullptr ? &go->transform() : nullptr),
+      carLeavePath{{{5.86f, 0.0f, 10.95f}, {5.86f, 0.0f, 15.06f}, {10.75f, 0.0f, 17.06f}, {18.22f, 0.0f, 17.06f}}},
+      carEnterPath{{{18.22f, 0.0f, 6.95f},
+                    {10.75f, 0.0f, 7.95f},
+                    {6.86f, 0.0f, 8.95f},
+                    {5.86f, 0.0f, 9.95f},
+                    {5.86f, 0.0f, 10.95f}}} {
+  if (Trans == nullptr) {
+    return;
+  }
+  millstone = Part("Ground/Product/millstone");
+  drill = Part("Underground/Drill");
+  drillEx = Part("Underground/Drill/axle extend");
+  if (engine::Transform* lines = Part("IncomeLine")) {
+    for (int k = 1; k <= lines->ChildCount(); ++k) {
+      if (auto* line = Util::GetChildControl<IncomeLine>(&lines->gameObject(), std::to_string(k))) {
+        incomeLineDic[k] = line;
+      }
+    }
+  }
+  poleRoot = Part("Ground/Product/millstone/PoleRoot");
+  if (poleRoot != nullptr) {
+    int key = 1;
+    for (engine::Transform* pole : poleRoot->Children()) {
+      poleDic[key++] = std::make_unique<Pole>(&pole->gameObject());
+    }
+  }
+  if (engine::Transform* floors = Part("Underground/Floors")) {
+    int key = 1;
+    for (engine::Transform* floor : floors->Children()) {
+      floorViews[key++] = &Util::AddMissingComponent<FloorView>(floor->gameObject());
+    }
+  }
+  if (engine::Transform* earth = Part("Scene/terrain/Earth")) {
+    earths = earth->Children();
+  }
+  engine::Transform* factoryPanel = Part("Underground/FactoryUI");
+  factoryUI = std::make_unique<FactoryUI>(factoryPanel != nullptr ? &factoryPanel->gameObject() : nullptr);
+  shootPoint = Part("Underground/ShootPoint");
+  midPoint = Part("Ground/Factory/MidPoint");
+  inPoint = Part("Ground/Factory/InPoint");
+  createPoint = Part("Ground/Factory/CreatePoint");
+  toBoxPoint = Part("Ground/Factory/ToBoxPoint");
+  animProduct = millstone != nullptr ? millstone->gameObject().GetComponent<engine::Animator>() : nullptr;
+  porterEnterPoint = Part("Ground/Factory/PorterEnterPoint");
+  porterCreatePoint = Part("Ground/Factory/PorterCreatePoint");
+  sellPoint = Part("Ground/Factory/SellPoint");
+  rockRoot = Part("Ground/Rock");
+  txtCapacity = Util::GetChildControl<engine::Text>(go, "Ground/Factory/Box_Text/Capacity");
+  if (engine::Transform* box = Part("Ground/Factory/box")) {
+    animBox = box->gameObject().GetComponent<engine::Animator>();
+  }
+  if (engine::Transform* factory = Part("Ground/Factory/Factory")) {
+    animFactory = factory->gameObject().GetComponent<engine::Animator>();
+  }
+  trCar = Part("Ground/Factory/Car");
+  mergeRoot = Part("MergeRoot");
+  if (mergeRoot != nullptr) {
+    mergePoints = mergeRoot->Children();
+    for (engine::Transform* place : mergePoints) {
+      mergePos.push_back(place->LocalPosition());
+    }
+  }
+  if (drillEx != nullptr) {
+    drillEx->gameObject().SetActive(false);
+  }
+}
+
+MapView::~MapView() = default;
+
+engine::Transform* MapView::Part(std::string_view path) const {
+  engine::Transform* found = Trans->Find(path);
+  if (found == nullptr) {
+    engine::Log::Error("MapView: the map \"" + Trans->gameObject().Name() + "\" has no \"" + std::string(path) + "\"");
+  }
+  return found;
+}
+
+void MapView::Show() {
+  if (engine::GameObject* go = ItemGO.Get()) {
+    go->SetActive(true);
+  }
+}
+
+void MapView::Hide() {
+  if (engine::GameObject* go = ItemGO.Get()) {
+    go->SetActive(false);
+  }
+}
+
+int MapView::OpenRows() const { return mapInfo != nullptr ? mapInfo->Level() : 0; }
+
+bool MapView::CanWork() const {
+  return mapInfo != nullptr && mapInfo->GetUpgradeInfo(UpgradeType::Add).Level() > 0 && !isEmpty;
+}
+
+void MapView::m_Update() {
+  if (CanWork() && millstone != nullptr) {
+    const float factor = mapInfo->IsBoxRockMax() ? kFullBoxTurnFactor : 1.0f;
+    const float degrees = -kTurnDegreesPerSecond * engine::Time::DeltaTime() * MapMgr::Instance().BoostSpeed() * factor;
+    millstone->SetLocalRotation(millstone->LocalRotation() *
+                                engine::Transform::EulerToQuat(glm::vec3(0.0f, degrees, 0.0f)));
+  }
+  // Porters walk here once they exist (only while the view's root is active).
+  factoryUI->RefreshActive();
+  for (const auto& [id, floor] : floorViews) {
+    floor->RefreshActive();
+  }
+}
+
+void MapView::SetData(MapInfo* info) {
+  mapInfo = info;
+  if (mapInfo == nullptr) {
+    return;
+  }
+  factoryUI->SetData(mapInfo);
+  for (const auto& [key, pole] : poleDic) {
+    pole->SetData(key, this);
+  }
+  for (const auto& [key, floor] : floorViews) {
+    if (key >= 1 && key <= MapInfo::MaxFloorCount) {
+      floor->SetData(&mapInfo->GetFloorInfo(key));
+    }
+  }
+  RefreshPole();
+  RefreshFloors();
+  RefreshIncomeLine();
+  RefreshRockNumber();
+  RefreshPorter(false);
+  RefreshWorker();
+}
+
+void MapView::RefreshMapUI() { factoryUI->Refresh(); }
+
+void MapView::RefreshFactoryUIState() { factoryUI->RefreshUIState(); }
+
+void MapView::RefreshFloorUI() {
+  for (const auto& [id, floor] : floorViews) {
+    floor->RefreshUI();
+  }
+}
+
+void MapView::RefreshSpeed(float speed) {
+  const float workerSpeed = CanWork() ? speed : 0.0f;
+  for (const auto& [key, pole] : poleDic) {
+    pole->SetSpeed(workerSpeed);
+  }
+  for (const auto& [id, floor] : floorViews) {
+    floor->RefreshSpeed(speed);
+  }
+}
+
+void MapView::RefreshWorkerSpeed() {
+  const float workerSpeed = CanWork() ? MapMgr::Instance().BoostSpeed() : 0.0f;
+  for (const auto& [key, pole] : poleDic) {
+    pole->SetSpeed(workerSpeed);
+  }
+}
+
+void MapView::RefreshIncomeLine() {
+  if (mapInfo == nullptr) {
+    return;
+  }
+  const int areas = mapInfo->Level();
+  const int incomeLevel = mapInfo->GetUpgradeInfo(UpgradeType::Income).Level();
+  for (const auto& [k, line] : incomeLineDic) {
+    int markers = 0;
+    if (k == 1) {
+      markers = areas;
+    } else {
+      for (const int j : {0, 7, 14}) {
+        markers += k + j < incomeLevel + 2 ? 1 : 0;
+      }
+    }
+    line->RefreshIncomeLine(markers);
+  }
+}
+
+void MapView::ShowIncomeEffect() {
+  for (const auto& [k, line] : incomeLineDic) {
+    line->ShowUpgradeEffect();
+  }
+}
+
+void MapView::RefreshPorter(bool /*isAdd*/) {
+  // Porters are placed here once they walk; the box label and the workers' speed follow the box either way.
+  RefreshRockNumber();
+}
+
+} // namespace game
