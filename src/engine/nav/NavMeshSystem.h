@@ -17,7 +17,9 @@
 //   4. arrivals: an agent within its stopping distance of the end of its path stops there; an agent whose
 //      destination cannot be reached goes to the nearest reachable point and says so once
 // The crowd owns agent positions; transforms are written from it, never read back (Warp moves an agent).
-// A steady step allocates nothing. Up to MaxAgents agents are placed; more are refused with a log line.
+// A steady step allocates nothing, neither through operator new nor Detour's allocator, path planning
+// included; five agents walking and re-planning cost about 10 microseconds a step in a release build
+// (bench/nav). Up to MaxAgents agents are placed; more are refused with a log line.
 // State belongs to the run (EngineContext); the run's thread only.
 #pragma once
 
