@@ -8,7 +8,7 @@
 #   1. instruction counts (callgrind; repeatable whatever else the machine is doing):
 #      - the headless game, whole process: --seconds 0 (start-up, one frame, save, quit), --seconds 60
 #        and --seconds 600 (fresh save each), and the differences per frame;
-#      - every Google Benchmark of bench/{core,ui,economy,anim,bus,prefs,physics}: instructions per iteration of
+#      - every Google Benchmark of bench/{core,ui,economy,anim,bus,prefs,physics,nav}: instructions per iteration of
 #        the timed loop (counted between the loop's start and its end, so set-up is left out);
 #   2. Google Benchmark CPU times: --benchmark_repetitions=5, aggregates on the console, plus a summary
 #      with the median and the min..max of the 5 repetitions;
@@ -35,7 +35,7 @@ HEADLESS_RUNS=${HEADLESS_RUNS:-5}
 RENDER_RUNS=${RENDER_RUNS:-3}
 GB_CALLGRIND_MIN_TIME=${GB_CALLGRIND_MIN_TIME:-0.05}
 GB_PROGRAMS=(core/bench_core ui/bench_ui economy/bench_economy anim/bench_anim bus/bench_bus
-  prefs/engine_prefs_bench physics/bench_physics)
+  prefs/engine_prefs_bench physics/bench_physics nav/bench_nav)
 
 tmp=$(mktemp -d /tmp/bench-compare.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT

@@ -7,10 +7,13 @@
 #include "engine/core/Pointer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/TriggerDispatch.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/registration/EngineComponents.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/EventSystem.h"
@@ -48,6 +51,9 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   engine::Animator::RegisterFrameSystems(runtime.loop());
   engine::ParticleSystem::RegisterFrameSystems(runtime.loop());
   engine::Trail::RegisterFrameSystems(runtime.loop());
+  // Agents walk on the meshes of the marked objects' renderers (primitive models included).
+  engine::NavMeshSourceTag::SetGeometryReader(&engine::MeshRenderer::AppendWorldTriangles);
+  engine::NavMeshSystem::RegisterFrameSystems(runtime.loop());
 }
 
 GameSession::~GameSession() {

@@ -9,7 +9,8 @@
 //   4. Routines         routines whose wait is over resume                     built in (RoutineHost)
 //   5. Tweens           tweens advance                                         TweenManager::RegisterFrameSystems
 //   6. Animation        animators, particles and trails advance                Animator, ParticleSystem, Trail
-//   7. Navigation       nav agents move                                        navigation
+//   7. Navigation       nav agents move, after the updates have set this       NavMeshSystem::RegisterFrameSystems
+//                       frame's destinations and speeds; before destroys
 //   8. Destroys         deferred destroys, then a pending scene load           built in (Scene::ProcessDestroys)
 //   9. Render           the window host draws (nothing in the headless host)   WindowHost
 //

@@ -4,6 +4,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -66,6 +70,32 @@ void RegisterColliders(ComponentRegistry& registry) {
       .Range(0, 10000);
 }
 
+void RegisterNavigation(ComponentRegistry& registry) {
+  registry.Register<NavMeshSourceTag>("NavMeshSourceTag");
+  registry.Register<NavMeshAgent>("NavMeshAgent")
+      .Field("speed", &NavMeshAgent::speed)
+      .Range(0, 100)
+      .Field("acceleration", &NavMeshAgent::acceleration)
+      .Range(0.01, 1000)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .Range(0, 3600)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .Range(0, 100)
+      .Field("radius", &NavMeshAgent::radius)
+      .Range(0.01, NavMeshSystem::MaxAgentRadius)
+      .Field("height", &NavMeshAgent::height)
+      .Range(0.1, 50);
+  using S = NavBuildSettings;
+  auto settings = registry.Register<NavMeshSettings>("NavMeshSettings");
+  settings.Field("agentTypeId", &NavMeshSettings::settings, &S::agentTypeId).Range(0, 1000);
+  settings.Field("agentRadius", &NavMeshSettings::settings, &S::agentRadius).Range(0.01, 10);
+  settings.Field("agentHeight", &NavMeshSettings::settings, &S::agentHeight).Range(0.1, 50);
+  settings.Field("maxSlope", &NavMeshSettings::settings, &S::maxSlope).Range(0, 85);
+  settings.Field("stepHeight", &NavMeshSettings::settings, &S::stepHeight).Range(0, 10);
+  settings.Field("cellSize", &NavMeshSettings::settings, &S::cellSize).Range(0.02, 2);
+  settings.Field("cellHeight", &NavMeshSettings::settings, &S::cellHeight).Range(0.01, 1);
+}
+
 void RegisterRender(ComponentRegistry& registry) {
   registry.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
@@ -126,6 +156,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable);
   RegisterColliders(registry);
+  RegisterNavigation(registry);
   RegisterUiComponents(registry);
   RegisterRender(registry);
 }

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -43,6 +44,24 @@ Bounds MeshRenderer::WorldBounds() const {
     world.max = glm::max(world.max, p);
   }
   return world;
+}
+
+void MeshRenderer::AppendWorldTriangles(const GameObject& object, std::vector<glm::vec3>& vertices,
+                                        std::vector<int>& indices) {
+  for (const auto& component : object.Components()) {
+    const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+    if (renderer == nullptr || !renderer->m_mesh) {
+      continue;
+    }
+    const glm::mat4& toWorld = renderer->transform().LocalToWorld();
+    const int first = static_cast<int>(vertices.size());
+    for (const MeshVertex& vertex : renderer->m_mesh->Vertices()) {
+      vertices.push_back(glm::vec3(toWorld * glm::vec4(vertex.position, 1.0f)));
+    }
+    for (const std::uint16_t index : renderer->m_mesh->Indices()) {
+      indices.push_back(first + index);
+    }
+  }
 }
 
 void MeshRenderer::OnEnable() { RenderRegistry::Add(this); }

@@ -5,10 +5,12 @@
 // changing team), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
 // bakes each object's mesh into world space with its material's colour, draws objects of one material
 // together, and bakes and uploads an object again only when its transform has moved (Transform::Version) or
-// its material's colour changed, so a still scene costs no uploads.
+// its material's colour changed, so a still scene costs no uploads. AppendWorldTriangles gives the meshes of
+// an object's renderers to whoever needs the geometry itself (the navigation build reads walkable ground).
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
@@ -30,6 +32,11 @@ public:
 
   // World-space bounds of the mesh at the current transform (empty at the origin without a mesh).
   [[nodiscard]] Bounds WorldBounds() const;
+
+  // Appends the triangles of every MeshRenderer on `object` that has a mesh (enabled or not; not its
+  // children), in world space: vertex positions, then three indices per triangle into vertices.
+  static void AppendWorldTriangles(const GameObject& object, std::vector<glm::vec3>& vertices,
+                                   std::vector<int>& indices);
 
 protected:
   void OnEnable() override;
