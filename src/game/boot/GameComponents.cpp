@@ -7,6 +7,7 @@
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
 #include "game/scene/FxEarnProxy.h"
+#include "game/scene/Porter.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/LoadingWindow.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameOverWindow>();
   registry.Register<FxCoinProxy>();
   registry.Register<FxEarnProxy>();
+  registry.Register<Porter>();
 }
 
 } // namespace game

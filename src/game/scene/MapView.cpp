@@ -9,10 +9,13 @@
 #include "game/economy/FloorInfo.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
+#include "game/frame/ObjectPool.h"
+#include "game/frame/ParticleMgr.h"
 #include "game/frame/Util.h"
 #include "game/scene/FactoryUI.h"
 #include "game/scene/FloorView.h"
 #include "game/scene/IncomeLine.h"
+#include "game/scene/Porter.h"
 
 namespace game {
 
@@ -127,7 +130,11 @@ void MapView::m_Update() {
     millstone->SetLocalRotation(millstone->LocalRotation() *
                                 engine::Transform::EulerToQuat(glm::vec3(0.0f, degrees, 0.0f)));
   }
-  // Porters walk here once they exist (only while the view's root is active).
+  if (engine::GameObject* go = ItemGO.Get(); go != nullptr && go->ActiveSelf()) {
+    for (Porter* porter : porterList) {
+      porter->m_Update();
+    }
+  }
   factoryUI->RefreshActive();
   for (const auto& [id, floor] : floorViews) {
     floor->RefreshActive();
@@ -167,6 +174,9 @@ void MapView::RefreshFloorUI() {
 }
 
 void MapView::RefreshSpeed(float speed) {
+  for (Porter* porter : porterList) {
+    porter->SetSpeed(speed);
+  }
   const float workerSpeed = CanWork() ? speed : 0.0f;
   for (const auto& [key, pole] : poleDic) {
     pole->SetSpeed(workerSpeed);
@@ -208,8 +218,26 @@ void MapView::ShowIncomeEffect() {
   }
 }
 
-void MapView::RefreshPorter(bool /*isAdd*/) {
-  // Porters are placed here once they walk; the box label and the workers' speed follow the box either way.
+void MapView::RefreshPorter(bool isAdd) {
+  engine::Transform* place = isAdd ? porterCreatePoint : porterEnterPoint;
+  for (int a = static_cast<int>(porterList.size()); mapInfo != nullptr && a < mapInfo->WorkerNumber(); ++a) {
+    engine::GameObject* go = ObjectPool::Instance().GetGO("Worker", "Porter", Trans, false);
+    if (go == nullptr) {
+      break;
+    }
+    Porter& porter = Util::AddMissingComponent<Porter>(*go);
+    const glm::vec3 base = place != nullptr ? place->Position() : glm::vec3(0.0f);
+    const glm::vec3 at = isAdd ? base : base + glm::vec3(static_cast<float>(a), 0.0f, 0.0f);
+    go->transform().SetPosition(at);
+    if (isAdd) {
+      ParticleMgr::Instance().CreateParticle(ParticleType::Fx_smoke, at);
+    }
+    porter.SetData(this, a);
+    porterList.push_back(&porter);
+  }
+  for (Porter* porter : porterList) {
+    porter->RefreshAnim();
+  }
   RefreshRockNumber();
 }
 

@@ -8,6 +8,8 @@
 //             factory, runs along the conveyor and lands in the box; porters claim it (GetMine), pick it
 //             up (RemoveWaitRock) and throw it into the car (AddCarRock); the 91st rock in the car sends it
 //             away and a new one drives in (ChangeCar).
+//   porters   walk ore from the box to the car (Porter), one per porter bought, made when the view is built
+//             or a porter is bought, never removed.
 //   floors    floor views (FloorView), the factory panel (FactoryUI), the drill and the earth layers that
 //             cover the floors not yet reachable.
 //
@@ -43,6 +45,7 @@ class FactoryUI;
 class FloorView;
 class IncomeLine;
 class MapInfo;
+class Porter;
 class Rock;
 
 class MapView {
@@ -116,6 +119,7 @@ public:
   [[nodiscard]] engine::Transform* MergeRoot() const { return mergeRoot; }
   [[nodiscard]] engine::Transform* Car() const { return trCar; }
   [[nodiscard]] engine::Text* CapacityLabel() const { return txtCapacity.Get(); }
+  [[nodiscard]] const std::vector<Porter*>& PorterList() const { return porterList; }
   [[nodiscard]] const std::vector<Rock*>& RockList() const { return rockList; }
   [[nodiscard]] const std::vector<Rock*>& BoxRocks() const { return boxRocks; }
   [[nodiscard]] const std::vector<Rock*>& WaitRocks() const { return waitRocks; }
@@ -150,6 +154,7 @@ private:
   engine::Transform* porterCreatePoint = nullptr;
   engine::Transform* sellPoint = nullptr;
   engine::WeakRef<engine::Animator> animProduct;
+  std::vector<Porter*> porterList; // index = porter id; pooled units that stay with the view for the run
   std::vector<Rock*> rockList;
   engine::Transform* rockRoot = nullptr;
   engine::WeakRef<engine::Text> txtCapacity;

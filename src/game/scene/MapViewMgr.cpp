@@ -13,6 +13,8 @@
 namespace game {
 
 void MapViewMgr::Init() {
+  m_NavMesh = std::make_unique<engine::NavMeshData>();
+  m_Instance = engine::NavMeshSystem::Add(*m_NavMesh);
   CreateCurMapView();
   InitMsg();
 }
@@ -78,12 +80,16 @@ void MapViewMgr::CreateCurMapView() {
 }
 
 void MapViewMgr::UpdateNavMesh() {
-  // The porters' walkable mesh is built here from the current view once porters walk on it.
+  if (m_NavMesh == nullptr) {
+    return;
+  }
+  engine::NavMeshSourceTag::CollectSources(m_Sources);
+  m_NavMesh->Rebuild(engine::NavMeshSystem::BuildSettings(0), m_Sources, QuantizedBounds());
 }
 
 glm::vec3 MapViewMgr::Quantize(const glm::vec3& v, const glm::vec3& quant) { return quant * glm::floor(v / quant); }
 
-Bounds MapViewMgr::QuantizedBounds() const {
+engine::NavBounds MapViewMgr::QuantizedBounds() const {
   const glm::vec3 p =
       curMapView != nullptr && curMapView->GetTrans() != nullptr ? curMapView->GetTrans()->Position() : glm::vec3(0.0f);
   return {Quantize(p, m_Size), m_Size};

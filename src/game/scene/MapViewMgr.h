@@ -15,6 +15,8 @@
 //   PorterNumberChange               RefreshPorter(true)
 //   RefreshSpeed {float}             RefreshSpeed(multiplier)
 //   ProductRock                      ProductMine
+// The porters' walkable mesh is one mesh object, registered once in Init and rebuilt in place from the
+// marked objects of the scene (NavMeshSourceTag) at start-up and on every map switch, never per frame.
 // Views are made from the pool ("Map" / "Map_<id>") the first time their map is current, and kept for the
 // run; a map whose template cannot be made has no view (logged by the pool), and the messages for it do
 // nothing. The build box of the walkable mesh follows the current view's root (QuantizedBounds): its centre
@@ -24,19 +26,18 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "game/frame/MsgArgs.h"
 #include "game/frame/Singleton.h"
 #include "game/scene/MapView.h"
 
 namespace game {
-
-struct Bounds {
-  glm::vec3 center{0.0f};
-  glm::vec3 size{0.0f};
-};
 
 class MapViewMgr : public Singleton<MapViewMgr> {
 public:
@@ -48,7 +49,7 @@ public:
 
   void CreateCurMapView();
   void UpdateNavMesh();
-  [[nodiscard]] Bounds QuantizedBounds() const;
+  [[nodiscard]] engine::NavBounds QuantizedBounds() const;
   [[nodiscard]] static glm::vec3 Quantize(const glm::vec3& v, const glm::vec3& quant);
 
   void AddWorker();
@@ -77,6 +78,9 @@ private:
   std::map<int, std::unique_ptr<MapView>> mapViewDic;
   MapView* curMapView = nullptr;
   glm::vec3 m_Size{200.0f, 20.0f, 200.0f};
+  std::unique_ptr<engine::NavMeshData> m_NavMesh;
+  engine::NavMeshInstance m_Instance;
+  std::vector<engine::NavBuildSource> m_Sources;
 };
 
 } // namespace game

@@ -17,6 +17,7 @@
 #include "game/frame/Util.h"
 #include "game/scene/FloorView.h"
 #include "game/scene/MapView.h"
+#include "game/scene/Porter.h"
 #include "game/scene/Rock.h"
 
 namespace game {
@@ -188,7 +189,11 @@ void MapView::ChangeCar() {
       .OnComplete([this] {
         ClearCarRocks();
         onAnim = false;
-        // Porters waiting at the sell point deliver into the new car once they walk.
+        for (Porter* porter : porterList) {
+          if (porter->State() == PorterState::WaitSell) {
+            porter->ChangeState(PorterState::Sell);
+          }
+        }
       });
 }
 
