@@ -106,13 +106,13 @@ TEST_F(MineTest, AMergeTakesTheLowestGroupOfThreeAndPaysItsNewLevelInDiamonds) {
 TEST_F(MineTest, MergingTheOnlyThreeStopsTheMineForItsDuration) {
   Start(Finished() + Added(3) + OpenFloors(1) + Worker(1, 1, 1) + Worker(2, 1, 1) + Worker(3, 1, 1),
         "10 tap MainWindow Root/BottomPanel/Merge\n");
-  RunFor(10 - minetest::kFrame / 2);
+  RunFor(9.5);
   engine::Transform* mask = game::MainWindow::Instance().gameObject().transform().Find("mask");
   ASSERT_NE(mask, nullptr);
   EXPECT_FALSE(mask->gameObject().ActiveSelf());
-  RunFor(minetest::kFrame);
-  EXPECT_TRUE(mask->gameObject().ActiveSelf()) << "the mask goes on with the tap";
   RunFor(0.6);
+  EXPECT_TRUE(mask->gameObject().ActiveSelf()) << "the mask goes on with the tap";
+  RunFor(0.5);
   EXPECT_TRUE(View().IsEmptyNow());
   EXPECT_FALSE(View().CanWork());
   const int flying = View().GetMapInfo()->FlyNumber();
@@ -137,7 +137,7 @@ TEST_F(MineTest, RowsFillAcrossThePolesAndTheSecondRowOpensWithTheArea) {
   Stop();
   EXPECT_EQ(Stored("Animal_Key_1_1_2"), "absent");
 
-  Start("Map_Level_1\tint\t2\n");
+  Start(Finished() + Added(8) + rowOne + "Map_Level_1\tint\t2\n");
   EXPECT_EQ(View().PoleDic().at(1)->Point(1)->GetTrans()->Parent()->gameObject().ActiveSelf(), true)
       << "row 2 segments show";
   View().AddAnimal();

@@ -24,7 +24,7 @@ class MineWorld : public ::testing::Test {
 protected:
   ~MineWorld() override { Stop(); }
 
-  // Starts the game over a store holding `stored` (dump lines); `script` is an input script (may be empty).
+  // Starts the game (one frame) over a store holding `stored` (dump lines); `script` is an input script (may be empty).
   void Start(const std::string& stored, const std::string& script = {}, float frame = kFrame) {
     if (!stored.empty()) {
       ASSERT_EQ(testsupport::LoadStore(save, stored), 0);
@@ -43,6 +43,7 @@ protected:
     m_runtime = std::make_unique<engine::Runtime>(options);
     m_session = std::make_unique<millstone::GameSession>(*m_runtime);
     ASSERT_TRUE(m_session->Start());
+    m_runtime->Frame(m_frame); // the start scene's components start in the first frame: the game is up after it
   }
   // Frames for `seconds` of game time.
   void RunFor(double seconds) {

@@ -288,6 +288,14 @@ void DrawLack(Picture& p) {
   p.Fill(Circle({0.5f, 0.74f}, 0.075f), Hex(0xFFFFFF));
 }
 
+// The upgrade-possible mark: a green arrow pointing up.
+void DrawArrow(Picture& p) {
+  const std::vector<Point> arrow = {{0.5f, 0.08f},  {0.9f, 0.5f},  {0.66f, 0.5f}, {0.66f, 0.92f},
+                                    {0.34f, 0.92f}, {0.34f, 0.5f}, {0.1f, 0.5f}};
+  p.Fill(Polygon(arrow, kOutline), kInk);
+  p.Fill(Polygon(arrow), Hex(0x4CC35A));
+}
+
 // The advert button: a film screen with a play triangle.
 void DrawAd(Picture& p) {
   p.Fill(RoundedBox({0.08f - kOutline, 0.2f - kOutline}, {0.92f + kOutline, 0.8f + kOutline}, 0.13f), kInk);
@@ -395,6 +403,7 @@ constexpr Sprite kSprites[] = {
     {"money2", 64, DrawFlyCoin},
     {"1", 64, DrawFlyDiamond},
     {"lack", 48, DrawLack},
+    {"arrow", 48, DrawArrow},
     {"ad", 64, DrawAd},
     {"check", 64, DrawCheck},
     {"close", 64, DrawClose},

@@ -6,7 +6,10 @@
 #include "game/frame/CoDelegator.h"
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
+#include "game/scene/FloorView.h"
 #include "game/scene/FxEarnProxy.h"
+#include "game/scene/IncomeLine.h"
+#include "game/scene/LvModelProxy.h"
 #include "game/scene/Porter.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
@@ -44,6 +47,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameOverWindow>();
   registry.Register<FxCoinProxy>();
   registry.Register<FxEarnProxy>();
+  // The mine: the floors, their level models, the income lines, the porters.
+  registry.Register<FloorView>();
+  registry.Register<LvModelProxy>();
+  registry.Register<IncomeLine>();
   registry.Register<Porter>();
 }
 
