@@ -204,6 +204,7 @@ void PrefStore::ReportAnotherKind(std::string_view key, const PrefValue& value, 
 bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 void PrefStore::MarkDirty(SlotMap::iterator it) {
+  ++m_changeCount;
   if (!it->second.dirty) {
     it->second.dirty = true;
     m_dirty.push_back(it);
@@ -252,6 +253,7 @@ void PrefStore::DeleteAll() {
   m_slots.clear();
   m_dirty.clear();
   m_clearPending = true;
+  ++m_changeCount;
 }
 
 std::uint64_t PrefStore::ChecksumOf(const SlotMap& slots) {
@@ -296,6 +298,7 @@ bool PrefStore::Save() {
   }
   m_dirty.clear();
   m_clearPending = false;
+  ++m_changeCount;
   return true;
 }
 
@@ -337,6 +340,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
   m_slots.swap(replacement);
   m_dirty.clear();
   m_clearPending = false;
+  ++m_changeCount;
   return true;
 }
 

@@ -7,6 +7,12 @@
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
 #include "game/scene/FxEarnProxy.h"
+#include "game/sdkbundle/AdManager.h"
+#include "game/sdkbundle/AdsHandler.h"
+#include "game/sdkbundle/BundleCoDelegator.h"
+#include "game/sdkbundle/CrashCallBack.h"
+#include "game/sdkbundle/VornSDKBundleBehaviour.h"
+#include "game/sdkbundle/VornSDKTime.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/LoadingWindow.h"
@@ -43,6 +49,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameOverWindow>();
   registry.Register<FxCoinProxy>();
   registry.Register<FxEarnProxy>();
+  // The SDK bundle: its start-up object, the crash hook, and what they attach.
+  registry.Register<VornSDKBundleBehaviour>("VornSDKBundleBehaviour");
+  registry.Register<CrashCallBack>("CrashCallBack");
+  registry.Register<VornSDKTime>("VornSDKTime");
+  registry.Register<AdManager>("AdManager");
+  registry.Register<AdsHandler>("AdsHandler");
 }
 
 } // namespace game
