@@ -125,19 +125,6 @@ std::string UtcStamp() {
   return text;
 }
 
-// The newest write time of the store's files (the database and its write-ahead log).
-std::optional<std::filesystem::file_time_type> StoreTime(const std::string& storePath) {
-  std::optional<std::filesystem::file_time_type> newest;
-  for (const std::string& path : {storePath, storePath + "-wal"}) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (!error && (!newest || time > *newest)) {
-      newest = time;
-    }
-  }
-  return newest;
-}
-
 // Reads "<word> <number>\n" at the front of text.
 std::optional<long> ReadCountLine(std::string_view& text, std::string_view word) {
   const size_t end = text.find('\n');
@@ -186,6 +173,7 @@ std::string CrashCopy::Serialize(const PrefStore& store) {
     return {};
   }
   std::string text(kHeader);
+  text += "base " + Hex(store.SavedChecksum()) + "\n";
   text += "clear ";
   text += store.ClearPending() ? "1\n" : "0\n";
   text += "set " + std::to_string(sets.size()) + "\n" + FormatDump(sets);
@@ -215,6 +203,11 @@ std::optional<CrashCopy::Changes> CrashCopy::Parse(std::string_view text, std::s
   }
   body.remove_prefix(kHeader.size());
   Changes changes;
+  if (!body.starts_with("base ") || body.size() < 22 || body[21] != '\n' ||
+      std::from_chars(body.data() + 5, body.data() + 21, changes.base, 16).ptr != body.data() + 21) {
+    return fail("has no \"base\" line");
+  }
+  body.remove_prefix(22);
   const std::optional<long> clear = ReadCountLine(body, "clear");
   if (!clear || *clear > 1) {
     return fail("has no \"clear 0\" or \"clear 1\" line");
@@ -257,14 +250,9 @@ CrashCopy::Recovery CrashCopy::Recover(PrefStore& store) {
   text << file.rdbuf();
   if (!file) {
     why = "cannot be read";
-  } else if (changes = Parse(text.str(), &why); changes) {
-    std::error_code error;
-    const auto sideTime = std::filesystem::last_write_time(side, error);
-    const auto storeTime = StoreTime(store.Path());
-    if (error || (storeTime && sideTime <= *storeTime)) {
-      why = "is older than the store (the store was saved after that crash)";
-      changes.reset();
-    }
+  } else if (changes = Parse(text.str(), &why); changes && changes->base != store.SavedChecksum()) {
+    why = "is older than the store (it builds on another saved state: the store was saved after it)";
+    changes.reset();
   }
   if (!changes) {
     std::string aside = side + ".bad-" + UtcStamp();

@@ -9,14 +9,17 @@
 // the signal again, so the process still dies of it. With nothing unsaved it writes nothing.
 //
 // On the next start, Recover (the runtime calls it once the store is open) looks for "<store>.crash":
-//   - valid (header, counts, checksum) and newer than the store's files: its changes are applied to the store
-//     in memory, the store is saved, the side file removed, and a line says how many changes came back;
+//   - valid (header, counts, checksum) and made on top of the store's saved state as it is now (its base is
+//     the store's SavedChecksum; a store saved after the copy was made has another): its changes are
+//     applied to the store in memory, the store is saved, the side file removed, and a line says how many
+//     changes came back;
 //   - anything else (truncated, a wrong checksum, older than the store, unreadable): moved aside to
 //     "<store>.crash.bad-<UTC yyyymmdd-hhmmss>" (never deleted) with one error line saying why; the store
 //     stays as last saved.
 //
 // The side file's text:
 //   millstone crash copy 1
+//   base <16 hex digits>            the store's SavedChecksum when the copy was made
 //   clear 0|1                       a DeleteAll among the unsaved changes (applied first)
 //   set N                           then N lines of the save dump's form (SaveDump.h): key, kind, value
 //   delete M                        then M lines "key<TAB>int<TAB>0" naming deleted keys
@@ -30,6 +33,7 @@
 // (no alternate stack): a stack overflow is not covered.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +52,7 @@ public:
   enum class Recovery { None, Applied, MovedAside };
 
   struct Changes {
+    std::uint64_t base = 0;
     bool clear = false;
     std::vector<PrefEntry> sets;
     std::vector<std::string> deletes;

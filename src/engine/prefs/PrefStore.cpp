@@ -97,10 +97,15 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path) {
   for (PrefEntry& entry : opened.entries) {
     store->m_slots.emplace_hint(store->m_slots.end(), std::move(entry.key), Slot{std::move(entry.value)});
   }
+  store->m_savedChecksum = ChecksumOf(store->m_slots);
   return store;
 }
 
-std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({}, nullptr)); }
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+  std::unique_ptr<PrefStore> store(new PrefStore({}, nullptr));
+  store->m_savedChecksum = ChecksumOf(store->m_slots);
+  return store;
+}
 
 PrefStore& PrefStore::Current() {
   RunStores& stores = Stores();
@@ -287,6 +292,7 @@ bool PrefStore::Save() {
       return false;
     }
   }
+  m_savedChecksum = ChecksumOf(m_slots);
 
   // Memory and disk agree again: tombstones go, the rest is clean.
   for (const SlotMap::iterator& it : m_dirty) {
@@ -338,6 +344,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
     }
   }
   m_slots.swap(replacement);
+  m_savedChecksum = ChecksumOf(m_slots);
   m_dirty.clear();
   m_clearPending = false;
   ++m_changeCount;
