@@ -41,10 +41,11 @@ AdsSpecResult ParseAdsSpec(std::string_view spec) {
     settings.fill = 0;
     return {settings, {}};
   }
-  while (!spec.empty()) {
+  for (bool more = true; more;) {
     const size_t comma = spec.find(',');
     const std::string_view item = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+    more = comma != std::string_view::npos;
+    spec = more ? spec.substr(comma + 1) : std::string_view{};
     const size_t equals = item.find('=');
     const std::string_view name = item.substr(0, equals);
     const std::optional<float> value =
@@ -77,6 +78,10 @@ TestAdNetwork::~TestAdNetwork() {
   }
   m_wake.notify_one();
   m_thread.join();
+  // Its close button calls this network: the overlay goes with it.
+  if (GameObject* root = m_overlay.Get()) {
+    Object::Destroy(root);
+  }
 }
 
 void TestAdNetwork::Initialize(std::function<void()> done) {
@@ -238,9 +243,6 @@ void TestAdNetwork::NetworkThread() {
 }
 
 void TestAdNetwork::ShowOverlay(AdFormat format) {
-  if (Scene::Active().FindRoot("Advert") == nullptr) {
-    m_overlay = nullptr;
-  }
   if (!m_overlay) {
     GameObject& root = CreateUiObject("Advert");
     Scene::Active().DontDestroyOnLoad(root);
