@@ -201,7 +201,7 @@ TEST_F(AdvertRunTest, APurchaseSurvivesAKillWithSigsegvAndIsThereOnTheNextStart)
                                               m_dir.Path("out"));
   ASSERT_TRUE(WaitForLog(m_dir.Path("log"), "Cannot take the screenshot mark.png"));
   kill(pid, SIGSEGV);
-  EXPECT_EQ(testsupport::WaitForExit(pid), -1) << "the run still dies of the signal";
+  EXPECT_NE(testsupport::WaitForExit(pid), 0) << "the run still dies of the signal (a sanitizer reports it first)";
   EXPECT_EQ(DumpStore(save).count("Upgrade_Level_Add_1"), 0u) << "not saved before the crash";
   ASSERT_TRUE(std::ifstream(save + ".crash").good());
 
