@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   std::optional<double> seconds;
   std::optional<int> language;
   std::string dumpSave;
+  std::string adsSpec;
   std::vector<std::string> loadSave;
 
   app.add_flag("--headless", options.headless, "No window and no GPU; fixed frame time, as fast as possible");
@@ -84,7 +85,13 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.scriptPath, "An input script to play")->check(CLI::ExistingFile);
   app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
   app.add_option("--log", options.logPath, "Also write the log to this file");
-  app.add_option("--analytics", options.analyticsPath, "Write the analytics events to this file (JSON lines)");
+  app.add_option("--analytics", options.analyticsPath,
+                 "Write the analytics events to this file (JSON lines; default: analytics.jsonl beside the store)");
+  app.add_option("--ads", adsSpec,
+                 "The local test ad network: fill=P,load=S,show=S (fill probability 0..1, seconds to load, seconds "
+                 "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
+                 "--seed")
+      ->check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
   app.add_option("--width", options.width, "Window width in pixels")
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
@@ -112,6 +119,9 @@ int main(int argc, char** argv) {
   options.seconds = seconds;
   options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
   options.language = language;
+  if (!adsSpec.empty()) {
+    options.ads = *engine::ParseAdsSpec(adsSpec).settings;
+  }
 
   const millstone::DataFolderResult data =
       millstone::FindDataFolder(options.dataDir, millstone::ExecutableFolder(argv[0]), MILLSTONE_INSTALLED_DATA_DIR);

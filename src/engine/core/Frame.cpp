@@ -29,4 +29,16 @@ void FrameLoop::RunFrame(float unscaledDeltaTime) {
   }
 }
 
+void FrameLoop::RunCoveredFrame(float unscaledDeltaTime) {
+  const float timeScale = Time::TimeScale();
+  Time::SetTimeScale(0);
+  Time::Advance(unscaledDeltaTime);
+  Time::SetTimeScale(timeScale);
+  for (FramePhase phase : {FramePhase::PlatformEvents, FramePhase::Render}) {
+    for (const System& system : m_systems[static_cast<size_t>(phase)]) {
+      system();
+    }
+  }
+}
+
 } // namespace engine

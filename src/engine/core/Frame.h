@@ -50,6 +50,10 @@ public:
 
   // One whole frame. unscaledDeltaTime in seconds (the host's frame time).
   void RunFrame(float unscaledDeltaTime);
+  // A frame while something outside the game covers it (a full-screen advert): the clock advances with the
+  // game's time standing still (scaled time 0), and only PlatformEvents and Render run; no component, routine,
+  // tween, animator or agent moves.
+  void RunCoveredFrame(float unscaledDeltaTime);
 
   [[nodiscard]] Scene& scene() const { return m_scene; }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/TestAdNetwork.h"
+
 namespace engine {
 
 struct HostOptions {
@@ -22,8 +24,9 @@ struct HostOptions {
   std::string scriptPath;
   std::string screenshotPath; // a PNG of the last frame, written at quit
   std::string logPath;
-  std::string analyticsPath;
-  int width = 540; // window size in pixels
+  std::string analyticsPath; // empty: analytics.jsonl beside the store
+  TestAdSettings ads;        // the local test ad network (--ads)
+  int width = 540;           // window size in pixels
   int height = 960;
   double autosaveSeconds = 30; // save changed preferences this often (real time); <= 0: never
   std::string startScene = "Start";

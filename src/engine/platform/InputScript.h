@@ -1,6 +1,8 @@
 // InputScript: the text form of a scripted session, for tests, tools and reproducing bugs.
 //
 // One command per line: `<game-seconds> <command> [args]`; `#` starts a comment, blank lines are skipped.
+// The seconds are game time plus the time adverts covered the game (the game's time stands still behind
+// one, Runtime.h), so a script can tap the test advert: `tap Advert Close` closes it before its end.
 // Commands: tap WINDOW PATH, tap-at X Y, down X Y, move X Y, up X Y, drag X0 Y0 X1 Y1 SECONDS,
 // focus-lost, focus-gained, pause, resume, back, screenshot PATH, quit. Coordinates are pixels of the 540x960
 // reference screen, origin top left. `tap WINDOW PATH` presses and releases at the centre of the element

@@ -1,8 +1,10 @@
 #include "engine/platform/Runtime.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -10,8 +12,12 @@
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/prefs/CrashCopy.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Social.h"
+#include "engine/services/TestAdNetwork.h"
 
 namespace engine {
 
@@ -25,6 +31,16 @@ std::optional<std::string> ReadFile(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The run's name in the analytics lines: its UTC start and its seed ("20251218T120000Z-1").
+std::string SessionName(std::uint32_t seed) {
+  const std::time_t start = Clock::UtcNow().time_since_epoch().count();
+  std::tm utc{};
+  gmtime_r(&start, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return std::string(text) + "-" + std::to_string(seed);
 }
 
 } // namespace
@@ -42,13 +58,16 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   Random::Seed(m_options.seed);
   DeviceInfo::SetLanguageOverride(m_options.language);
   PointerInput::Clear();
-  Analytics::Open(m_options.analyticsPath);
-
   const std::string savePath =
       m_options.savePath.empty()
           ? DefaultPaths::SaveFile(m_options.organization, m_options.application, m_options.fallbackSaveFile)
           : m_options.savePath;
+  Analytics::Open(m_options.analyticsPath.empty() ? Analytics::DefaultPathBeside(savePath) : m_options.analyticsPath,
+                  SessionName(m_options.seed));
+  AdNetwork::Install(std::make_unique<TestAdNetwork>(m_options.ads, m_options.seed));
   m_prefs = PrefStore::OpenFile(savePath);
+  // The unsaved progress of a run that crashed comes back before anything reads the store.
+  CrashCopy::Recover(*m_prefs);
   PrefStore::SetCurrent(m_prefs.get());
   Scene::SetActive(&m_scene);
 
@@ -71,6 +90,8 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
 }
 
 Runtime::~Runtime() {
+  CrashCopy::Disarm();
+  AdNetwork::Install(nullptr); // its thread ends before the scene its overlay lives in
   m_scene.Clear();
   Scene::SetActive(nullptr);
   PrefStore::SetCurrent(nullptr);
@@ -81,7 +102,11 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   if (m_quit) {
     return false;
   }
-  m_loop.RunFrame(unscaledDeltaTime);
+  if (AdNetwork::Current().Covering()) {
+    m_loop.RunCoveredFrame(unscaledDeltaTime);
+  } else {
+    m_loop.RunFrame(unscaledDeltaTime);
+  }
   if (!m_pendingScreenshots.empty()) {
     TakePendingScreenshots(); // after the Render phase: the frame just drawn
   }
@@ -92,6 +117,8 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   if (m_quitRequested) {
     Quit();
   }
+  // A whole frame's changes, ready for a crash handler to write (CrashCopy.h).
+  CrashCopy::Refresh(*m_prefs);
   return !m_quit;
 }
 
@@ -110,12 +137,33 @@ void Runtime::PlatformEvents() {
     Deliver(event);
   }
   m_appEvents.clear();
+  TickAdNetwork();
+  Social::Tick();
   RunScript();
 }
 
+void Runtime::TickAdNetwork() {
+  AdNetwork& network = AdNetwork::Current();
+  if (network.Covering() && !m_covered) {
+    m_covered = true;
+    m_scene.SendApplicationFocus(false);
+    m_scene.SendApplicationPause(true);
+  } else if (!network.Covering() && m_covered) {
+    m_covered = false;
+    m_scene.SendApplicationPause(false);
+    m_scene.SendApplicationFocus(true);
+  }
+  if (m_covered) {
+    m_coveredTime += Time::UnscaledDeltaTime();
+  }
+  network.Tick();
+}
+
+double Runtime::ScriptTime() const { return Time::GameTime() + m_coveredTime; }
+
 void Runtime::RunScript() {
   AdvanceDrag();
-  while (m_nextCommand < m_script.size() && m_script[m_nextCommand].time <= Time::GameTime() + 1e-9) {
+  while (m_nextCommand < m_script.size() && m_script[m_nextCommand].time <= ScriptTime() + 1e-9) {
     Execute(m_script[m_nextCommand]);
     ++m_nextCommand;
   }
@@ -145,7 +193,7 @@ void Runtime::Execute(const ScriptCommand& command) {
   case Kind::Move: push(PointerEvent::Kind::Move, point(0)); return;
   case Kind::Up: push(PointerEvent::Kind::Up, point(0)); return;
   case Kind::Drag:
-    m_drag = {point(0), point(2), Time::GameTime(), command.numbers[4], true};
+    m_drag = {point(0), point(2), ScriptTime(), command.numbers[4], true};
     push(PointerEvent::Kind::Down, m_drag.from);
     return;
   case Kind::FocusLost: Deliver(AppEvent::FocusLost); return;
@@ -162,7 +210,7 @@ void Runtime::AdvanceDrag() {
   if (!m_drag.active) {
     return;
   }
-  const double elapsed = Time::GameTime() - m_drag.start;
+  const double elapsed = ScriptTime() - m_drag.start;
   if (elapsed + 1e-9 >= m_drag.duration) {
     PointerInput::Push({PointerEvent::Kind::Move, m_drag.to, 0});
     PointerInput::Push({PointerEvent::Kind::Up, m_drag.to, 0});
@@ -180,6 +228,9 @@ void Runtime::Deliver(AppEvent event) {
   case AppEvent::Pause: m_scene.SendApplicationPause(true); break;
   case AppEvent::Resume: m_scene.SendApplicationPause(false); break;
   case AppEvent::Back:
+    if (AdNetwork::Current().CloseAdvert()) {
+      break;
+    }
     if (m_backHandler) {
       m_backHandler();
     }
@@ -195,6 +246,7 @@ void Runtime::Autosave() {
     return;
   }
   m_lastSaveRealTime = Time::RealTime();
+  Analytics::Flush();
   if (m_prefs->Save()) {
     Log::Debug("Autosave: progress saved to " + m_prefs->Path());
   } else {
@@ -222,6 +274,7 @@ void Runtime::Quit() {
   TakePendingScreenshots();
   m_scene.SendApplicationQuit();
   m_savedAtQuit = m_prefs->Save();
+  Analytics::Flush();
   if (m_savedAtQuit) {
     Log::Info("Quit after " + std::to_string(Time::FrameCount()) + " frames; progress saved to " + m_prefs->Path());
   } else {

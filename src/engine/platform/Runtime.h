@@ -14,6 +14,18 @@
 // whole frame: the autosave (changed preferences, every autosaveSeconds of real time) and, if a quit
 // was asked for, the quit: OnApplicationQuit on every component, then the store is saved. Whether that last
 // save held is the run's exit status (ExitStatus), which the hosts return.
+//
+// Adverts. The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the
+// seed) and ticks it first in every frame. A frame that starts while an advert covers the game is a covered
+// frame (FrameLoop::RunCoveredFrame): the game's time stands still and nothing of it runs. The first covered
+// frame gives the scene focus loss, then pause (the game saves its store on focus loss); the first frame after
+// the advert gives resume, then focus. While covered, the back key closes the advert. The input script's clock
+// is game time plus the time adverts covered the game, so a script can tap the advert ("tap Advert Close")
+// and is unchanged for a run without adverts.
+//
+// Crashes. Before anything reads the store, a crash copy the last run left beside it is applied or moved
+// aside (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store
+// changed (CrashCopy::Refresh; it is armed by the game through the native bridge).
 #pragma once
 
 #include <functional>
@@ -94,6 +106,9 @@ private:
   // after the Render phase, so the screenshotter reads the frame just drawn.
   void TakePendingScreenshots();
   void Quit();
+  // The covering advert's focus and pause changes, then the network's step.
+  void TickAdNetwork();
+  [[nodiscard]] double ScriptTime() const;
 
   EngineContext m_context; // first in, last out: everything below lives in it
   HostOptions m_options;
@@ -114,6 +129,8 @@ private:
   bool m_quitRequested = false;
   bool m_quit = false;
   bool m_savedAtQuit = false;
+  bool m_covered = false;   // the game is behind an advert (it had focus loss and pause)
+  double m_coveredTime = 0; // seconds adverts covered the game, for the script clock
 };
 
 } // namespace engine

@@ -97,10 +97,15 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path) {
   for (PrefEntry& entry : opened.entries) {
     store->m_slots.emplace_hint(store->m_slots.end(), std::move(entry.key), Slot{std::move(entry.value)});
   }
+  store->m_savedChecksum = ChecksumOf(store->m_slots);
   return store;
 }
 
-std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({}, nullptr)); }
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+  std::unique_ptr<PrefStore> store(new PrefStore({}, nullptr));
+  store->m_savedChecksum = ChecksumOf(store->m_slots);
+  return store;
+}
 
 PrefStore& PrefStore::Current() {
   RunStores& stores = Stores();
@@ -204,6 +209,7 @@ void PrefStore::ReportAnotherKind(std::string_view key, const PrefValue& value, 
 bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 void PrefStore::MarkDirty(SlotMap::iterator it) {
+  ++m_changeCount;
   if (!it->second.dirty) {
     it->second.dirty = true;
     m_dirty.push_back(it);
@@ -252,6 +258,7 @@ void PrefStore::DeleteAll() {
   m_slots.clear();
   m_dirty.clear();
   m_clearPending = true;
+  ++m_changeCount;
 }
 
 std::uint64_t PrefStore::ChecksumOf(const SlotMap& slots) {
@@ -285,6 +292,7 @@ bool PrefStore::Save() {
       return false;
     }
   }
+  m_savedChecksum = ChecksumOf(m_slots);
 
   // Memory and disk agree again: tombstones go, the rest is clean.
   for (const SlotMap::iterator& it : m_dirty) {
@@ -296,6 +304,7 @@ bool PrefStore::Save() {
   }
   m_dirty.clear();
   m_clearPending = false;
+  ++m_changeCount;
   return true;
 }
 
@@ -335,8 +344,10 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
     }
   }
   m_slots.swap(replacement);
+  m_savedChecksum = ChecksumOf(m_slots);
   m_dirty.clear();
   m_clearPending = false;
+  ++m_changeCount;
   return true;
 }
 

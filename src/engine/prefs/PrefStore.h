@@ -100,6 +100,18 @@ public:
   // The file behind the store; empty for an in-memory store.
   [[nodiscard]] const std::string& Path() const { return m_path; }
 
+  // For the crash copy (CrashCopy.h): a count that moves with every change and every save, whether a
+  // DeleteAll is unsaved, each unsaved change (key, value; null for a deleted key), and the checksum of the
+  // state last read from or written to the file, which those changes build on.
+  [[nodiscard]] std::uint64_t ChangeCount() const { return m_changeCount; }
+  [[nodiscard]] std::uint64_t SavedChecksum() const { return m_savedChecksum; }
+  [[nodiscard]] bool ClearPending() const { return m_clearPending; }
+  template <class Visit> void ForEachUnsaved(Visit&& visit) const {
+    for (const SlotMap::iterator& it : m_dirty) {
+      visit(std::string_view(it->first), it->second.live ? &it->second.value : nullptr);
+    }
+  }
+
 private:
   // A deleted key stays as a tombstone (live = false) until the save that deletes it on disk.
   struct Slot {
@@ -128,6 +140,8 @@ private:
   SlotMap m_slots;
   std::vector<SlotMap::iterator> m_dirty; // slots changed since the last save, each once
   bool m_clearPending = false;            // DeleteAll since the last save: the save empties the table first
+  std::uint64_t m_changeCount = 0;        // see ChangeCount
+  std::uint64_t m_savedChecksum = 0;      // see SavedChecksum
 };
 
 } // namespace engine

@@ -1,10 +1,17 @@
-// Analytics: where the game's design and advert events go. On this desktop build they are written as
-// JSON lines to the file given with --analytics (nothing is sent anywhere), and every event is also
-// logged at debug level. Tests read the lines back, or put an AnalyticsCapture on the stack.
+// Analytics: where the game's design, advert and social events go. On this desktop build they are written
+// as JSON lines (one object per event) to the file given with --analytics, by default analytics.jsonl beside
+// the store (nothing is sent anywhere), and every event is also logged at debug level. Tests read the lines
+// back (tools/funnel reads them too), or put an AnalyticsCapture on the stack.
 //
-//   {"time":12.5,"kind":"design","event":"level:1:2"}
-//   {"time":40.0,"kind":"design","event":"MinutesPlayed","value":3}
-//   {"time":41.0,"kind":"ad","event":"show","format":"Reward","placement":"Bonus","network":"test"}
+//   {"time":12.5,"session":"20251218T120000Z-1","kind":"design","name":"production:1:2"}
+//   {"time":40.0,"session":"20251218T120000Z-1","kind":"design","name":"minutes:3"}
+//   {"time":41.0,"session":"...","kind":"ad","name":"show","parameters":{"type":"interstitial",
+//    "network":"Admob","placement":"ad_Total_Interstitial_Showed"}}
+//   {"time":41.2,"session":"...","kind":"social","name":"ad_Reward_Count_1"}
+// time is the run's game time in seconds; session names the run (its UTC start and its seed).
+//
+// Lines are collected in memory and written when the store is flushed (Flush: the game's saves, the
+// runtime's autosave and quit) and when the file is closed, so a frame never waits on the disk.
 #pragma once
 
 #include <optional>
@@ -15,20 +22,26 @@
 namespace engine {
 
 struct AnalyticsEvent {
-  std::string kind;  // "design" or "ad"
+  std::string kind;  // "design", "ad" or "social"
   std::string event; // the event name
   std::optional<double> value;
-  std::vector<std::pair<std::string, std::string>> fields; // extra text fields, in order
+  std::vector<std::pair<std::string, std::string>> fields; // parameters, in order
 };
 
 class Analytics {
 public:
-  // Opens (appends to) the JSON-lines file; an empty path writes no file.
-  static void Open(const std::string& path);
+  // Opens (appends to) the JSON-lines file; an empty path writes no file. `session` names the run.
+  static void Open(const std::string& path, std::string session = {});
+  // Writes what is collected and closes the file.
   static void Close();
+  // Writes the collected lines to the file.
+  static void Flush();
+  // The default file for a store at savePath: analytics.jsonl in the same folder.
+  [[nodiscard]] static std::string DefaultPathBeside(const std::string& savePath);
 
   static void DesignEvent(std::string_view event, std::optional<double> value = std::nullopt);
   static void AdEvent(std::string_view event, std::vector<std::pair<std::string, std::string>> fields);
+  static void SocialEvent(std::string_view event, std::vector<std::pair<std::string, std::string>> fields = {});
   static void Record(const AnalyticsEvent& event);
 };
 
@@ -41,6 +54,8 @@ public:
   AnalyticsCapture& operator=(const AnalyticsCapture&) = delete;
   [[nodiscard]] const std::vector<AnalyticsEvent>& Events() const { return m_events; }
   [[nodiscard]] bool Contains(std::string_view event) const;
+  // How many events of that name were recorded.
+  [[nodiscard]] int Count(std::string_view event) const;
 
 private:
   friend class Analytics;

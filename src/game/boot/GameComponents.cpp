@@ -11,6 +11,12 @@
 #include "game/scene/IncomeLine.h"
 #include "game/scene/LvModelProxy.h"
 #include "game/scene/Porter.h"
+#include "game/sdkbundle/AdManager.h"
+#include "game/sdkbundle/AdsHandler.h"
+#include "game/sdkbundle/BundleCoDelegator.h"
+#include "game/sdkbundle/CrashCallBack.h"
+#include "game/sdkbundle/VornSDKBundleBehaviour.h"
+#include "game/sdkbundle/VornSDKTime.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/LoadingWindow.h"
@@ -52,6 +58,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LvModelProxy>();
   registry.Register<IncomeLine>();
   registry.Register<Porter>();
+  // The SDK bundle: its start-up object, the crash hook, and what they attach.
+  registry.Register<VornSDKBundleBehaviour>("VornSDKBundleBehaviour");
+  registry.Register<CrashCallBack>("CrashCallBack");
+  registry.Register<VornSDKTime>("VornSDKTime");
+  registry.Register<AdManager>("AdManager");
+  registry.Register<AdsHandler>("AdsHandler");
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/frame/LocalSave.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
 #include "game/frame/NumberText.h"
 
 namespace game {
@@ -28,6 +29,7 @@ void LocalSave::SetDouble(std::string_view key, double value) {
 }
 
 bool LocalSave::SaveAll() {
+  engine::Analytics::Flush(); // the events reach their file with the progress they describe
   if (Store().Save()) {
     engine::Log::Debug("LocalSave.SaveAll: progress saved");
     return true;
