@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/AnimatorControllerReader.h"
 #include "engine/core/Frame.h"
 #include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,18 @@ glm::vec3 Sample(const std::vector<AnimKey>& keys, float t) {
 
 Animator::~Animator() { LiveList<Animator>::Remove(this); }
 
+void Animator::Awake() { LoadControllerPath(); }
+
+void Animator::LoadControllerPath() {
+  if (controllerPath.empty()) {
+    return; // a path set later is loaded on the first step after it
+  }
+  m_pathLoaded = true;
+  if (!m_controller) {
+    SetController(AnimatorControllerReader::Load(controllerPath));
+  }
+}
+
 void Animator::OnEnable() { LiveList<Animator>::Add(this); }
 void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
 
@@ -51,6 +64,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     RestorePose();
   }
   m_controller = std::move(controller);
+  m_pathLoaded = true;
   m_bindings.clear();
   m_restPose.clear();
   m_restCaptured.clear();
@@ -225,6 +239,9 @@ void Animator::CheckTransitions() {
 }
 
 void Animator::Advance(float dt) {
+  if (!m_pathLoaded && !controllerPath.empty()) {
+    LoadControllerPath();
+  }
   if (!m_controller || m_state < 0) {
     return;
   }
