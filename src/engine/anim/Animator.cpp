@@ -48,6 +48,12 @@ void Animator::LoadControllerPath() {
   }
 }
 
+void Animator::EnsureController() {
+  if (!m_pathLoaded && !controllerPath.empty()) {
+    LoadControllerPath();
+  }
+}
+
 void Animator::OnEnable() { LiveList<Animator>::Add(this); }
 void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
 
@@ -90,6 +96,7 @@ int Animator::Parameter(std::string_view name, AnimParameterType type, const cha
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Trigger, "SetTrigger");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = 1;
@@ -97,6 +104,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Trigger, "ResetTrigger");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = 0;
@@ -104,6 +112,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Bool, "SetBool");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = value ? 1 : 0;
@@ -122,6 +131,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
+  EnsureController();
   const int state = m_controller ? m_controller->FindState(stateName) : -1;
   if (state < 0) {
     Log::Warning("Animator on '" + gameObject().Name() + "': Play(\"" + std::string(stateName) +
@@ -239,9 +249,7 @@ void Animator::CheckTransitions() {
 }
 
 void Animator::Advance(float dt) {
-  if (!m_pathLoaded && !controllerPath.empty()) {
-    LoadControllerPath();
-  }
+  EnsureController();
   if (!m_controller || m_state < 0) {
     return;
   }

@@ -18,9 +18,9 @@
 //
 // Every setting is a plain setter or field, for the component registry: controller, speed, unscaledTime.
 // A template names its controller by resource path ({ "type": "Animator", "controller": "Anim/Worker" },
-// AnimatorControllerReader.h): the animator loads it when it wakes, or on its first step when the path
-// was set later; a path that cannot be used leaves it without a controller (the reader logged why).
-// SetController in code wins over the path. The run's thread only.
+// AnimatorControllerReader.h): the animator loads it when it wakes or, when the path was set later, at its
+// next step, parameter or Play call; a path that cannot be used leaves it without a controller (the reader
+// logged why). SetController in code wins over the path. The run's thread only.
 #pragma once
 
 #include <memory>
@@ -93,6 +93,7 @@ private:
   };
 
   void LoadControllerPath();
+  void EnsureController(); // loads controllerPath if it was set and not loaded yet
   void Bind();
   void RestorePose();
   void ResetParameters();
