@@ -7,6 +7,9 @@
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/SoundMgr.h"
 #include "game/scene/FxEarnProxy.h"
+#include "game/scene/PlayAnimProxy.h"
+#include "game/scene/Rock.h"
+#include "game/scene/Worker.h"
 #include "game/ui/BattleWindow.h"
 #include "game/ui/GameOverWindow.h"
 #include "game/ui/LoadingWindow.h"
@@ -43,6 +46,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameOverWindow>();
   registry.Register<FxCoinProxy>();
   registry.Register<FxEarnProxy>();
+  // The mine's units.
+  registry.Register<Worker>();
+  registry.Register<Rock>();
+  registry.Register<PlayAnimProxy>();
 }
 
 } // namespace game
