@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/AnimatorControllerReader.h"
 #include "engine/core/Frame.h"
 #include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,24 @@ glm::vec3 Sample(const std::vector<AnimKey>& keys, float t) {
 
 Animator::~Animator() { LiveList<Animator>::Remove(this); }
 
+void Animator::Awake() { LoadControllerPath(); }
+
+void Animator::LoadControllerPath() {
+  if (controllerPath.empty()) {
+    return; // a path set later is loaded on the first step after it
+  }
+  m_pathLoaded = true;
+  if (!m_controller) {
+    SetController(AnimatorControllerReader::Load(controllerPath));
+  }
+}
+
+void Animator::EnsureController() {
+  if (!m_pathLoaded && !controllerPath.empty()) {
+    LoadControllerPath();
+  }
+}
+
 void Animator::OnEnable() { LiveList<Animator>::Add(this); }
 void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
 
@@ -51,6 +70,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     RestorePose();
   }
   m_controller = std::move(controller);
+  m_pathLoaded = true;
   m_bindings.clear();
   m_restPose.clear();
   m_restCaptured.clear();
@@ -76,6 +96,7 @@ int Animator::Parameter(std::string_view name, AnimParameterType type, const cha
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Trigger, "SetTrigger");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = 1;
@@ -83,6 +104,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Trigger, "ResetTrigger");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = 0;
@@ -90,6 +112,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+  EnsureController();
   const int index = Parameter(name, AnimParameterType::Bool, "SetBool");
   if (index >= 0) {
     m_parameters[static_cast<size_t>(index)] = value ? 1 : 0;
@@ -108,6 +131,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
+  EnsureController();
   const int state = m_controller ? m_controller->FindState(stateName) : -1;
   if (state < 0) {
     Log::Warning("Animator on '" + gameObject().Name() + "': Play(\"" + std::string(stateName) +
@@ -225,6 +249,7 @@ void Animator::CheckTransitions() {
 }
 
 void Animator::Advance(float dt) {
+  EnsureController();
   if (!m_controller || m_state < 0) {
     return;
   }

@@ -17,10 +17,14 @@
 // at once; the new pose is written on the next step. No game code runs during the walk.
 //
 // Every setting is a plain setter or field, for the component registry: controller, speed, unscaledTime.
-// The run's thread only.
+// A template names its controller by resource path ({ "type": "Animator", "controller": "Anim/Worker" },
+// AnimatorControllerReader.h): the animator loads it when it wakes or, when the path was set later, at its
+// next step, parameter or Play call; a path that cannot be used leaves it without a controller (the reader
+// logged why). SetController in code wins over the path. The run's thread only.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +46,8 @@ public:
 
   [[nodiscard]] std::string_view TypeName() const override { return "Animator"; }
 
-  bool unscaledTime = false; // true: steps with unscaled time (UI animations while the game is paused)
+  bool unscaledTime = false;  // true: steps with unscaled time (UI animations while the game is paused)
+  std::string controllerPath; // resource path of the controller file ("Anim/Worker"); "" for none
 
   // A new controller starts from its entry state with default parameters; the pose of the old one is
   // set back to rest first. Null stops animating.
@@ -76,6 +81,7 @@ public:
   static void RegisterFrameSystems(FrameLoop& loop);
 
 protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -86,6 +92,8 @@ private:
     glm::vec3 scale{1};
   };
 
+  void LoadControllerPath();
+  void EnsureController(); // loads controllerPath if it was set and not loaded yet
   void Bind();
   void RestorePose();
   void ResetParameters();
@@ -104,6 +112,7 @@ private:
   float m_time = 0; // seconds into the current loop of the clip
   int m_loops = 0;  // whole plays of a looping clip so far
   bool m_bound = false;
+  bool m_pathLoaded = false; // controllerPath was resolved, or SetController chose a controller
 };
 
 } // namespace engine

@@ -6,7 +6,7 @@
 // entry state. There is no blending: a transition switches state at once, and keys are interpolated
 // linearly (rotations angle by angle, so a key pair 0 -> 360 is a whole turn).
 //
-// Ownership and order: fill an AnimatorControllerDesc (in code, or the resources module from a data
+// Ownership and order: fill an AnimatorControllerDesc (in code, or AnimatorControllerReader from a data
 // file), then AnimatorController::Create checks it and resolves every name to an index once. The result
 // is immutable and shared (std::shared_ptr<const AnimatorController>) by every Animator that plays it,
 // so 200 units share one copy. Bad data is reported with `source` (the file or template) in each log line

@@ -151,7 +151,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     return; // already registered
   }
   RegisterParticles(registry);
-  registry.Register<Animator>("Animator").Field("unscaledTime", &Animator::unscaledTime);
+  registry.Register<Animator>("Animator")
+      .Field("unscaledTime", &Animator::unscaledTime)
+      .Field("controller", &Animator::controllerPath); // "Anim/<name>", a controller file
   registry.Register<AudioSource>("AudioSource")
       .Field("loop", &AudioSource::loop)
       .Field("playOnEnable", &AudioSource::playOnEnable);

@@ -10,7 +10,10 @@
 #include "game/scene/FxEarnProxy.h"
 #include "game/scene/IncomeLine.h"
 #include "game/scene/LvModelProxy.h"
+#include "game/scene/PlayAnimProxy.h"
 #include "game/scene/Porter.h"
+#include "game/scene/Rock.h"
+#include "game/scene/Worker.h"
 #include "game/sdkbundle/AdManager.h"
 #include "game/sdkbundle/AdsHandler.h"
 #include "game/sdkbundle/BundleCoDelegator.h"
@@ -64,6 +67,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<VornSDKTime>("VornSDKTime");
   registry.Register<AdManager>("AdManager");
   registry.Register<AdsHandler>("AdsHandler");
+  // The mine's units.
+  registry.Register<Worker>();
+  registry.Register<Rock>();
+  registry.Register<PlayAnimProxy>();
 }
 
 } // namespace game
