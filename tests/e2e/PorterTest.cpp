@@ -8,12 +8,12 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "MineWorld.h"
 #include "game/economy/MapInfo.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Util.h"
 #include "game/scene/Porter.h"
 #include "game/scene/Rock.h"
-#include "MineWorld.h"
 
 namespace {
 
@@ -169,10 +169,10 @@ TEST_F(PorterTest, FivePortersOnARichMapNeverGetStuck) {
       last[static_cast<size_t>(id)] = now;
     }
     if (View().Car() != car) {
+      EXPECT_GE(View().CarRocks().size(), 91u) << "a car leaves with its 91st rock";
       car = View().Car();
       ++cars;
     }
-    ASSERT_LE(View().CarRocks().size(), 91u);
     if (frame % 200 == 0) {
       const game::MapInfo& info = *View().GetMapInfo();
       ASSERT_EQ(info.FlyNumber(), static_cast<int>(View().RockList().size()));

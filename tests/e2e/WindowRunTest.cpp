@@ -2,6 +2,7 @@
 // the tutorial's first worker with the new-worker window, paid workers and income, the free first porter,
 // and with a rich store the new area, the second map's unlock and its selection. Every tap must find its
 // element (a missing one is logged as "no element"), so a window that did not open or close fails here.
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -40,6 +41,11 @@ protected:
     EXPECT_EQ(m_log.find("no element"), std::string::npos) << "a tap missed its element:\n" << m_log;
     EXPECT_EQ(m_log.find("[error]"), std::string::npos) << m_log;
   }
+  double StoredNumber(const std::string& key) const { return std::stod(Stored(key).substr(Stored(key).find(' ') + 1)); }
+  // A few level-1 passes of an income line: a whole number of gold pieces from 0 to 4.
+  static bool WholePasses(double earned) {
+    return earned > -1e-6 && earned < 4.5 && std::abs(earned - std::round(earned)) < 1e-6;
+  }
   std::string Stored(const std::string& key) const {
     const auto it = m_stored.find(key);
     return it == m_stored.end() ? "absent" : it->second.kind + " " + it->second.value;
@@ -64,13 +70,16 @@ TEST_F(WindowRunTest, AFreshGameBuysWorkersIncomeAndAPorterThroughTheHud) {
   EXPECT_EQ(Stored("Gold"), "text 159.939998626709");
   EXPECT_NE(m_events.find("\"NewWorkerUnlock:1:1\""), std::string::npos) << m_events;
 
+  // From here the two workers earn a gold piece whenever one passes an income line: the rest is whole passes.
+  const double beforeIncome = StoredNumber("Gold");
   Play("1 tap MainWindow Root/BottomPanel/Income\n", 2);
-  EXPECT_EQ(Stored("Gold"), "text 139.939998626709") << "the first income level costs 20";
+  EXPECT_TRUE(WholePasses(StoredNumber("Gold") - (beforeIncome - 20))) << "the first income level costs 20";
   EXPECT_EQ(Stored("Upgrade_Level_Income_1"), "int 1");
 
+  const double beforePorter = StoredNumber("Gold");
   Play("1 tap MainWindow Root/btnPorter\n", 2);
   EXPECT_EQ(Stored("Worker_Number_1"), "int 1");
-  EXPECT_EQ(Stored("Gold"), "text 139.939998626709") << "the first porter is free";
+  EXPECT_TRUE(WholePasses(StoredNumber("Gold") - beforePorter)) << "the first porter is free";
   EXPECT_EQ(Stored("TutorialID"), "int 2");
 
   Play("1 tap MainWindow imgCtrl\n", 2);
