@@ -1,5 +1,6 @@
 #include "engine/platform/Runtime.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -48,7 +49,10 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
       m_options.savePath.empty()
           ? DefaultPaths::SaveFile(m_options.organization, m_options.application, m_options.fallbackSaveFile)
           : m_options.savePath;
-  m_prefs = PrefStore::OpenFile(savePath);
+  m_prefs = PrefStore::OpenFile(savePath, PrefStore::Lock::Exclusive);
+  if (!m_prefs->Usable()) {
+    m_ok = false; // the store said why; the run does not start, and nothing is written
+  }
   PrefStore::SetCurrent(m_prefs.get());
   Scene::SetActive(&m_scene);
 
@@ -189,16 +193,43 @@ void Runtime::Deliver(AppEvent event) {
 }
 
 void Runtime::Autosave() {
-  // A desktop session may never lose focus; without this a crash or a power cut would lose all of it.
-  if (m_options.autosaveSeconds <= 0 || !m_prefs->HasUnsavedChanges() ||
-      Time::RealTime() - m_lastSaveRealTime < m_options.autosaveSeconds) {
+  // A desktop session may never lose focus, and a crash or a power cut must not cost more than the last
+  // moments: changed progress is committed within autosaveSeconds of the change. A frame in which nothing
+  // changed does no I/O.
+  if (m_options.autosaveSeconds <= 0) {
     return;
   }
-  m_lastSaveRealTime = Time::RealTime();
-  if (m_prefs->Save()) {
-    Log::Debug("Autosave: progress saved to " + m_prefs->Path());
-  } else {
-    Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
+  if (!m_prefs->HasUnsavedChanges()) {
+    m_changedSince.reset();
+    return;
+  }
+  const double now = Time::RealTime();
+  const double frame = Time::UnscaledDeltaTime();
+  if (!m_changedSince) {
+    m_changedSince = now - frame; // the change came at some moment of this frame
+  }
+  // The last frame that ends before the deadline commits (the next one would end after it), unless a failed
+  // save asked to wait longer.
+  if (now + frame < *m_changedSince + m_options.autosaveSeconds || now < m_retryAt) {
+    return;
+  }
+  if (!m_prefs->Save()) {
+    m_retryDelay = std::min(std::max(m_retryDelay * 2, MinRetrySeconds), MaxRetrySeconds);
+    m_retryAt = now + m_retryDelay;
+    if (!m_autosaveFailing) {
+      Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
+      m_autosaveFailing = true;
+    }
+    return;
+  }
+  m_changedSince.reset();
+  m_retryDelay = 0;
+  m_retryAt = 0;
+  m_autosaveFailing = false;
+  Log::Debug("Autosave: progress saved to " + m_prefs->Path());
+  if (!m_lastBackup || now - *m_lastBackup >= BackupIntervalSeconds) {
+    m_lastBackup = now;
+    (void)m_prefs->Backup(); // logs when it cannot
   }
 }
 
@@ -223,6 +254,7 @@ void Runtime::Quit() {
   m_scene.SendApplicationQuit();
   m_savedAtQuit = m_prefs->Save();
   if (m_savedAtQuit) {
+    (void)m_prefs->Backup(); // logs when it cannot
     Log::Info("Quit after " + std::to_string(Time::FrameCount()) + " frames; progress saved to " + m_prefs->Path());
   } else {
     Log::Error("Could not save the preferences at quit: " + m_prefs->Path());
