@@ -21,7 +21,13 @@ namespace fs = std::filesystem;
 
 constexpr int APPLICATION_ID = 0x4D4D5046; // 'MMPF', in the file header: marks a file as ours
 constexpr int SCHEMA_VERSION = 1;          // PRAGMA user_version of the layout described in PrefStore.h
-constexpr int BUSY_TIMEOUT_MS = 250;       // wait for another process's lock at most this long, then fail
+constexpr int BUSY_TIMEOUT_MS = 250;
+// The two tables, as Initialise creates them and as sqlite_schema keeps them ("CREATE TABLE " before each).
+constexpr const char* PREFS_TABLE =
+    "prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* INFO_TABLE =
+    "store_info(id INTEGER PRIMARY KEY CHECK (id = 0), checksum INTEGER NOT NULL)"; // wait for another process's lock
+                                                                                    // at most this long, then fail
 // Files SQLite may keep beside a database; they travel with it when it is moved aside.
 constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
 
@@ -42,11 +48,27 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Only SQLite's own verdict that the bytes are wrong is damage. An I/O error, a full disk, a file that cannot
-// be opened or written, a lock, a lack of memory: all say nothing about the file, which is left where it is.
+// Trouble is what the system or another process does to us: an I/O error, a full disk, a file that cannot
+// be opened or written, a lock, a lack of memory. It says nothing about the file, which is left where it is.
+// Every other failure of our fixed queries comes from what the file holds (a malformed page, a schema SQLite
+// cannot read): damage.
 bool IsDamage(int resultCode) {
-  const int primary = resultCode & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  switch (resultCode & 0xff) {
+  case SQLITE_IOERR:
+  case SQLITE_FULL:
+  case SQLITE_CANTOPEN:
+  case SQLITE_READONLY:
+  case SQLITE_PERM:
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+  case SQLITE_NOMEM:
+  case SQLITE_NOLFS:
+  case SQLITE_AUTH:
+  case SQLITE_PROTOCOL:
+  case SQLITE_INTERRUPT:
+  case SQLITE_ABORT: return false;
+  default: return true;
+  }
 }
 
 // SQLite's message, and the system's own error text when a system call failed.
@@ -72,13 +94,6 @@ Inspection Problem(sqlite3* db, std::string_view what, int resultCode) {
   Inspection result;
   result.damaged = IsDamage(resultCode);
   result.problem = std::string(what) + ": " + ErrorText(db);
-  return result;
-}
-
-// A table of the layout that cannot be prepared (it is missing, or has other columns) is damage as well.
-Inspection LayoutProblem(sqlite3* db, std::string_view what, int resultCode) {
-  Inspection result = Problem(db, what, resultCode);
-  result.damaged = result.damaged || (resultCode & 0xff) == SQLITE_ERROR;
   return result;
 }
 
@@ -126,6 +141,22 @@ std::string TableNames(sqlite3* db) {
     names += count > 5 ? std::string("…") : Quote(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
   }
   return names.empty() ? "none" : names;
+}
+
+// The CREATE statements of every object in the file, one a line, sorted by name.
+std::string SchemaText(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema ORDER BY name", -1, &raw, nullptr) != SQLITE_OK) {
+    return "?";
+  }
+  Statement statement(raw);
+  std::string text;
+  while (sqlite3_step(raw) == SQLITE_ROW) {
+    const unsigned char* sql = sqlite3_column_text(raw, 0);
+    text += sql != nullptr ? reinterpret_cast<const char*>(sql) : "(none)";
+    text += "\n";
+  }
+  return text;
 }
 
 // Reads one row of prefs; an empty string when it is well formed.
@@ -217,6 +248,13 @@ Inspection InspectSnapshot(sqlite3* db) {
                    std::to_string(SCHEMA_VERSION));
   }
 
+  // Our two tables and nothing else, as we made them: a changed constraint would be read differently by
+  // a read-only connection (which does not check constraints) than by the game.
+  if (std::string schema = SchemaText(db);
+      schema != std::string("CREATE TABLE ") + PREFS_TABLE + "\n" + "CREATE TABLE " + INFO_TABLE + "\n") {
+    return Damaged("has tables of another layout: " + Log::Excerpt(schema));
+  }
+
   // The entries, checked one by one and against the checksum.
   Inspection result;
   result.state = Inspection::State::Ours;
@@ -226,7 +264,7 @@ Inspection InspectSnapshot(sqlite3* db) {
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &raw, nullptr);
     Statement statement(raw);
     if (rc != SQLITE_OK) {
-      return LayoutProblem(db, "has no readable prefs table", rc);
+      return Problem(db, "has no readable prefs table", rc);
     }
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       PrefEntry entry;
@@ -243,10 +281,19 @@ Inspection InspectSnapshot(sqlite3* db) {
       return Problem(db, "cannot read the prefs table", rc);
     }
   }
+  // One row, id 0 (its CHECK constraint): a read-only quick_check does not look at constraints, so the
+  // dump and the game would disagree about a file that breaks it.
+  std::int64_t infoRows = 0;
+  if (!QueryInt(db, "SELECT count(*) FROM store_info", infoRows, rc)) {
+    return Problem(db, "has no readable store_info table", rc);
+  }
+  if (infoRows != 1) {
+    return Damaged("has " + std::to_string(infoRows) + " rows in store_info, not 1");
+  }
   std::int64_t stored = 0;
   if (!QueryInt(db, "SELECT checksum FROM store_info WHERE id = 0", stored, rc)) {
     return rc == SQLITE_OK || rc == SQLITE_DONE ? Damaged("has no checksum row")
-                                                : LayoutProblem(db, "has no readable store_info table", rc);
+                                                : Problem(db, "has no readable store_info table", rc);
   }
   if (static_cast<std::uint64_t>(stored) != checksum.Value()) {
     char hashes[64];
@@ -275,15 +322,12 @@ Inspection Inspect(sqlite3* db) {
 
 // Creates the tables of a new store in one transaction. Safe to repeat on a store another process created.
 std::optional<std::string> Initialise(sqlite3* db) {
-  const std::string sql =
-      "BEGIN IMMEDIATE;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) "
-      "WITHOUT ROWID;"
-      "CREATE TABLE IF NOT EXISTS store_info(id INTEGER PRIMARY KEY CHECK (id = 0), checksum INTEGER NOT NULL);"
-      "INSERT OR IGNORE INTO store_info(id, checksum) VALUES (0, " +
-      std::to_string(static_cast<std::int64_t>(PrefChecksum().Value())) + ");" +
-      "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";" +
-      "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + "COMMIT;";
+  const std::string sql = std::string("BEGIN IMMEDIATE;") + "CREATE TABLE IF NOT EXISTS " + PREFS_TABLE + ";" +
+                          "CREATE TABLE IF NOT EXISTS " + INFO_TABLE + ";" +
+                          "INSERT OR IGNORE INTO store_info(id, checksum) VALUES (0, " +
+                          std::to_string(static_cast<std::int64_t>(PrefChecksum().Value())) + ");" +
+                          "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";" +
+                          "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + "COMMIT;";
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string error = "cannot create the tables: " + ErrorText(db);
     if (sqlite3_get_autocommit(db) == 0) {
