@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the readers of outside data: the table parser, the stored-amount parse and the JSON list and
-# dictionary readers. Builds them with clang-14 and libFuzzer (+ ASan and UBSan) into build/fuzz, then runs
+# Fuzzes the readers of outside data: the table parser, the stored-amount parse, the JSON list and
+# dictionary readers, the store's opener (mutated store files), the save dump and the input script. Builds them with clang-14 and libFuzzer (+ ASan and UBSan) into build/fuzz, then runs
 # each target for the given number of seconds (default 60), first replaying its corpus.
 #
 #   scripts/fuzz.sh [seconds-per-target]
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 build=build/fuzz
-targets=(table_parser stored_amount json_list json_dictionary)
+targets=(table_parser stored_amount json_list json_dictionary store_opener save_dump input_script)
 
 cmake -S tests/fuzz/project -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build"

@@ -1,5 +1,8 @@
 // What the preference store costs the game: a save of 200 changed keys to a real file (one transaction,
-// WAL, synchronous FULL), and the in-memory writes and reads the game makes many times a frame.
+// WAL, synchronous FULL); the autosave's commit of what one frame changes (the balance, a level, the
+// tutorial step) in a store of a played session, which must fit a 60 Hz frame (16.7 ms) with room to
+// spare; a backup generation of that store; and the in-memory writes and reads the game makes many times
+// a frame.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -67,6 +70,89 @@ void BM_Save200ChangedKeys(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }
 BENCHMARK(BM_Save200ChangedKeys)->Unit(benchmark::kMicrosecond);
+
+// A store as a played session leaves it: about 150 keys of levels, flags and texts.
+void FillSession(PrefStore& store) {
+  for (int map = 1; map <= 5; ++map) {
+    for (int floor = 1; floor <= 10; ++floor) {
+      store.SetInt("Floor_Level_Map" + std::to_string(map) + "_" + std::to_string(floor), floor);
+    }
+    for (int slot = 1; slot <= 12; ++slot) {
+      store.SetInt("Animal_Key_" + std::to_string(map) + "_1_" + std::to_string(slot), slot % 7);
+    }
+    store.SetInt("Upgrade_Level_Income_" + std::to_string(map), map);
+  }
+  store.SetString("Gold", "1234567.5");
+  store.SetString("LastSignedTime", "12/24/2026 12:00:00 AM");
+}
+
+void BM_AutosaveCommitOfOneFrame(benchmark::State& state) {
+  TempFolder folder;
+  if (!folder.Ok()) {
+    state.SkipWithError("cannot create a temp folder");
+    return;
+  }
+  auto store = PrefStore::OpenFile(folder.File("prefs.db"));
+  FillSession(*store);
+  if (!store->Save()) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    store->SetString("Gold", std::to_string(1234567 + frame) + ".5");
+    store->SetInt("Upgrade_Level_Income_1", frame);
+    store->SetInt("TutorialID", frame & 7);
+    if (!store->Save()) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_AutosaveCommitOfOneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BackupOfASession(benchmark::State& state) {
+  TempFolder folder;
+  if (!folder.Ok()) {
+    state.SkipWithError("cannot create a temp folder");
+    return;
+  }
+  auto store = PrefStore::OpenFile(folder.File("prefs.db"));
+  FillSession(*store);
+  if (!store->Save()) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!store->Backup()) {
+      state.SkipWithError("backup failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_BackupOfASession)->Unit(benchmark::kMicrosecond);
+
+// What the opener's check costs at start: the file's structure, every row and the checksum, in one read.
+void BM_OpenAndCheckASession(benchmark::State& state) {
+  TempFolder folder;
+  if (!folder.Ok()) {
+    state.SkipWithError("cannot create a temp folder");
+    return;
+  }
+  {
+    auto store = PrefStore::OpenFile(folder.File("prefs.db"));
+    FillSession(*store);
+    if (!store->Save()) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PrefStore::OpenFile(folder.File("prefs.db"))->HasKey("Gold"));
+  }
+}
+BENCHMARK(BM_OpenAndCheckASession)->Unit(benchmark::kMicrosecond);
 
 void BM_SetIntStoredKey(benchmark::State& state) {
   auto store = PrefStore::InMemory();

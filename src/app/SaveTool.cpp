@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/SaveDump.h"
 
@@ -18,9 +19,14 @@ int DumpSave(const std::string& savePath) {
     engine::Log::Error("No preference store at " + savePath);
     return 1;
   }
-  const auto store = engine::PrefStore::OpenFile(savePath);
-  const std::vector<engine::PrefEntry> entries = store->Entries();
-  std::cout << engine::FormatDump(entries);
+  // Reads only: a store that cannot be read, or is damaged, is reported and left exactly as it is.
+  const engine::PrefDatabase::Opened snapshot = engine::PrefDatabase::ReadSnapshot(savePath);
+  if (snapshot.status != engine::PrefDatabase::Status::ReadOnly) {
+    engine::Log::Error("Cannot read the preference store " + savePath + ": it " + snapshot.problem +
+                       "; nothing was changed");
+    return 2;
+  }
+  std::cout << engine::FormatDump(snapshot.entries);
   return std::cout.good() ? 0 : 1;
 }
 
@@ -38,7 +44,11 @@ int LoadSave(const std::string& savePath, const std::string& dumpFile) {
                        "; nothing was written");
     return 1;
   }
-  const auto store = engine::PrefStore::OpenFile(savePath);
+  // A running game would write its own progress over what is loaded: it must be quit first.
+  const auto store = engine::PrefStore::OpenFile(savePath, engine::PrefStore::Lock::Exclusive);
+  if (!store->Usable()) {
+    return 2;
+  }
   if (!store->ReplaceAll(parsed.entries)) {
     return 1;
   }

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Millstone Mine: an idle merge-and-mine game.\n"
                "A millstone turns on the surface, workers push it for gold, floors under ground mine ore."};
   app.footer("Exit status: 0 after a clean quit with the progress saved; 1 when the game could not start;\n"
-             "2 for bad arguments or a store or data folder that cannot be used; 3 when the progress could not\n"
+             "2 for bad arguments, a store or data folder that cannot be used (a folder at the store's path, a\n"
+             "store another running game holds, a store --dump-save cannot read); 3 when the progress could not\n"
              "be saved at quit (what the last save before it held is kept).");
   bool version = false;
   app.add_flag("--version", version, "Print the version and the resources folder in use, then quit");
@@ -99,11 +100,12 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
   app.add_option("--autosave", options.autosaveSeconds,
-                 "Save changed progress every S seconds of real time (0: only at focus loss and quit)")
+                 "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)")
       ->check(FiniteNumber)
       ->capture_default_str();
   auto* dump = app.add_option("--dump-save", dumpSave,
-                              "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value");
+                              "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value "
+                              "(reads only; works beside a running game)");
   auto* load = app.add_option("--load-save", loadSave,
                               "Replace the whole store at PATH with the entries of FILE (the dump format), atomically")
                    ->expected(2)

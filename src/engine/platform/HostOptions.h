@@ -28,7 +28,8 @@ struct HostOptions {
   TestAdSettings ads;        // the local test ad network (--ads)
   int width = 540;           // window size in pixels
   int height = 960;
-  double autosaveSeconds = 30; // save changed preferences this often (real time); <= 0: never
+  double autosaveSeconds = 1; // changed preferences reach the disk within this much real time; <= 0: only
+                              // at focus loss and quit
   std::string startScene = "Start";
 
   std::string windowTitle = "Game"; // the window host's title bar

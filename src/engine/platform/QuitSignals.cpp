@@ -26,6 +26,9 @@ void QuitSignals::Install() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  // Likewise a file-size limit (ulimit -f) reached by a save: the write fails with EFBIG, which the store
+  // treats as a full disk, instead of the signal ending the run.
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool QuitSignals::Received() { return g_quitSignal != 0; }

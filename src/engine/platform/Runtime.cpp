@@ -1,5 +1,6 @@
 #include "engine/platform/Runtime.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -62,12 +63,16 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
       m_options.savePath.empty()
           ? DefaultPaths::SaveFile(m_options.organization, m_options.application, m_options.fallbackSaveFile)
           : m_options.savePath;
-  Analytics::Open(m_options.analyticsPath.empty() ? Analytics::DefaultPathBeside(savePath) : m_options.analyticsPath,
-                  SessionName(m_options.seed));
-  AdNetwork::Install(std::make_unique<TestAdNetwork>(m_options.ads, m_options.seed));
-  m_prefs = PrefStore::OpenFile(savePath);
-  // The unsaved progress of a run that crashed comes back before anything reads the store.
-  CrashCopy::Recover(*m_prefs);
+  m_prefs = PrefStore::OpenFile(savePath, PrefStore::Lock::Exclusive);
+  if (!m_prefs->Usable()) {
+    m_ok = false; // the store said why; the run does not start, and nothing is written beside it
+  } else {
+    Analytics::Open(m_options.analyticsPath.empty() ? Analytics::DefaultPathBeside(savePath) : m_options.analyticsPath,
+                    SessionName(m_options.seed));
+    AdNetwork::Install(std::make_unique<TestAdNetwork>(m_options.ads, m_options.seed));
+    // The unsaved progress of a run that crashed comes back before anything reads the store.
+    CrashCopy::Recover(*m_prefs);
+  }
   PrefStore::SetCurrent(m_prefs.get());
   Scene::SetActive(&m_scene);
 
@@ -240,17 +245,44 @@ void Runtime::Deliver(AppEvent event) {
 }
 
 void Runtime::Autosave() {
-  // A desktop session may never lose focus; without this a crash or a power cut would lose all of it.
-  if (m_options.autosaveSeconds <= 0 || !m_prefs->HasUnsavedChanges() ||
-      Time::RealTime() - m_lastSaveRealTime < m_options.autosaveSeconds) {
+  // A desktop session may never lose focus, and a crash or a power cut must not cost more than the last
+  // moments: changed progress is committed within autosaveSeconds of the change. A frame in which nothing
+  // changed does no I/O.
+  if (m_options.autosaveSeconds <= 0) {
     return;
   }
-  m_lastSaveRealTime = Time::RealTime();
+  if (!m_prefs->HasUnsavedChanges()) {
+    m_changedSince.reset();
+    return;
+  }
+  const double now = Time::RealTime();
+  const double frame = Time::UnscaledDeltaTime();
+  if (!m_changedSince) {
+    m_changedSince = now - frame; // the change came at some moment of this frame
+  }
+  // The last frame that ends before the deadline commits (the next one would end after it), unless a failed
+  // save asked to wait longer.
+  if (now + frame < *m_changedSince + m_options.autosaveSeconds || now < m_retryAt) {
+    return;
+  }
   Analytics::Flush();
-  if (m_prefs->Save()) {
-    Log::Debug("Autosave: progress saved to " + m_prefs->Path());
-  } else {
-    Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
+  if (!m_prefs->Save()) {
+    m_retryDelay = std::min(std::max(m_retryDelay * 2, MinRetrySeconds), MaxRetrySeconds);
+    m_retryAt = now + m_retryDelay;
+    if (!m_autosaveFailing) {
+      Log::Warning("Autosave failed; the changes stay in memory and the next save tries again");
+      m_autosaveFailing = true;
+    }
+    return;
+  }
+  m_changedSince.reset();
+  m_retryDelay = 0;
+  m_retryAt = 0;
+  m_autosaveFailing = false;
+  Log::Debug("Autosave: progress saved to " + m_prefs->Path());
+  if (!m_lastBackup || now - *m_lastBackup >= BackupIntervalSeconds) {
+    m_lastBackup = now;
+    (void)m_prefs->Backup(); // logs when it cannot
   }
 }
 
@@ -276,6 +308,7 @@ void Runtime::Quit() {
   m_savedAtQuit = m_prefs->Save();
   Analytics::Flush();
   if (m_savedAtQuit) {
+    (void)m_prefs->Backup(); // logs when it cannot
     Log::Info("Quit after " + std::to_string(Time::FrameCount()) + " frames; progress saved to " + m_prefs->Path());
   } else {
     Log::Error("Could not save the preferences at quit: " + m_prefs->Path());

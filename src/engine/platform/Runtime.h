@@ -11,9 +11,16 @@
 // Per frame, in the PlatformEvents phase: quit signals, pointer and app events posted by the host,
 // input-script commands that are due (pointer events go to engine::PointerInput), the game-time limit.
 // Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
-// whole frame: the autosave (changed preferences, every autosaveSeconds of real time) and, if a quit
-// was asked for, the quit: OnApplicationQuit on every component, then the store is saved. Whether that last
-// save held is the run's exit status (ExitStatus), which the hosts return.
+// whole frame: the autosave and, if a quit was asked for, the quit: OnApplicationQuit on every component,
+// then the store is saved and backed up. Whether that last save held is the run's exit status (ExitStatus),
+// which the hosts return.
+//
+// The store is opened with the instance lock: a store another game holds, or a path that cannot hold a
+// store (a folder), makes Ok() false and the run does not start. Autosave: changed preferences are committed
+// at the last frame that ends within autosaveSeconds of real time after the first change (a debounced
+// commit; a frame in which nothing changed does no I/O). A failed commit is tried again after a back-off of
+// 1 s, doubling to at most 60 s (focus loss and quit still save at once). After a good autosave, at most
+// once per BackupIntervalSeconds of real time, and at quit, the store writes a backup generation.
 //
 // Adverts. The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the
 // seed) and ticks it first in every frame. A frame that starts while an advert covers the game is a covered
@@ -25,11 +32,13 @@
 //
 // Crashes. Before anything reads the store, a crash copy the last run left beside it is applied or moved
 // aside (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store
-// changed (CrashCopy::Refresh; it is armed by the game through the native bridge).
+// changed (CrashCopy::Refresh; it is armed by the game through the native bridge). Analytics lines are
+// written at the store's save moments (autosave, focus loss, quit).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +68,8 @@ public:
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // False when the script could not be read or parsed (logged); the run should not start.
+  // False when the script could not be read or parsed or the store cannot be used (logged); the run should
+  // not start.
   [[nodiscard]] bool Ok() const { return m_ok; }
 
   [[nodiscard]] Scene& scene() { return m_scene; }
@@ -124,7 +134,14 @@ private:
   std::vector<std::string> m_pendingScreenshots;
   Screenshotter m_screenshotter;
   std::function<void()> m_backHandler;
-  double m_lastSaveRealTime = 0;
+  static constexpr double MinRetrySeconds = 1;         // the first wait after a failed autosave
+  static constexpr double MaxRetrySeconds = 60;        // the longest
+  static constexpr double BackupIntervalSeconds = 600; // real time between two autosave backups, at least
+  std::optional<double> m_changedSince;                // real time of the first change not yet committed
+  std::optional<double> m_lastBackup;                  // real time of the last autosave backup
+  double m_retryAt = 0;                                // real time before which no autosave is tried (after a failure)
+  double m_retryDelay = 0;                             // the last back-off, seconds
+  bool m_autosaveFailing = false;                      // the failure is logged once until a save succeeds
   bool m_ok = true;
   bool m_quitRequested = false;
   bool m_quit = false;

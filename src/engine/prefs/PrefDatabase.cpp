@@ -21,7 +21,13 @@ namespace fs = std::filesystem;
 
 constexpr int APPLICATION_ID = 0x4D4D5046; // 'MMPF', in the file header: marks a file as ours
 constexpr int SCHEMA_VERSION = 1;          // PRAGMA user_version of the layout described in PrefStore.h
-constexpr int BUSY_TIMEOUT_MS = 250;       // wait for another process's lock at most this long, then fail
+constexpr int BUSY_TIMEOUT_MS = 250;
+// The two tables, as Initialise creates them and as sqlite_schema keeps them ("CREATE TABLE " before each).
+constexpr const char* PREFS_TABLE =
+    "prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* INFO_TABLE =
+    "store_info(id INTEGER PRIMARY KEY CHECK (id = 0), checksum INTEGER NOT NULL)"; // wait for another process's lock
+                                                                                    // at most this long, then fail
 // Files SQLite may keep beside a database; they travel with it when it is moved aside.
 constexpr const char* COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
 
@@ -42,14 +48,40 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Busy and out-of-memory say nothing about the file: the file is left where it is.
-bool IsTransient(int resultCode) {
-  const int primary = resultCode & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+// Trouble is what the system or another process does to us: an I/O error, a full disk, a file that cannot
+// be opened or written, a lock, a lack of memory. It says nothing about the file, which is left where it is.
+// Every other failure of our fixed queries comes from what the file holds (a malformed page, a schema SQLite
+// cannot read): damage.
+bool IsDamage(int resultCode) {
+  switch (resultCode & 0xff) {
+  case SQLITE_IOERR:
+  case SQLITE_FULL:
+  case SQLITE_CANTOPEN:
+  case SQLITE_READONLY:
+  case SQLITE_PERM:
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+  case SQLITE_NOMEM:
+  case SQLITE_NOLFS:
+  case SQLITE_AUTH:
+  case SQLITE_PROTOCOL:
+  case SQLITE_INTERRUPT:
+  case SQLITE_ABORT: return false;
+  default: return true;
+  }
+}
+
+// SQLite's message, and the system's own error text when a system call failed.
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  if (const int systemError = sqlite3_system_errno(db); systemError != 0) {
+    text += std::string(" (") + std::strerror(systemError) + ")";
+  }
+  return text;
 }
 
 // What a first look at a file found. Damaged means the file itself cannot be used and is moved aside;
-// a problem without damage (a folder we cannot write, a lock) leaves the file alone.
+// a problem without damage (trouble) leaves the file alone.
 struct Inspection {
   enum class State { Ours, Fresh, Problem };
   State state = State::Problem;
@@ -60,8 +92,14 @@ struct Inspection {
 
 Inspection Problem(sqlite3* db, std::string_view what, int resultCode) {
   Inspection result;
-  result.damaged = !IsTransient(resultCode);
-  result.problem = std::string(what) + ": " + sqlite3_errmsg(db);
+  result.damaged = IsDamage(resultCode);
+  result.problem = std::string(what) + ": " + ErrorText(db);
+  return result;
+}
+
+Inspection Trouble(std::string problem) {
+  Inspection result;
+  result.problem = std::move(problem);
   return result;
 }
 
@@ -103,6 +141,22 @@ std::string TableNames(sqlite3* db) {
     names += count > 5 ? std::string("…") : Quote(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
   }
   return names.empty() ? "none" : names;
+}
+
+// The CREATE statements of every object in the file, one a line, sorted by name.
+std::string SchemaText(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema ORDER BY name", -1, &raw, nullptr) != SQLITE_OK) {
+    return "?";
+  }
+  Statement statement(raw);
+  std::string text;
+  while (sqlite3_step(raw) == SQLITE_ROW) {
+    const unsigned char* sql = sqlite3_column_text(raw, 0);
+    text += sql != nullptr ? reinterpret_cast<const char*>(sql) : "(none)";
+    text += "\n";
+  }
+  return text;
 }
 
 // Reads one row of prefs; an empty string when it is well formed.
@@ -149,18 +203,19 @@ std::string ReadRow(sqlite3_stmt* row, PrefEntry& entry) {
 // Checks that the file is a healthy store of ours (or a new, empty database) and reads what it holds.
 // Nothing is written here, so a file that turns out to be foreign is moved aside as it was (SQLite itself
 // may only finish what its owner left unfinished: roll back a hot journal, fold a write-ahead log in).
-Inspection Inspect(sqlite3* db) {
+// The caller has begun a read transaction: every query below sees the same commit.
+Inspection InspectSnapshot(sqlite3* db) {
   // SQLite's own look at the file: header, pages, b-tree structure.
   {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
     Statement statement(raw);
     if (rc != SQLITE_OK) {
-      return Problem(db, "cannot be read as a SQLite database", rc);
+      return Problem(db, "cannot be checked", rc);
     }
     rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW) {
-      return Problem(db, "cannot be read as a SQLite database", rc);
+      return Problem(db, "cannot be checked", rc);
     }
     const std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
     if (verdict != "ok") {
@@ -193,6 +248,13 @@ Inspection Inspect(sqlite3* db) {
                    std::to_string(SCHEMA_VERSION));
   }
 
+  // Our two tables and nothing else, as we made them: a changed constraint would be read differently by
+  // a read-only connection (which does not check constraints) than by the game.
+  if (std::string schema = SchemaText(db);
+      schema != std::string("CREATE TABLE ") + PREFS_TABLE + "\n" + "CREATE TABLE " + INFO_TABLE + "\n") {
+    return Damaged("has tables of another layout: " + Log::Excerpt(schema));
+  }
+
   // The entries, checked one by one and against the checksum.
   Inspection result;
   result.state = Inspection::State::Ours;
@@ -219,6 +281,15 @@ Inspection Inspect(sqlite3* db) {
       return Problem(db, "cannot read the prefs table", rc);
     }
   }
+  // One row, id 0 (its CHECK constraint): a read-only quick_check does not look at constraints, so the
+  // dump and the game would disagree about a file that breaks it.
+  std::int64_t infoRows = 0;
+  if (!QueryInt(db, "SELECT count(*) FROM store_info", infoRows, rc)) {
+    return Problem(db, "has no readable store_info table", rc);
+  }
+  if (infoRows != 1) {
+    return Damaged("has " + std::to_string(infoRows) + " rows in store_info, not 1");
+  }
   std::int64_t stored = 0;
   if (!QueryInt(db, "SELECT checksum FROM store_info WHERE id = 0", stored, rc)) {
     return rc == SQLITE_OK || rc == SQLITE_DONE ? Damaged("has no checksum row")
@@ -233,19 +304,32 @@ Inspection Inspect(sqlite3* db) {
   return result;
 }
 
+// InspectSnapshot in one read transaction: the rows, the checksum and the header are read from one commit,
+// however often another process commits meanwhile.
+Inspection Inspect(sqlite3* db) {
+  if (const int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    return Problem(db, "cannot start reading", rc);
+  }
+  Inspection result = InspectSnapshot(db);
+  if (sqlite3_get_autocommit(db) == 0) {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); // ends the read; there is nothing to write
+  }
+  if (sqlite3_get_autocommit(db) == 0) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return result;
+}
+
 // Creates the tables of a new store in one transaction. Safe to repeat on a store another process created.
 std::optional<std::string> Initialise(sqlite3* db) {
-  const std::string sql =
-      "BEGIN IMMEDIATE;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) "
-      "WITHOUT ROWID;"
-      "CREATE TABLE IF NOT EXISTS store_info(id INTEGER PRIMARY KEY CHECK (id = 0), checksum INTEGER NOT NULL);"
-      "INSERT OR IGNORE INTO store_info(id, checksum) VALUES (0, " +
-      std::to_string(static_cast<std::int64_t>(PrefChecksum().Value())) + ");" +
-      "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";" +
-      "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + "COMMIT;";
+  const std::string sql = std::string("BEGIN IMMEDIATE;") + "CREATE TABLE IF NOT EXISTS " + PREFS_TABLE + ";" +
+                          "CREATE TABLE IF NOT EXISTS " + INFO_TABLE + ";" +
+                          "INSERT OR IGNORE INTO store_info(id, checksum) VALUES (0, " +
+                          std::to_string(static_cast<std::int64_t>(PrefChecksum().Value())) + ");" +
+                          "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";" +
+                          "PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + "COMMIT;";
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string error = std::string("cannot create the tables: ") + sqlite3_errmsg(db);
+    std::string error = "cannot create the tables: " + ErrorText(db);
     if (sqlite3_get_autocommit(db) == 0) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -258,11 +342,11 @@ std::optional<std::string> Initialise(sqlite3* db) {
 std::optional<std::string> Configure(sqlite3* db, const std::string& path) {
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &raw, nullptr) != SQLITE_OK) {
-    return std::string("cannot set the journal mode: ") + sqlite3_errmsg(db);
+    return "cannot set the journal mode: " + ErrorText(db);
   }
   Statement statement(raw);
   if (sqlite3_step(raw) != SQLITE_ROW) {
-    return std::string("cannot set the journal mode: ") + sqlite3_errmsg(db);
+    return "cannot set the journal mode: " + ErrorText(db);
   }
   const std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
   if (mode != "wal") {
@@ -270,7 +354,7 @@ std::optional<std::string> Configure(sqlite3* db, const std::string& path) {
     Log::Warning("The preference store " + path + " cannot use a write-ahead log here and keeps journal mode " + mode);
   }
   if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return std::string("cannot set the sync level: ") + sqlite3_errmsg(db);
+    return "cannot set the sync level: " + ErrorText(db);
   }
   return std::nullopt;
 }
@@ -333,55 +417,112 @@ MoveResult MoveAside(const std::string& path) {
   return result;
 }
 
-// Looks at the first bytes before SQLite opens the file: SQLite would treat a -wal file beside a file that
-// is not a database as its own log, and delete it. Only a new, empty file or one with the SQLite header passes.
-std::optional<std::string> CheckHeader(const std::string& path) {
+// What the path holds, looked at before SQLite opens it: SQLite would treat a -wal file beside a file that
+// is not a database as its own log, and delete it. Only a missing or new, empty file or one with the SQLite
+// header goes on to SQLite.
+struct FileCheck {
+  enum class Kind { Missing, Present, Refused, Damaged, Trouble };
+  Kind kind = Kind::Trouble;
+  std::string problem;
+};
+
+FileCheck CheckFile(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) {
-    return std::nullopt;
+    return {FileCheck::Kind::Missing, {}};
+  }
+  if (error) {
+    return {FileCheck::Kind::Trouble, "cannot be looked at: " + error.message()};
+  }
+  if (status.type() == fs::file_type::directory) {
+    return {FileCheck::Kind::Refused, "is a folder, not a store file"};
   }
   if (status.type() != fs::file_type::regular) {
-    return std::string("is not a regular file");
+    return {FileCheck::Kind::Refused, "is not a regular file"};
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    return std::string("cannot be read: ") + std::strerror(errno);
+    return {FileCheck::Kind::Trouble, std::string("cannot be read: ") + std::strerror(errno)};
   }
   char header[16];
   const std::size_t got = std::fread(header, 1, sizeof header, file);
+  const bool readError = std::ferror(file) != 0;
+  const int readErrno = errno;
   std::fclose(file);
+  if (readError) {
+    return {FileCheck::Kind::Trouble, std::string("cannot be read: ") + std::strerror(readErrno)};
+  }
   if (got == 0) {
     if (Exists(path + "-wal")) {
-      return std::string("is empty but has a write-ahead log beside it");
+      return {FileCheck::Kind::Damaged, "is empty but has a write-ahead log beside it"};
     }
-    return std::nullopt;
+    return {FileCheck::Kind::Present, {}};
   }
   if (got < sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
-    return std::string("is not a SQLite database (it does not start with the SQLite header)");
+    return {FileCheck::Kind::Damaged, "is not a SQLite database (it does not start with the SQLite header)"};
   }
-  return std::nullopt;
+  return {FileCheck::Kind::Present, {}};
 }
 
-// One try at opening the path: a connection, its inspection, and for a new file the tables.
+// A read-only URI for path: immutable when no write-ahead log is beside it, so that reading creates no -wal
+// or -shm file; with a log (a running game's, or one left by a crash) SQLite reads through it.
+std::string ReadOnlyUri(const std::string& path) {
+  std::string uri = "file:";
+  if (path.starts_with("//")) {
+    uri += "//"; // an empty authority, so the path keeps its leading slashes
+  }
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?mode=ro";
+  if (!Exists(path + "-wal")) {
+    uri += "&immutable=1";
+  }
+  return uri;
+}
+
+enum class Access { ReadWrite, ReadOnly };
+
+// One try at opening the path: a connection, its inspection, and for a new file (read-write) the tables.
 struct Attempt {
   sqlite3* db = nullptr; // owned by the caller when the attempt succeeded, else closed
   Inspection inspection;
 };
 
-Attempt TryOpen(const std::string& path) {
-  Attempt attempt;
-  if (std::optional<std::string> problem = CheckHeader(path)) {
-    attempt.inspection = Damaged(*problem);
-    return attempt;
+// Closes a connection whose file stays where it is (trouble, not damage), and takes away the -wal and -shm
+// files this attempt made, when no one had them before: a read-only look that follows must not find them.
+void CloseKeepingTheFile(sqlite3* db, const std::string& path, bool hadLog, bool hadSharedMemory) {
+  int persistWal = 0;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+  sqlite3_close(db);
+  std::error_code error;
+  if (!hadLog && fs::exists(path + "-wal", error) && fs::file_size(path + "-wal", error) == 0 && !error) {
+    fs::remove(path + "-wal", error);
+    if (!hadSharedMemory) {
+      fs::remove(path + "-shm", error);
+    }
   }
-  const bool existed = Exists(path);
+}
+
+Attempt TryOpen(const std::string& path, Access access, bool existed) {
+  Attempt attempt;
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const bool readWrite = access == Access::ReadWrite;
+  const bool hadLog = Exists(path + "-wal");
+  const bool hadSharedMemory = Exists(path + "-shm");
+  const int rc = readWrite ? sqlite3_open_v2(path.c_str(), &db,
+                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+                           : sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     attempt.inspection = Problem(db, existed ? "cannot be opened" : "cannot be created", rc);
-    attempt.inspection.damaged = existed && !IsTransient(rc);
     sqlite3_close(db);
     return attempt;
   }
@@ -392,25 +533,77 @@ Attempt TryOpen(const std::string& path) {
   sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
 
   attempt.inspection = Inspect(db);
-  std::optional<std::string> setupError;
-  if (attempt.inspection.state == Inspection::State::Fresh) {
-    setupError = Initialise(db);
-  }
-  if (!setupError && attempt.inspection.state != Inspection::State::Problem) {
-    setupError = Configure(db, path);
-  }
-  if (setupError) {
-    attempt.inspection = Inspection{};
-    attempt.inspection.problem = *setupError;
+  if (readWrite && attempt.inspection.state != Inspection::State::Problem) {
+    std::optional<std::string> setupError;
+    if (attempt.inspection.state == Inspection::State::Fresh) {
+      setupError = Initialise(db);
+    }
+    if (!setupError) {
+      setupError = Configure(db, path);
+    }
+    if (setupError) {
+      attempt.inspection = Trouble(*setupError);
+    }
   }
   if (attempt.inspection.state == Inspection::State::Problem) {
-    sqlite3_close(db);
+    if (attempt.inspection.damaged) {
+      sqlite3_close(db); // the -wal goes aside with the file
+    } else {
+      CloseKeepingTheFile(db, path, hadLog, hadSharedMemory);
+    }
     return attempt;
   }
   persistWal = 0;
   sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
   attempt.db = db;
   return attempt;
+}
+
+// A write-ahead log left by a run that did not end cleanly is folded into the file by the next open. When
+// the file was written after that log (put back from a copy, say), the log is replayed over something it
+// does not belong to; the check after it decides, and the backups hold the last good states.
+void WarnOfOlderLog(const std::string& path) {
+  const std::string wal = path + "-wal";
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(wal, error);
+  if (error || size == 0) {
+    return;
+  }
+  const fs::file_time_type logTime = fs::last_write_time(wal, error);
+  if (error) {
+    return;
+  }
+  const fs::file_time_type fileTime = fs::last_write_time(path, error);
+  if (!error && fileTime > logTime) {
+    Log::Warning("The preference store " + path + " was written after the write-ahead log beside it (" + wal +
+                 "): if it was put back from a copy, that older log is replayed over it now; the store's own "
+                 "backups (" +
+                 path + ".bak1 to .bak3) hold its last good states");
+  }
+}
+
+} // namespace
+
+std::string PrefDatabase::BackupPath(const std::string& path, int generation) {
+  return path + ".bak" + std::to_string(generation);
+}
+
+namespace {
+
+// The newest backup of path that passes its check, copied to path (where nothing is now); its name, or
+// empty when there is none.
+std::string RestoreNewestBackup(const std::string& path) {
+  for (int generation = 1; generation <= PrefDatabase::BACKUP_GENERATIONS; ++generation) {
+    const std::string backup = PrefDatabase::BackupPath(path, generation);
+    if (!Exists(backup) || PrefDatabase::ReadSnapshot(backup).status != PrefDatabase::Status::ReadOnly) {
+      continue;
+    }
+    std::error_code error;
+    if (fs::copy_file(backup, path, fs::copy_options::none, error)) {
+      return backup;
+    }
+  }
+  return {};
 }
 
 } // namespace
@@ -443,7 +636,7 @@ void PrefChecksum::Add(std::string_view key, const PrefValue& value) {
   }
 }
 
-PrefDatabase::PrefDatabase(sqlite3* db) : m_db(db) {}
+PrefDatabase::PrefDatabase(sqlite3* db, bool writable) : m_db(db), m_writable(writable) {}
 
 PrefDatabase::~PrefDatabase() {
   for (sqlite3_stmt* statement : {m_upsert, m_delete, m_clear, m_setChecksum}) {
@@ -459,38 +652,139 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
   if (!parent.empty()) {
     fs::create_directories(parent, ignored);
   }
+  const std::string store = "The preference store " + path + " ";
+  const char* const keptInMemory = "; the game plays on, keeps its changes in memory and tries again to save them";
 
-  const char* const detached = "; preferences will not be saved this session";
-  Attempt attempt = TryOpen(path);
-  std::string movedLine;
-  if (attempt.db == nullptr) {
-    const Inspection& first = attempt.inspection;
-    if (!first.damaged) {
-      Log::Error("The preference store " + path + " " + first.problem + detached);
-      return {};
+  Opened opened;
+  const FileCheck file = CheckFile(path);
+  switch (file.kind) {
+  case FileCheck::Kind::Refused:
+    Log::Error(store + file.problem + "; it was left as it is and cannot hold the game's progress");
+    opened.status = Status::Refused;
+    opened.problem = file.problem;
+    return opened;
+  case FileCheck::Kind::Trouble:
+    Log::Error(store + file.problem + keptInMemory);
+    opened.problem = file.problem;
+    return opened;
+  case FileCheck::Kind::Present: WarnOfOlderLog(path); break;
+  case FileCheck::Kind::Missing:
+  case FileCheck::Kind::Damaged: break;
+  }
+
+  Attempt attempt;
+  if (file.kind == FileCheck::Kind::Damaged) {
+    attempt.inspection = Damaged(file.problem);
+  } else {
+    const bool existed = file.kind == FileCheck::Kind::Present;
+    attempt = TryOpen(path, Access::ReadWrite, existed);
+    if (attempt.db == nullptr && !attempt.inspection.damaged) {
+      // Trouble: the file stays where it is; what it holds is read without writing, when that can be done.
+      const std::string writeProblem = attempt.inspection.problem;
+      if (existed) {
+        Attempt readOnly = TryOpen(path, Access::ReadOnly, true);
+        if (readOnly.db != nullptr) {
+          Log::Error(store + "cannot be written now (" + writeProblem +
+                     "); the game plays from what it holds, keeps its changes in memory and tries again to save them");
+          opened.database.reset(new PrefDatabase(readOnly.db, false));
+          opened.entries = std::move(readOnly.inspection.entries);
+          opened.status = Status::ReadOnly;
+          opened.complete = true;
+          opened.problem = writeProblem;
+          return opened;
+        }
+        if (readOnly.inspection.damaged) {
+          attempt = std::move(readOnly);
+        }
+      }
+      if (!attempt.inspection.damaged) {
+        Log::Error(store + writeProblem + keptInMemory);
+        opened.complete = !existed;
+        opened.problem = writeProblem;
+        return opened;
+      }
     }
-    // The file is not a store we can use: keep it for whoever wants to look, start an empty one.
+  }
+
+  if (attempt.db == nullptr) {
+    // Damaged: keep the file for whoever wants to look, and start from the newest good backup or empty.
+    const std::string problem = attempt.inspection.problem;
     const MoveResult moved = MoveAside(path);
     if (moved.movedTo.empty()) {
-      Log::Error("The preference store " + path + " " + first.problem + " and could not be moved aside (" + moved.note +
-                 ")" + detached);
-      return {};
+      Log::Error(store + problem + " and could not be moved aside (" + moved.note + ")" + keptInMemory);
+      opened.complete = true; // nothing in it can be read as progress
+      opened.problem = problem;
+      return opened;
     }
-    movedLine = "The preference store " + path + " " + first.problem + "; moved it to " + moved.movedTo + moved.note;
-    attempt = TryOpen(path);
+    const std::string movedLine = store + problem + "; moved it to " + moved.movedTo + moved.note;
+    const std::string backup = RestoreNewestBackup(path);
+    attempt = TryOpen(path, Access::ReadWrite, !backup.empty());
     if (attempt.db == nullptr) {
-      Log::Error(movedLine + ", but a new store there " + attempt.inspection.problem + detached);
-      return {};
+      Log::Error(movedLine + ", but a new store there " + attempt.inspection.problem + keptInMemory);
+      opened.complete = backup.empty();
+      opened.problem = attempt.inspection.problem;
+      return opened;
     }
-    Log::Error(movedLine + " and started with empty preferences");
+    Log::Error(movedLine + (backup.empty() ? " and started with empty preferences" : " and restored " + backup));
   }
 
-  std::unique_ptr<PrefDatabase> database(new PrefDatabase(attempt.db));
+  std::unique_ptr<PrefDatabase> database(new PrefDatabase(attempt.db, true));
   if (std::optional<std::string> error = database->Prepare()) {
-    Log::Error("The preference store " + path + " " + *error + detached);
-    return {};
+    Log::Error(store + *error + keptInMemory);
+    opened.problem = *error;
+    return opened;
   }
-  return {std::move(database), std::move(attempt.inspection.entries)};
+  opened.database = std::move(database);
+  opened.entries = std::move(attempt.inspection.entries);
+  opened.status = Status::Ready;
+  opened.complete = true;
+  return opened;
+}
+
+PrefDatabase::Opened PrefDatabase::Reconnect(const std::string& path) {
+  Opened opened;
+  const FileCheck file = CheckFile(path);
+  if (file.kind != FileCheck::Kind::Missing && file.kind != FileCheck::Kind::Present) {
+    opened.problem = file.problem;
+    return opened;
+  }
+  Attempt attempt = TryOpen(path, Access::ReadWrite, file.kind == FileCheck::Kind::Present);
+  if (attempt.db == nullptr) {
+    opened.problem = attempt.inspection.problem;
+    return opened;
+  }
+  std::unique_ptr<PrefDatabase> database(new PrefDatabase(attempt.db, true));
+  if (std::optional<std::string> error = database->Prepare()) {
+    opened.problem = *error;
+    return opened;
+  }
+  opened.database = std::move(database);
+  opened.entries = std::move(attempt.inspection.entries);
+  opened.status = Status::Ready;
+  opened.complete = true;
+  return opened;
+}
+
+PrefDatabase::Opened PrefDatabase::ReadSnapshot(const std::string& path) {
+  Opened opened;
+  const FileCheck file = CheckFile(path);
+  switch (file.kind) {
+  case FileCheck::Kind::Missing: opened.problem = "does not exist"; return opened;
+  case FileCheck::Kind::Refused: opened.status = Status::Refused; [[fallthrough]];
+  case FileCheck::Kind::Damaged:
+  case FileCheck::Kind::Trouble: opened.problem = file.problem; return opened;
+  case FileCheck::Kind::Present: break;
+  }
+  Attempt attempt = TryOpen(path, Access::ReadOnly, true);
+  if (attempt.db == nullptr) {
+    opened.problem = attempt.inspection.problem;
+    return opened;
+  }
+  sqlite3_close(attempt.db);
+  opened.entries = std::move(attempt.inspection.entries);
+  opened.status = Status::ReadOnly;
+  opened.complete = true;
+  return opened;
 }
 
 std::optional<std::string> PrefDatabase::Prepare() {
@@ -511,10 +805,13 @@ std::optional<std::string> PrefDatabase::Prepare() {
   return std::nullopt;
 }
 
-std::string PrefDatabase::Error(std::string_view what) const { return std::string(what) + ": " + sqlite3_errmsg(m_db); }
+std::string PrefDatabase::Error(std::string_view what) const { return std::string(what) + ": " + ErrorText(m_db); }
 
 std::optional<std::string> PrefDatabase::Write(bool clearFirst, std::span<const Change> changes,
                                                std::uint64_t checksum) {
+  if (!m_writable) {
+    return std::string("the store is open for reading only");
+  }
   if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return Error("cannot start a transaction");
   }
@@ -560,6 +857,48 @@ std::optional<std::string> PrefDatabase::WriteInTransaction(bool clearFirst, std
   sqlite3_bind_int64(m_setChecksum, 1, static_cast<std::int64_t>(checksum));
   if (!run(m_setChecksum)) {
     return Error("cannot write the checksum");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PrefDatabase::WriteBackup(const std::string& path) {
+  if (!m_writable) {
+    return std::string("the store is open for reading only");
+  }
+  // A copy left by a backup that was cut short is of no use.
+  const std::string fresh = path + ".bak-new";
+  std::remove(fresh.c_str());
+  std::remove((fresh + "-journal").c_str());
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(fresh.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string error = "cannot create " + fresh + ": " + ErrorText(copy);
+    sqlite3_close(copy);
+    return error;
+  }
+  std::optional<std::string> error;
+  if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main"); backup == nullptr) {
+    error = "cannot start the backup: " + ErrorText(copy);
+  } else {
+    const int stepped = sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE) {
+      error = "cannot copy the store to " + fresh + ": " + ErrorText(copy);
+    }
+  }
+  sqlite3_close(copy);
+  if (error) {
+    std::remove(fresh.c_str());
+    return error;
+  }
+  // Oldest first, so no generation is overwritten before it has moved on.
+  for (int generation = BACKUP_GENERATIONS; generation > 1; --generation) {
+    const std::string older = BackupPath(path, generation - 1);
+    if (Exists(older) && std::rename(older.c_str(), BackupPath(path, generation).c_str()) != 0) {
+      return "cannot rename " + older + ": " + std::strerror(errno);
+    }
+  }
+  if (std::rename(fresh.c_str(), BackupPath(path, 1).c_str()) != 0) {
+    return "cannot rename " + fresh + ": " + std::strerror(errno);
   }
   return std::nullopt;
 }

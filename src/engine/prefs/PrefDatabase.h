@@ -1,10 +1,17 @@
-// PrefDatabase: the SQLite file behind a PrefStore — opening and checking it, moving a bad one aside, and
-// writing one save as one transaction. Only PrefStore uses it; the layout of the file is described in
+// PrefDatabase: the SQLite file behind a PrefStore — opening and checking it, telling damage from trouble,
+// moving a damaged file aside and putting its newest good backup in its place, writing one save as one
+// transaction, and writing the backups. Only PrefStore uses it; the layout of the file is described in
 // PrefStore.h.
 //
-// Open() either gives a connection to a checked store together with everything it holds, or — after
-// logging one error line — null, when no usable file could be had at the path. A PrefDatabase owns its
-// connection and prepared statements and closes them when destroyed. The run's thread only.
+// Damage is a file that opens and fails its structure or checksum check (or is not a SQLite file at all):
+// it is moved aside. Trouble is everything else that goes wrong — an I/O error, a full disk, a file or folder
+// that cannot be written or opened, a lock: the file stays where it is, and what could be read is given back.
+// Whatever the store compares (rows, checksum, header) is read in one read transaction, so a commit by
+// another process in the middle can never look like damage.
+//
+// Open() logs at most one error line (and one warning about a stale write-ahead log); Reconnect() and
+// ReadSnapshot() log nothing and return the reason instead. A PrefDatabase owns its connection and prepared
+// statements and closes them when destroyed. The run's thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +45,19 @@ private:
 
 class PrefDatabase {
 public:
+  enum class Status {
+    Ready,    // a read-write connection to a checked store
+    ReadOnly, // the store was read but cannot be written now (a read-only file, folder or full disk)
+    Trouble,  // no connection; the file, if any, stays where it is
+    Refused,  // the path is a folder or another thing that is no file: nothing was touched
+  };
+
   struct Opened {
-    std::unique_ptr<PrefDatabase> database; // null when the path could not be used at all
+    std::unique_ptr<PrefDatabase> database; // null for Trouble and Refused, and from ReadSnapshot
     std::vector<PrefEntry> entries;         // sorted by key
+    Status status = Status::Trouble;
+    bool complete = false; // entries are everything the store holds (also true when there is no file yet)
+    std::string problem;   // why the status is not Ready: what failed, with the system's error text
   };
 
   // One row to write: value null means delete the key.
@@ -49,7 +66,20 @@ public:
     const PrefValue* value = nullptr;
   };
 
+  // The game's open: creates a missing file and folder, moves a damaged file aside and replaces it by the
+  // newest backup that passes its check, falls back to a read-only connection when the file cannot be
+  // written. Logs what it did.
   static Opened Open(const std::string& path);
+  // After trouble: a read-write connection to the store at path (created when missing), checked and read
+  // again; never moves or restores anything. Status Ready or Trouble; logs nothing.
+  static Opened Reconnect(const std::string& path);
+  // A consistent read of the store at path that writes, moves and creates nothing (no -wal or -shm is left
+  // behind; a running game's write-ahead log is read as it is). Status ReadOnly, or Trouble/Refused with the
+  // reason — a damaged file is Trouble here too, its problem saying so. Logs nothing.
+  static Opened ReadSnapshot(const std::string& path);
+  // The backups of the store at path, newest first: <path>.bak1, .bak2, .bak3.
+  static std::string BackupPath(const std::string& path, int generation);
+  static constexpr int BACKUP_GENERATIONS = 3;
 
   ~PrefDatabase();
   PrefDatabase(const PrefDatabase&) = delete;
@@ -59,9 +89,15 @@ public:
   // checksum of the resulting content. On failure everything is rolled back and the reason is returned.
   [[nodiscard]] std::optional<std::string> Write(bool clearFirst, std::span<const Change> changes,
                                                  std::uint64_t checksum);
+  // Copies the committed store into a new <path>.bak1 with SQLite's online backup, after moving .bak1 to
+  // .bak2 and .bak2 to .bak3 (the oldest goes). The copy is made under a temporary name first, so a backup
+  // that fails leaves the earlier ones as they were. The reason on failure.
+  [[nodiscard]] std::optional<std::string> WriteBackup(const std::string& path);
+  // False for a connection that can only read (Status::ReadOnly).
+  [[nodiscard]] bool Writable() const { return m_writable; }
 
 private:
-  explicit PrefDatabase(sqlite3* db);
+  PrefDatabase(sqlite3* db, bool writable);
 
   [[nodiscard]] std::optional<std::string> Prepare();
   [[nodiscard]] std::optional<std::string> WriteInTransaction(bool clearFirst, std::span<const Change> changes,
@@ -69,6 +105,7 @@ private:
   [[nodiscard]] std::string Error(std::string_view what) const;
 
   sqlite3* m_db = nullptr; // owned
+  bool m_writable = true;
   sqlite3_stmt* m_upsert = nullptr;
   sqlite3_stmt* m_delete = nullptr;
   sqlite3_stmt* m_clear = nullptr;

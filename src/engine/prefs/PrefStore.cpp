@@ -1,7 +1,14 @@
 #include "engine/prefs/PrefStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -89,11 +96,44 @@ PrefStore::~PrefStore() {
       stores != nullptr && stores->current == this) {
     stores->current = nullptr;
   }
+  m_file.reset(); // the connection goes before the lock that guards it
+  if (m_lockFile >= 0) {
+    close(m_lockFile);
+  }
 }
 
-std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path) {
+std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Lock lock) {
+  std::unique_ptr<PrefStore> store(new PrefStore(path, nullptr));
+  if (lock == Lock::Exclusive) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      // Refused below, before a lock file is made beside something that is no store.
+    } else if (const int file = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); file < 0) {
+      Log::Debug("No instance lock beside the preference store " + path + ": " + std::strerror(errno));
+    } else if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+      const int lockError = errno;
+      close(file);
+      if (lockError == EWOULDBLOCK) {
+        Log::Error("The preference store " + path + " is in use by another running game (it holds " + path +
+                   ".lock); quit that game first");
+        store->m_status = Status::InUse;
+        return store;
+      }
+      Log::Debug("No instance lock on " + path + ".lock: " + std::strerror(lockError));
+    } else {
+      store->m_lockFile = file;
+    }
+  }
   PrefDatabase::Opened opened = PrefDatabase::Open(path);
-  std::unique_ptr<PrefStore> store(new PrefStore(path, std::move(opened.database)));
+  store->m_file = std::move(opened.database);
+  store->m_complete = opened.complete;
+  switch (opened.status) {
+  case PrefDatabase::Status::Ready: store->m_status = Status::Ready; break;
+  case PrefDatabase::Status::ReadOnly: store->m_status = Status::ReadOnly; break;
+  case PrefDatabase::Status::Trouble: store->m_status = Status::Trouble; break;
+  case PrefDatabase::Status::Refused: store->m_status = Status::Refused; break;
+  }
+  store->m_failing = store->m_status != Status::Ready; // the open's line said so; the first good save tells
   for (PrefEntry& entry : opened.entries) {
     store->m_slots.emplace_hint(store->m_slots.end(), std::move(entry.key), Slot{std::move(entry.value)});
   }
@@ -271,25 +311,63 @@ std::uint64_t PrefStore::ChecksumOf(const SlotMap& slots) {
   return checksum.Value();
 }
 
+void PrefStore::ReportFailure(const std::string& line) {
+  if (m_failing) {
+    Log::Debug(line);
+  } else {
+    Log::Error(line);
+    m_failing = true;
+  }
+}
+
+std::optional<std::string> PrefStore::Reconnect() {
+  if (!Usable()) {
+    return std::string("the store cannot be used (see the first error about it)");
+  }
+  if (m_file != nullptr && m_file->Writable()) {
+    return std::nullopt;
+  }
+  PrefDatabase::Opened opened = PrefDatabase::Reconnect(m_path);
+  if (opened.status != PrefDatabase::Status::Ready) {
+    return opened.problem;
+  }
+  if (!m_complete && !m_clearPending) {
+    // What the game did not set this session is kept as the file holds it.
+    for (PrefEntry& entry : opened.entries) {
+      m_slots.try_emplace(std::move(entry.key), Slot{std::move(entry.value)});
+    }
+  }
+  m_complete = true;
+  m_file = std::move(opened.database);
+  m_status = Status::Ready;
+  return std::nullopt;
+}
+
 bool PrefStore::Save() {
   if (!HasUnsavedChanges()) {
     return true;
   }
   if (!m_path.empty()) {
-    if (m_file == nullptr) {
-      Log::Error("Preferences not saved: the store " + m_path +
-                 " could not be opened at start (see the first error about it); restart the game to try again");
+    std::optional<std::string> error = Reconnect();
+    if (!error) {
+      std::vector<PrefDatabase::Change> changes;
+      changes.reserve(m_dirty.size());
+      for (const SlotMap::iterator& it : m_dirty) {
+        changes.push_back({it->first, it->second.live ? &it->second.value : nullptr});
+      }
+      error = m_file->Write(m_clearPending, changes, ChecksumOf(m_slots));
+      if (error) {
+        m_file.reset(); // the next save starts from a new connection
+      }
+    }
+    if (error) {
+      ReportFailure("Preferences not saved to " + m_path + ": " + *error +
+                    "; the changes stay in memory and the next save tries again");
       return false;
     }
-    std::vector<PrefDatabase::Change> changes;
-    changes.reserve(m_dirty.size());
-    for (const SlotMap::iterator& it : m_dirty) {
-      changes.push_back({it->first, it->second.live ? &it->second.value : nullptr});
-    }
-    if (std::optional<std::string> error = m_file->Write(m_clearPending, changes, ChecksumOf(m_slots))) {
-      Log::Error("Preferences not saved to " + m_path + ": " + *error +
-                 "; the changes stay in memory and the next save tries again");
-      return false;
+    if (m_failing) {
+      Log::Info("Preferences saved to " + m_path + " again; every change kept in memory is in it");
+      m_failing = false;
     }
   }
   m_savedChecksum = ChecksumOf(m_slots);
@@ -305,6 +383,25 @@ bool PrefStore::Save() {
   m_dirty.clear();
   m_clearPending = false;
   ++m_changeCount;
+  return true;
+}
+
+bool PrefStore::Backup() {
+  if (m_path.empty()) {
+    return true;
+  }
+  std::optional<std::string> error = m_file != nullptr && m_file->Writable()
+                                         ? m_file->WriteBackup(m_path)
+                                         : std::optional<std::string>("the store is not open for writing");
+  if (error) {
+    if (!m_backupFailing) {
+      Log::Warning("No new backup of the preference store " + m_path + ": " + *error + "; the earlier backups stay");
+      m_backupFailing = true;
+    }
+    return false;
+  }
+  m_backupFailing = false;
+  Log::Debug("Backed up the preference store to " + PrefDatabase::BackupPath(m_path, 1));
   return true;
 }
 
@@ -328,9 +425,8 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
     }
   }
   if (!m_path.empty()) {
-    if (m_file == nullptr) {
-      Log::Error("Preferences not replaced: the store " + m_path +
-                 " could not be opened at start (see the first error about it); the store is unchanged");
+    if (std::optional<std::string> error = Reconnect()) {
+      Log::Error("Preferences not replaced in " + m_path + ": " + *error + "; the store is unchanged");
       return false;
     }
     std::vector<PrefDatabase::Change> changes;
@@ -339,6 +435,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
       changes.push_back({key, &slot.value});
     }
     if (std::optional<std::string> error = m_file->Write(true, changes, ChecksumOf(replacement))) {
+      m_file.reset();
       Log::Error("Preferences not replaced in " + m_path + ": " + *error + "; the store is unchanged");
       return false;
     }

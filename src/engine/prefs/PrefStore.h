@@ -4,17 +4,32 @@
 // Memory first. Get/Set/Delete work on the in-memory copy at once and never touch the disk; the game makes
 // thousands of small writes per second. Save() writes every change since the last successful save — sets,
 // deletes and DeleteAll — in ONE SQLite transaction, so the file always holds a complete earlier state: a
-// crash or kill -9 in the middle of a save leaves the previous save intact. A save that fails (disk full,
-// file locked by another process) logs, returns false and keeps the changes pending; the next Save() writes
-// them again. Destroying a store does not save: unsaved changes are dropped.
+// crash or kill -9 in the middle of a save leaves the previous save intact. Destroying a store does not save:
+// unsaved changes are dropped.
 //
-// Opening. OpenFile() never fails: it creates the file and its folder when missing. A file that cannot be
-// used — not SQLite, another program's database, another store format, failing PRAGMA quick_check, or content
-// that does not match the checksum we keep beside it — is moved aside to "<path>.corrupt-<UTC
-// yyyymmdd-hhmmss>" (a "-2", "-3", … suffix when that name is taken; never deleted, never overwritten; its
-// -wal, -shm and -journal files go with it), one error line names both paths, and the store starts empty. If even that
-// fails (the folder is not writable, the file cannot be moved), the store still works in memory and every Save()
-// reports the failure.
+// Opening. OpenFile() never fails: it creates the file and its folder when missing. A file that is damaged —
+// not SQLite, another program's database, another store format, failing PRAGMA quick_check, or content that
+// does not match the checksum we keep beside it — is moved aside to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" (a
+// "-2", "-3", … suffix when that name is taken; never deleted, never overwritten; its -wal, -shm and -journal
+// files go with it), and the newest backup that passes its check takes its place (else the store starts
+// empty); one error line names the files.
+//
+// Trouble is not damage. When the file cannot be opened, read or written — an I/O error, a full disk, a
+// read-only file or folder — it stays where it is, one error line says what failed (with the system's error
+// text), and the store plays from what could be read (Status ReadOnly when it could be read but not written).
+// A save that fails keeps every change pending and drops the connection; the next Save() opens it again and
+// writes them all, so one failure never stops later saves. Only the first failure of a run of failures is an
+// error line; the save that succeeds after them says so. A file that could not be read at all is never
+// written over: a later save that can read it first takes in what it holds (keys the game did not set).
+// A folder or another thing that is no file at the path is refused (Status Refused) and never touched.
+//
+// Backups. Backup() copies the saved store to "<path>.bak1" with SQLite's online backup, the earlier ones
+// moving on to .bak2 and .bak3; the host calls it after a save now and then (see Runtime.h).
+//
+// One instance. OpenFile(path, Lock::Exclusive) first takes an advisory lock (flock) on "<path>.lock"; when
+// another process holds it the store is Status InUse, holds nothing and never opens the file. A lock file
+// that cannot be made (a read-only folder) does not stop the game. Readers (--dump-save) take no lock: they
+// read a consistent snapshot beside a running game (PrefDatabase::ReadSnapshot).
 //
 // On disk (schema version 1, application id 'MMPF'):
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)  kind 0 int, 1 float, 2 text; a float is stored as its
@@ -25,8 +40,9 @@
 //
 // Journal: WAL with synchronous=FULL. Both WAL modes survived every kill -9 trial with the file intact; FULL
 // adds an fsync per commit so a save that returned true also survives power loss, for about 0.35 ms per save
-// against 0.08 ms with NORMAL (1.1 ms for the rollback journal). Saves happen on focus loss, quit and every
-// 30 s at most, so the quarter millisecond buys durability for nothing the player can notice.
+// against 0.08 ms with NORMAL (1.1 ms for the rollback journal). Saves happen on focus loss, quit and about
+// once a second while something changes, so the quarter millisecond buys durability for nothing the player
+// can notice (bench/prefs measures a commit).
 //
 // Keys are compared as bytes; Entries() is sorted that way. Lookups take string_view and do not allocate
 // for a key that is already stored (the map uses a transparent comparator). The run's thread only.
@@ -49,8 +65,12 @@ class PrefDatabase;
 
 class PrefStore {
 public:
+  enum class Lock { None, Exclusive };
+  // How the file could be used when the store was opened (see above).
+  enum class Status { Ready, ReadOnly, Trouble, Refused, InUse };
+
   // Opens or creates the store at path (see above); never returns null.
-  static std::unique_ptr<PrefStore> OpenFile(const std::string& path);
+  static std::unique_ptr<PrefStore> OpenFile(const std::string& path, Lock lock = Lock::None);
   // A store that lives only in memory: Save() succeeds and writes nowhere. For tests and tools.
   static std::unique_ptr<PrefStore> InMemory();
 
@@ -89,6 +109,12 @@ public:
   // Writes the pending changes in one transaction. False (logged) when they could not be written; they
   // stay pending.
   [[nodiscard]] bool Save();
+  // Writes a new backup generation of what is saved (see above). False (logged once until one succeeds) when
+  // it cannot be written; the earlier backups stay. Nothing to do, and true, for an in-memory store.
+  [[nodiscard]] bool Backup();
+  [[nodiscard]] Status OpenStatus() const { return m_status; }
+  // False when the store must not be played on: its path is refused or another game holds it.
+  [[nodiscard]] bool Usable() const { return m_status != Status::Refused && m_status != Status::InUse; }
   [[nodiscard]] bool HasUnsavedChanges() const { return m_clearPending || !m_dirty.empty(); }
 
   // Every stored entry, sorted by key (byte order).
@@ -124,6 +150,12 @@ private:
 
   PrefStore(std::string path, std::unique_ptr<PrefDatabase> file);
 
+  // A writable connection again after trouble (taking in what the file holds when it was never read whole);
+  // the reason when there is none.
+  [[nodiscard]] std::optional<std::string> Reconnect();
+  // Logs a failed save or replace: the first of a run of failures as an error, later ones as debug lines.
+  void ReportFailure(const std::string& line);
+
   [[nodiscard]] const Slot* FindSlot(std::string_view key) const;
   [[nodiscard]] const PrefValue* Find(std::string_view key) const;
   // True the first time the slot's value is read with another kind than it holds (it is then remembered).
@@ -136,7 +168,12 @@ private:
   [[nodiscard]] static std::uint64_t ChecksumOf(const SlotMap& slots);
 
   std::string m_path;                   // empty for an in-memory store
-  std::unique_ptr<PrefDatabase> m_file; // null in memory, or when the file could not be opened
+  std::unique_ptr<PrefDatabase> m_file; // null in memory, or while the file cannot be used (trouble)
+  Status m_status = Status::Ready;
+  bool m_complete = true;       // the slots hold everything the file held (false: it could not be read)
+  bool m_failing = false;       // the last save failed; the next one that succeeds says so
+  bool m_backupFailing = false; // the last backup failed (logged once)
+  int m_lockFile = -1;          // the descriptor holding the instance lock, or -1
   SlotMap m_slots;
   std::vector<SlotMap::iterator> m_dirty; // slots changed since the last save, each once
   bool m_clearPending = false;            // DeleteAll since the last save: the save empties the table first

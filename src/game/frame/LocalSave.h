@@ -1,9 +1,10 @@
 // LocalSave: the game's only door to its stored progress, over the engine's preference store.
 //
-// Every model writes its key the moment its value changes; values reach the disk only when the store is
-// saved: on focus loss and quit (Launch), when a crash is reported, on an explicit SaveAll, and — so a
-// desktop session that never loses focus cannot lose everything to a crash or power cut — every 30 s of
-// real time while something changed (the runtime's autosave setting, --autosave).
+// Every model writes its key the moment its value changes; values reach the disk when the store is saved:
+// on focus loss and quit (Launch), when a crash is reported, on an explicit SaveAll, and — so a crash, a
+// hard kill or a power cut costs at most the last moment — within 1 s of real time after a change (the
+// runtime's debounced autosave, --autosave). A save that fails keeps the changes in memory and is tried
+// again (engine::PrefStore).
 //
 // Encodings: booleans are integers (true only when exactly 1); amounts (gold, diamonds) are text in the
 // "en-US" general format (DoubleToText, read back with ParseStoredAmount: unparsable text is 0); lists

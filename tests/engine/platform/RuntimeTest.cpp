@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FaultyFileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Time.h"
@@ -107,6 +108,59 @@ TEST_F(RuntimeTest, AutosaveWritesChangesAfterTheIntervalOnly) {
   runtime.Frame(0.5f);
   runtime.Frame(0.5f); // 2 s
   EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), 1);
+}
+
+// A change is committed at the last frame within the autosave delay after it (later changes in that time
+// ride along), a frame in which nothing changed writes nothing, and a commit that fails is tried again after
+// a pause that grows, said once; the first commit once the disk has room holds the change.
+TEST_F(RuntimeTest, AutosaveCommitsWithinItsDelayAndBacksOffAfterAFailure) {
+  prefs_test::FaultyFileSystem fs;
+  m_options.autosaveSeconds = 1;
+  const float frame = 1.0f / 60.0f;
+  Runtime runtime(m_options);
+  runtime.Frame(frame);
+
+  PrefStore::Current().SetInt("Gold", 1);
+  int syncs = fs.syncs;
+  int committedAfter = 0;
+  for (int i = 1; i <= 120 && committedAfter == 0; ++i) {
+    runtime.Frame(frame);
+    PrefStore::Current().SetInt("Gold", 1 + i); // gold changes every frame
+    committedAfter = fs.syncs > syncs ? i : 0;
+  }
+  EXPECT_GE(committedAfter, 50) << "changes within the delay share one commit";
+  EXPECT_LE(committedAfter, 60) << "on disk within a second";
+  EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), committedAfter);
+
+  ASSERT_TRUE(PrefStore::Current().Save());
+  const int writes = fs.writes;
+  syncs = fs.syncs;
+  for (int i = 0; i < 300; ++i) {
+    runtime.Frame(frame);
+  }
+  EXPECT_EQ(fs.writes, writes) << "idle frames write nothing";
+  EXPECT_EQ(fs.syncs, syncs);
+
+  LogCapture log;
+  fs.fullDisk = true;
+  PrefStore::Current().SetInt("Gold", 1000);
+  for (int i = 0; i < 600; ++i) { // 10 s
+    runtime.Frame(frame);
+  }
+  const int attempts = log.Count("Preferences not saved to");
+  EXPECT_GE(attempts, 3);
+  EXPECT_LE(attempts, 5) << "tried after 1, 2, 4, 8 s, not at every frame";
+  EXPECT_EQ(log.Count("Autosave failed"), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "database or disk is full"));
+
+  fs.fullDisk = false;
+  int framesToRecover = 0;
+  while (!log.Contains(LogLevel::Info, "again; every change") && framesToRecover < 60 * 60) {
+    runtime.Frame(frame);
+    ++framesToRecover;
+  }
+  EXPECT_LE(framesToRecover, 17 * 60) << "within the next back-off";
+  EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), 1000);
 }
 
 TEST_F(RuntimeTest, ScriptPointerCommandsReachThePointerQueue) {

@@ -1,5 +1,6 @@
 // A store file that cannot be used is moved aside, byte for byte, under a name that is never reused, with
-// one error line; the game then starts from an empty store at the same path.
+// one error line; the game then starts from an empty store at the same path. The dump's read-only look
+// calls the same files damaged.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "PrefTestFiles.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace {
@@ -71,6 +73,14 @@ const DamageCase DAMAGE_CASES[] = {
        Exec(path, "PRAGMA user_version = 2");
      },
      "format version 2"},
+    // A read-only look does not check constraints: a changed one must still be seen, by the dump as well.
+    {"ChangedConstraint",
+     [](const std::string& path) {
+       WriteStore(path, 1, 4);
+       Exec(path, "PRAGMA writable_schema = ON;"
+                  "UPDATE sqlite_schema SET sql = replace(sql, 'id = 0', 'id = 5') WHERE name = 'store_info'");
+     },
+     "store_info"},
     // SQLite's checks pass this one; only our checksum sees it.
     {"FlippedBitInsideAValue",
      [](const std::string& path) {
@@ -113,6 +123,8 @@ TEST_P(PrefStoreDamage, TheFileIsMovedAsideAndTheStoreStartsEmpty) {
   GetParam().make(m_path);
   const std::string original = ReadBytes(m_path);
   ASSERT_FALSE(original.empty());
+  EXPECT_EQ(engine::PrefDatabase::ReadSnapshot(m_path).status, engine::PrefDatabase::Status::Trouble)
+      << "the dump's read-only look sees the damage too";
 
   {
     LogCapture log;

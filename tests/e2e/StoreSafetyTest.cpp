@@ -1,0 +1,202 @@
+// Progress that is never thrown away, as a tester checks it on the real executable: dumps beside a game that
+// commits at every frame, one game per store, a file-size limit and a read-only folder under the store, a
+// damaged page, a folder at the store's path, and --dump-save on stores it cannot read.
+//
+// The stored TutorialID -3 is the probe that the game played from the stored progress: only a game that read
+// it logs "TutorialMgr.Init: the stored "TutorialID" is -3".
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/GameProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::DumpStore;
+using testsupport::LoadStore;
+using testsupport::MillstoneBinary;
+using testsupport::ReadFile;
+using testsupport::RunMillstone;
+
+constexpr const char* PROGRESS = "Gold\ttext\t999\nTutorialID\tint\t-3\n";
+constexpr const char* READ_THE_STORED_STEP = "TutorialMgr.Init: the stored \"TutorialID\" is -3";
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool AnyMovedAside(const std::string& folder) {
+  const std::vector<std::string> names = Names(folder);
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return name.find(".corrupt-") != std::string::npos; });
+}
+
+// Waits until the log holds text: the started game reports it is ready. The limit only ends a broken run.
+bool WaitForLog(const std::string& path, const char* text) {
+  for (int i = 0; i < 3000; ++i) {
+    if (ReadFile(path).find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class StoreSafety : public testing::Test {
+protected:
+  void SetUp() override { ASSERT_EQ(LoadStore(m_save, PROGRESS), 0); }
+
+  testsupport::TempDir m_dir;
+  const std::string m_folder = m_dir.Path("");
+  const std::string m_save = m_dir.Path("s.db");
+  const std::string m_log = m_dir.Path("log");
+};
+
+// A game commits at every frame (--autosave 0.0005) while dumps read the store and a second game tries it:
+// every dump reads, the second game is refused with status 2, and the store is never moved aside.
+TEST_F(StoreSafety, DumpsBesideASavingGameNeverMoveItsStore) {
+  const int game = testsupport::StartMillstone(
+      {"--headless", "--realtime", "--autosave", "0.0005", "--save", m_save, "--log", m_log}, m_dir.Path("out"));
+  ASSERT_TRUE(WaitForLog(m_log, "Autosave: progress saved")) << ReadFile(m_dir.Path("out"));
+
+  const auto second = RunMillstone({"--headless", "--seconds", "0.5", "--save", m_save});
+  EXPECT_EQ(second.exitCode, 2) << second.output;
+  EXPECT_NE(second.output.find("is in use by another running game"), std::string::npos) << second.output;
+
+  int failed = 0;
+  for (int dump = 0; dump < 100; ++dump) {
+    const auto result = RunMillstone({"--dump-save", m_save});
+    failed += result.exitCode == 0 && result.output.find("Gold\ttext\t") != std::string::npos ? 0 : 1;
+  }
+  EXPECT_EQ(failed, 0);
+  kill(game, SIGTERM);
+  EXPECT_EQ(testsupport::WaitForExit(game), 0) << ReadFile(m_log);
+  EXPECT_FALSE(AnyMovedAside(m_folder));
+  EXPECT_EQ(ReadFile(m_log).find("[error]"), std::string::npos) << ReadFile(m_log);
+}
+
+// A file-size limit (a full disk to SQLite: it cannot make its shared-memory file) under the store: the game
+// plays from the stored progress, says why it cannot save, and exits with status 3; the file stays, and the
+// next run with room saves everything.
+TEST_F(StoreSafety, AFullDiskKeepsTheStoreAndTheNextRunSaves) {
+  if (!fs::exists("/usr/bin/prlimit")) {
+    GTEST_SKIP() << "no prlimit to set a file-size limit";
+  }
+  const auto full = RunMillstone({"--fsize=8192", MillstoneBinary(), "--headless", "--seconds", "2", "--autosave",
+                                  "0.5", "--save", m_save, "--log", m_log},
+                                 "/usr/bin/prlimit");
+  EXPECT_EQ(full.exitCode, 3) << full.output;
+  const std::string log = ReadFile(m_log);
+  EXPECT_NE(log.find(READ_THE_STORED_STEP), std::string::npos) << log;
+  EXPECT_NE(log.find("File too large"), std::string::npos) << "the system's error text\n" << log;
+  EXPECT_FALSE(AnyMovedAside(m_folder));
+  EXPECT_EQ(DumpStore(m_save).at("Gold").value, "999");
+  EXPECT_EQ(DumpStore(m_save).count("CurLanguage"), 0u) << "nothing written in the run without room";
+
+  const auto roomy = RunMillstone({"--headless", "--seconds", "1", "--save", m_save});
+  EXPECT_EQ(roomy.exitCode, 0) << roomy.output;
+  const auto stored = DumpStore(m_save);
+  EXPECT_EQ(stored.at("Gold").value, "999");
+  EXPECT_EQ(stored.count("CurLanguage"), 1u);
+}
+
+// A read-only save folder: the game plays from the stored progress and its run ends with status 3, having
+// moved and made nothing. As root a folder's mode does not stop writes, so the game then runs as nobody.
+TEST_F(StoreSafety, AReadOnlyFolderIsPlayedFromAndLeftAsItWas) {
+  fs::create_directory(m_dir.Path("ro"));
+  const std::string save = m_dir.Path("ro/s.db");
+  ASSERT_EQ(LoadStore(save, PROGRESS), 0);
+  fs::remove(save + ".lock");
+  fs::create_directory(m_dir.Path("logs"));
+  fs::permissions(m_dir.Path("logs"), fs::perms::all);
+  fs::permissions(m_folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(m_dir.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::vector<std::string> before = Names(m_dir.Path("ro"));
+  const std::string log = m_dir.Path("logs/log");
+  const std::vector<std::string> game = {"--headless", "--seconds", "1.5", "--save", save, "--log", log};
+  testsupport::ProcessResult result;
+  if (geteuid() == 0) {
+    if (!fs::exists("/usr/bin/setpriv")) {
+      fs::permissions(m_dir.Path("ro"), fs::perms::owner_all);
+      GTEST_SKIP() << "running as root without setpriv: a read-only folder cannot be made";
+    }
+    std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", MillstoneBinary()};
+    arguments.insert(arguments.end(), game.begin(), game.end());
+    result = RunMillstone(arguments, "/usr/bin/setpriv");
+  } else {
+    result = RunMillstone(game);
+  }
+  fs::permissions(m_dir.Path("ro"), fs::perms::owner_all);
+
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find(READ_THE_STORED_STEP), std::string::npos) << text;
+  EXPECT_NE(text.find("cannot be written now"), std::string::npos) << text;
+  EXPECT_EQ(Names(m_dir.Path("ro")), before);
+  EXPECT_EQ(DumpStore(save).at("Gold").value, "999");
+}
+
+// One page of the store overwritten by garbage: the game moves it aside, starts from the newest backup
+// and says so in one line.
+TEST_F(StoreSafety, ADamagedPageStartsFromTheNewestBackup) {
+  ASSERT_EQ(RunMillstone({"--headless", "--seconds", "1", "--save", m_save}).exitCode, 0);
+  ASSERT_TRUE(fs::exists(m_save + ".bak1"));
+  {
+    std::fstream file(m_save, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096);
+    const std::string garbage(4096, '\xab');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  const auto result = RunMillstone({"--headless", "--seconds", "1", "--save", m_save, "--log", m_log});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const std::string log = ReadFile(m_log);
+  EXPECT_NE(log.find("; moved it to " + m_save + ".corrupt-"), std::string::npos) << log;
+  EXPECT_NE(log.find(" and restored " + m_save + ".bak1"), std::string::npos) << log;
+  EXPECT_NE(log.find(READ_THE_STORED_STEP), std::string::npos) << log;
+  EXPECT_EQ(DumpStore(m_save).at("Gold").value, "999");
+}
+
+// A folder where the store belongs is refused with one clear line and status 2, and nothing is renamed.
+TEST_F(StoreSafety, AFolderAtTheStorePathIsRefused) {
+  fs::create_directory(m_dir.Path("folder.db"));
+  const std::vector<std::string> before = Names(m_folder);
+  const auto game = RunMillstone({"--headless", "--seconds", "0.5", "--save", m_dir.Path("folder.db")});
+  EXPECT_EQ(game.exitCode, 2) << game.output;
+  EXPECT_NE(game.output.find("The preference store " + m_dir.Path("folder.db") + " is a folder"), std::string::npos)
+      << game.output;
+  const auto dump = RunMillstone({"--dump-save", m_dir.Path("folder.db")});
+  EXPECT_EQ(dump.exitCode, 2) << dump.output;
+  EXPECT_EQ(Names(m_folder), before);
+}
+
+// --dump-save reads only: a store it cannot read is one line naming why and status 2; nothing is moved
+// or made, not even a -wal or -shm file.
+TEST_F(StoreSafety, DumpSaveOfAStoreItCannotReadChangesNothing) {
+  const std::vector<std::string> healthy = Names(m_folder);
+  ASSERT_EQ(RunMillstone({"--dump-save", m_save}).exitCode, 0);
+  EXPECT_EQ(Names(m_folder), healthy) << "a healthy store is read without a trace";
+
+  std::ofstream(m_dir.Path("garbage.db")) << std::string(5000, 'G');
+  const std::vector<std::string> before = Names(m_folder);
+  const auto result = RunMillstone({"--dump-save", m_dir.Path("garbage.db")});
+  EXPECT_EQ(result.exitCode, 2) << result.output;
+  EXPECT_NE(result.output.find("is not a SQLite database"), std::string::npos) << result.output;
+  EXPECT_EQ(Names(m_folder), before);
+  EXPECT_EQ(ReadFile(m_dir.Path("garbage.db")), std::string(5000, 'G'));
+}
+
+} // namespace

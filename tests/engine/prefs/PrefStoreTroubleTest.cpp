@@ -1,0 +1,269 @@
+// Trouble is not damage: a store that cannot be read or written now stays where it is, the game plays from
+// what could be read, keeps its changes and saves them once the file can be written again. Also the checks
+// that must never mistake a concurrent commit for damage, the folder at the store's path, the instance lock,
+// the backups that replace a damaged store, and the dump's read that leaves nothing behind.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "FaultyFileSystem.h"
+#include "PrefTestFiles.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefDatabase.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PrefDatabase;
+using engine::PrefStore;
+using prefs_test::FaultyFileSystem;
+
+int Errors(const LogCapture& log) {
+  int count = 0;
+  for (const LogCapture::Line& line : log.Lines()) {
+    count += line.level == LogLevel::Error ? 1 : 0;
+  }
+  return count;
+}
+
+std::string ErrorLines(const LogCapture& log) {
+  std::string text;
+  for (const LogCapture::Line& line : log.Lines()) {
+    if (line.level == LogLevel::Error) {
+      text += line.message + "\n";
+    }
+  }
+  return text;
+}
+
+class PrefStoreTrouble : public testing::Test {
+protected:
+  // A saved store holding Gold 500 and TutorialID 3, closed again.
+  void WriteProgress() {
+    auto store = PrefStore::OpenFile(m_path);
+    store->SetString("Gold", "500");
+    store->SetInt("TutorialID", 3);
+    ASSERT_TRUE(store->Save());
+  }
+
+  prefs_test::TempFolder m_folder;
+  const std::string m_path = m_folder.File("prefs.db");
+};
+
+// The fault is switched on at the open, or only for the saves after it; either way the file is never moved,
+// the session plays from what could be read, one error line says what failed, and once the fault is gone the
+// next save holds every change of the session and what the file held before.
+struct TroubleCase {
+  const char* name;
+  bool faultAtOpen;
+  std::function<void(FaultyFileSystem&, bool on)> fault;
+  PrefStore::Status status; // at the open
+  bool readsProgress;       // the session starts from the stored progress
+  const char* reason;       // part of the first error line
+};
+
+void PrintTo(const TroubleCase& trouble, std::ostream* out) { *out << trouble.name; }
+
+const TroubleCase TROUBLE_CASES[] = {
+    {"FullDiskWhileSaving", false, [](FaultyFileSystem& fs, bool on) { fs.fullDisk = on; }, PrefStore::Status::Ready,
+     true, "database or disk is full"},
+    {"FullDiskAtTheOpen", true, [](FaultyFileSystem& fs, bool on) { fs.fullDisk = on; }, PrefStore::Status::ReadOnly,
+     true, "cannot be written now"},
+    {"ReadOnlyFileAtTheOpen", true, [](FaultyFileSystem& fs, bool on) { fs.readOnly = on; },
+     PrefStore::Status::ReadOnly, true, "cannot be written now"},
+    {"ReadErrorAtTheOpen", true, [](FaultyFileSystem& fs, bool on) { fs.readError = on; }, PrefStore::Status::Trouble,
+     false, "disk I/O error"},
+};
+
+class PrefStoreTroubleCases : public PrefStoreTrouble, public testing::WithParamInterface<TroubleCase> {};
+
+TEST_P(PrefStoreTroubleCases, TheFileStaysAndTheChangesReachItOnceItCanBeWritten) {
+  const TroubleCase& trouble = GetParam();
+  WriteProgress();
+  const std::vector<std::string> names = m_folder.Names();
+  FaultyFileSystem fs;
+  {
+    LogCapture log;
+    if (trouble.faultAtOpen) {
+      trouble.fault(fs, true);
+    }
+    auto store = PrefStore::OpenFile(m_path);
+    EXPECT_EQ(store->OpenStatus(), trouble.status);
+    EXPECT_EQ(store->GetInt("TutorialID"), trouble.readsProgress ? 3 : 0);
+    trouble.fault(fs, true);
+
+    store->SetInt("TutorialID", 4);
+    store->SetString("Diamond", "7");
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(Errors(log), 1) << "said once:\n" << ErrorLines(log);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, trouble.reason)) << ErrorLines(log);
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(m_folder.Names(), names) << "nothing moved aside or made";
+
+    trouble.fault(fs, false);
+    ASSERT_TRUE(store->Save()) << ErrorLines(log);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Preferences saved to " + m_path + " again"));
+    store->SetInt("TutorialID", 5);
+    EXPECT_TRUE(store->Save()) << "later saves go on working";
+  }
+  LogCapture log;
+  auto reopened = PrefStore::OpenFile(m_path);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].message;
+  EXPECT_EQ(reopened->GetInt("TutorialID"), 5);
+  EXPECT_EQ(reopened->GetString("Diamond"), "7");
+  EXPECT_EQ(reopened->GetString("Gold"), "500") << "a key the session never set is kept as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreTroubleCases, testing::ValuesIn(TROUBLE_CASES),
+                         [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+// Another process commits at every read the check makes (a game saving while --dump-save or a second game
+// opens the store): each look must see one commit, rows and checksum alike, and never call the store damaged.
+TEST_F(PrefStoreTrouble, ACommitDuringTheCheckIsNeverDamage) {
+  WriteProgress();
+  auto game = PrefStore::OpenFile(m_path); // keeps the write-ahead log open, as a running game does
+  FaultyFileSystem fs;
+  int commits = 0;
+  fs.onRead = [&] {
+    if (commits < 40) {
+      game->SetString("Gold", std::to_string(600 + ++commits));
+      game->SetInt("Coins_" + std::to_string(commits % 5), commits);
+      ASSERT_TRUE(game->Save());
+    }
+  };
+  for (int look = 0; look < 4; ++look) {
+    const PrefDatabase::Opened snapshot = PrefDatabase::ReadSnapshot(m_path);
+    EXPECT_EQ(snapshot.status, PrefDatabase::Status::ReadOnly) << snapshot.problem;
+    LogCapture log;
+    auto other = PrefStore::OpenFile(m_path);
+    EXPECT_EQ(Errors(log), 0) << ErrorLines(log);
+    EXPECT_EQ(other->OpenStatus(), PrefStore::Status::Ready);
+  }
+  EXPECT_GE(commits, 10) << "the other process committed during the checks";
+  for (const std::string& name : m_folder.Names()) {
+    EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+  }
+}
+
+// A folder where the store belongs is refused and left as it is: no rename, no lock file, no store.
+TEST_F(PrefStoreTrouble, AFolderAtThePathIsRefusedAndLeftAlone) {
+  std::filesystem::create_directory(m_path);
+  prefs_test::WriteBytes(m_path + "/inside", "a player's file");
+  LogCapture log;
+  auto store = PrefStore::OpenFile(m_path, PrefStore::Lock::Exclusive);
+  EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Refused);
+  EXPECT_FALSE(store->Usable());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "The preference store " + m_path + " is a folder")) << ErrorLines(log);
+  store->SetInt("TutorialID", 1);
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"prefs.db"}));
+  EXPECT_EQ(prefs_test::ReadBytes(m_path + "/inside"), "a player's file");
+  EXPECT_EQ(PrefDatabase::ReadSnapshot(m_path).status, PrefDatabase::Status::Refused);
+}
+
+TEST_F(PrefStoreTrouble, OneGameAtATimeHoldsTheStore) {
+  WriteProgress();
+  auto first = PrefStore::OpenFile(m_path, PrefStore::Lock::Exclusive);
+  ASSERT_EQ(first->OpenStatus(), PrefStore::Status::Ready);
+  {
+    LogCapture log;
+    auto second = PrefStore::OpenFile(m_path, PrefStore::Lock::Exclusive);
+    EXPECT_EQ(second->OpenStatus(), PrefStore::Status::InUse);
+    EXPECT_FALSE(second->Usable());
+    EXPECT_FALSE(second->HasKey("Gold")) << "a store in use is not read";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is in use by another running game")) << ErrorLines(log);
+  }
+  // A reader beside the game takes no lock.
+  EXPECT_EQ(PrefDatabase::ReadSnapshot(m_path).entries.size(), 2u);
+  first.reset();
+  EXPECT_EQ(PrefStore::OpenFile(m_path, PrefStore::Lock::Exclusive)->OpenStatus(), PrefStore::Status::Ready);
+}
+
+// Reading for the dump makes no -wal or -shm file (a store nobody has open is read as an immutable file),
+// and a damaged store is reported, not moved.
+TEST_F(PrefStoreTrouble, TheDumpsReadLeavesTheFolderAsItWas) {
+  WriteProgress();
+  const std::vector<std::string> names = m_folder.Names();
+  const PrefDatabase::Opened snapshot = PrefDatabase::ReadSnapshot(m_path);
+  EXPECT_EQ(snapshot.status, PrefDatabase::Status::ReadOnly);
+  EXPECT_EQ(prefs_test::Describe(snapshot.entries), (std::vector<std::string>{"Gold text 500", "TutorialID int 3"}));
+  EXPECT_EQ(m_folder.Names(), names);
+
+  std::string bytes = prefs_test::ReadBytes(m_path);
+  const std::size_t at = bytes.find("500");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = '9';
+  prefs_test::WriteBytes(m_path, bytes);
+  const PrefDatabase::Opened damaged = PrefDatabase::ReadSnapshot(m_path);
+  EXPECT_EQ(damaged.status, PrefDatabase::Status::Trouble);
+  EXPECT_NE(damaged.problem.find("does not match its checksum"), std::string::npos) << damaged.problem;
+  EXPECT_EQ(m_folder.Names(), names);
+  EXPECT_EQ(prefs_test::ReadBytes(m_path), bytes);
+}
+
+// Backups rotate newest first; a damaged store is replaced by the newest backup that passes its check, with
+// one line naming the store, where it went and the backup.
+TEST_F(PrefStoreTrouble, ADamagedStoreComesBackFromItsNewestGoodBackup) {
+  {
+    auto store = PrefStore::OpenFile(m_path);
+    for (int generation = 1; generation <= 4; ++generation) {
+      store->SetInt("TutorialID", generation);
+      ASSERT_TRUE(store->Save());
+      ASSERT_TRUE(store->Backup());
+    }
+    store->SetInt("TutorialID", 5);
+    ASSERT_TRUE(store->Save());
+  }
+  const auto tutorialIn = [](const std::string& path) {
+    const PrefDatabase::Opened snapshot = PrefDatabase::ReadSnapshot(path);
+    return snapshot.entries.empty() ? -1 : std::get<std::int32_t>(snapshot.entries[0].value);
+  };
+  EXPECT_EQ(tutorialIn(m_path + ".bak1"), 4);
+  EXPECT_EQ(tutorialIn(m_path + ".bak2"), 3);
+  EXPECT_EQ(tutorialIn(m_path + ".bak3"), 2);
+  EXPECT_FALSE(std::filesystem::exists(m_path + ".bak4"));
+
+  prefs_test::WriteBytes(m_path + ".bak1", std::string(4096, 'G')); // the newest backup is damaged too
+  std::string bytes = prefs_test::ReadBytes(m_path);
+  std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xab'); // one page overwritten by garbage
+  prefs_test::WriteBytes(m_path, bytes);
+
+  LogCapture log;
+  auto store = PrefStore::OpenFile(m_path);
+  EXPECT_EQ(Errors(log), 1) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "The preference store " + m_path + " ")) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "; moved it to " + m_path + ".corrupt-")) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, " and restored " + m_path + ".bak2")) << ErrorLines(log);
+  EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Ready);
+  EXPECT_EQ(store->GetInt("TutorialID"), 3);
+  EXPECT_EQ(tutorialIn(m_path + ".bak2"), 3) << "the backup stays";
+}
+
+// A write-ahead log older than the file it lies beside (the file was put back from a copy) is named.
+TEST_F(PrefStoreTrouble, ALogOlderThanItsStoreIsNamed) {
+  WriteProgress();
+  std::string log;
+  {
+    auto store = PrefStore::OpenFile(m_path);
+    store->SetInt("TutorialID", 9);
+    ASSERT_TRUE(store->Save());
+    log = prefs_test::ReadBytes(m_path + "-wal");
+  }
+  ASSERT_FALSE(log.empty());
+  prefs_test::WriteBytes(m_path + "-wal", log);
+  std::filesystem::last_write_time(m_path + "-wal",
+                                   std::filesystem::last_write_time(m_path) - std::chrono::seconds(60));
+  LogCapture capture;
+  auto store = PrefStore::OpenFile(m_path);
+  EXPECT_TRUE(
+      capture.Contains(LogLevel::Warning, "was written after the write-ahead log beside it (" + m_path + "-wal)"));
+}
+
+} // namespace
