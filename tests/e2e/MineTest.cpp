@@ -317,6 +317,30 @@ TEST_F(MineTest, AFullBoxSlowsTheMillstoneAndSaysMax) {
   EXPECT_NEAR(turned, 9.0f, 0.2f) << "30 degrees a second times 0.3";
 }
 
+// The floor panels as a player reaches them: drag the camera under ground, open floor 1 from the factory
+// panel, then upgrade it from its own panel (world-space controls tapped where the camera shows them).
+TEST_F(MineTest, APlayerDragsDownOpensTheFirstFloorAndUpgradesIt) {
+  Start(Finished("100000") + "Map_Level_1\tint\t2\nDiamond\ttext\t100\n",
+        "1 drag 270 800 270 200 0.5\n"
+        "3 tap Map_1 Underground/FactoryUI/Unlock/Button\n"
+        "6 tap Map_1 Underground/Floors/Floor1/FloorUI/upgrade\n");
+  RunFor(2.9);
+  RunFor(4);
+  Stop();
+  EXPECT_EQ(Stored("Floor_Level_Map1_1"), "int 2") << "opened, then upgraded once";
+  EXPECT_EQ(Stored("Diamond"), "text 90") << "floor 1's first upgrade costs 10 diamonds";
+  EXPECT_EQ(Log().find("no element"), std::string::npos) << Log();
+}
+
+// From the surface the factory panel is out of sight: the same tap finds nothing and opens nothing.
+TEST_F(MineTest, TheFactoryPanelCannotBeTappedFromTheSurface) {
+  Start(Finished("100000") + "Map_Level_1\tint\t2\n", "3 tap Map_1 Underground/FactoryUI/Unlock/Button\n");
+  RunFor(4);
+  Stop();
+  EXPECT_EQ(Stored("Floor_Level_Map1_1"), "absent");
+  EXPECT_NE(Log().find("no element"), std::string::npos);
+}
+
 // A view is made once per map: a switch hides the old one with its state and makes or shows the other; a
 // view that got its model twice on its first show still has one unit per filled slot.
 TEST_F(MineTest, MapSwitchesKeepOneViewPerMap) {

@@ -95,9 +95,28 @@ std::optional<glm::vec2> ReachableElementCentre(const Transform& root, std::stri
   return centre;
 }
 
+const GameObject* FindTapRoot(std::string_view name) {
+  const Scene& scene = Scene::Active();
+  if (const GameObject* root = scene.FindRoot(name)) {
+    return root;
+  }
+  constexpr std::string_view kClone = "(Clone)";
+  for (const GameObject* root : scene.Roots()) {
+    for (const Transform* child : root->transform().Children()) {
+      const std::string& childName = child->gameObject().Name();
+      const bool named = childName == name || (childName.size() == name.size() + kClone.size() &&
+                                               childName.starts_with(name) && childName.ends_with(kClone));
+      if (named && child->gameObject().ActiveInHierarchy()) {
+        return &child->gameObject();
+      }
+    }
+  }
+  return nullptr;
+}
+
 std::optional<glm::vec2> ReachableElementCentre(std::string_view rootName, std::string_view path,
                                                 const EventCamera* camera) {
-  const GameObject* root = Scene::Active().FindRoot(rootName);
+  const GameObject* root = FindTapRoot(rootName);
   return root != nullptr ? ReachableElementCentre(root->transform(), path, camera) : std::nullopt;
 }
 

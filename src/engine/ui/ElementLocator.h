@@ -13,6 +13,10 @@
 // (world space) has no camera or lies behind it. Lays out the chain above the element first; changes
 // nothing else.
 //
+// FindTapRoot: the object a script's ROOT names outside windows: a root object of the active scene of that
+// name, else an active child of a root named so or with the pool's "(Clone)" suffix (a map made from its
+// template lives under the pool's root as "Map_1(Clone)", and "tap Map_1 ..." reaches it).
+//
 // ReachableElementCentre: for controls outside windows (a map's world-space canvases): the element's centre
 // as the given camera shows it (screen-space elements map directly), and only where a player's tap there
 // would reach it: the point is on the reference screen and the top-most raycast hit under it
@@ -30,12 +34,15 @@
 namespace engine {
 
 class EventCamera;
+class GameObject;
 class RectTransform;
 class Transform;
 
 [[nodiscard]] std::optional<glm::vec2> ElementCentre(RectTransform& element);
 // The element at child path of root ("Root/btnMap"; an empty path is root itself).
 [[nodiscard]] std::optional<glm::vec2> ElementCentre(const Transform& root, std::string_view path);
+
+[[nodiscard]] const GameObject* FindTapRoot(std::string_view name);
 
 // The element at child path of root, seen through camera (owned by the scene; may be null).
 [[nodiscard]] std::optional<glm::vec2> ReachableElementCentre(const Transform& root, std::string_view path,

@@ -165,7 +165,7 @@ void WindowMgr::InstallElementLocator() {
     if (window != nullptr && mgr.IsOpen(name)) {
       return engine::ElementCentre(window->transform(), path);
     }
-    if (engine::Scene::Active().FindRoot(name) != nullptr) {
+    if (engine::FindTapRoot(name) != nullptr) {
       return engine::ReachableElementCentre(name, path, engine::Camera::Main());
     }
     return window != nullptr ? engine::ElementCentre(window->transform(), path) : std::nullopt;
