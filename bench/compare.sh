@@ -35,7 +35,7 @@ HEADLESS_RUNS=${HEADLESS_RUNS:-5}
 RENDER_RUNS=${RENDER_RUNS:-3}
 GB_CALLGRIND_MIN_TIME=${GB_CALLGRIND_MIN_TIME:-0.05}
 GB_PROGRAMS=(core/bench_core ui/bench_ui economy/bench_economy anim/bench_anim bus/bench_bus
-  prefs/engine_prefs_bench physics/bench_physics nav/bench_nav)
+  prefs/engine_prefs_bench physics/bench_physics nav/bench_nav mine/bench_mine)
 
 tmp=$(mktemp -d /tmp/bench-compare.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT

@@ -130,7 +130,20 @@ void Scene::OnParentChanged(GameObject& object) {
 
 void Scene::RefreshActivation(GameObject& object) {
   // First settle every flag of the subtree, then run the hooks, so a hook sees a consistent hierarchy.
-  std::vector<GameObject*> changed;
+  // A hook may change activation again: each nesting depth has its own list, kept for the next time, so a
+  // steady frame that takes objects from a pool and gives them back allocates nothing here.
+  if (m_activationDepth == m_activationLists.size()) {
+    m_activationLists.emplace_back();
+  }
+  std::vector<GameObject*>& changed = m_activationLists[m_activationDepth];
+  changed.clear();
+  struct Depth {
+    size_t& depth;
+    explicit Depth(size_t& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth(m_activationDepth);
   auto walk = [&](auto& self, GameObject& node, bool parentActive) -> void {
     const bool active = parentActive && node.m_activeSelf;
     if (active == node.m_activeInHierarchy) {

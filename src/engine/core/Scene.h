@@ -16,6 +16,7 @@
 // builds the named scene. A scene is used by the thread of its run only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,8 @@ private:
   std::vector<Component*> m_startQueue; // enabled but not started yet; may hold nulls
   std::vector<Component*> m_startBatch; // the queue being started this frame
   std::vector<Object*> m_destroyQueue;
+  std::deque<std::vector<GameObject*>> m_activationLists; // RefreshActivation's lists, one per nesting depth
+  size_t m_activationDepth = 0;
   std::string m_pendingSceneLoad;
   std::shared_ptr<LoadOperation> m_pendingLoadOperation;
   std::string m_loadedSceneName;

@@ -41,6 +41,12 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
+void AppendHex(std::string& out, std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  out.append(text, 16);
+}
+
 // One armed run, as the signal handler sees it. Paths are fixed at Arm; the two copies are renewed by the
 // run's thread, which publishes the one that is whole (-1: nothing to write).
 struct ArmedRun {
@@ -160,26 +166,46 @@ std::optional<std::string_view> TakeLines(std::string_view& text, long count) {
 } // namespace
 
 std::string CrashCopy::Serialize(const PrefStore& store) {
-  std::vector<PrefEntry> sets;
-  std::vector<PrefEntry> deletes;
+  std::string text;
+  SerializeInto(store, text);
+  return text;
+}
+
+void CrashCopy::SerializeInto(const PrefStore& store, std::string& text) {
+  text.clear();
+  int sets = 0;
+  int deletes = 0;
+  store.ForEachUnsaved(
+      [&](std::string_view /*key*/, const PrefValue* value) { ++(value != nullptr ? sets : deletes); });
+  if (sets == 0 && deletes == 0 && !store.ClearPending()) {
+    return;
+  }
+  text += kHeader;
+  text += "base ";
+  AppendHex(text, store.SavedChecksum());
+  text += "\nclear ";
+  text += store.ClearPending() ? "1\n" : "0\n";
+  text += "set ";
+  AppendNumberText(text, sets);
+  text += '\n';
   store.ForEachUnsaved([&](std::string_view key, const PrefValue* value) {
     if (value != nullptr) {
-      sets.push_back({std::string(key), *value});
-    } else {
-      deletes.push_back({std::string(key), std::int32_t{0}});
+      AppendDumpLine(text, key, *value);
     }
   });
-  if (sets.empty() && deletes.empty() && !store.ClearPending()) {
-    return {};
-  }
-  std::string text(kHeader);
-  text += "base " + Hex(store.SavedChecksum()) + "\n";
-  text += "clear ";
-  text += store.ClearPending() ? "1\n" : "0\n";
-  text += "set " + std::to_string(sets.size()) + "\n" + FormatDump(sets);
-  text += "delete " + std::to_string(deletes.size()) + "\n" + FormatDump(deletes);
-  text += "checksum " + Hex(Fnv1a(text)) + "\n";
-  return text;
+  text += "delete ";
+  AppendNumberText(text, deletes);
+  text += '\n';
+  const PrefValue removed{std::int32_t{0}};
+  store.ForEachUnsaved([&](std::string_view key, const PrefValue* value) {
+    if (value == nullptr) {
+      AppendDumpLine(text, key, removed);
+    }
+  });
+  const std::uint64_t checksum = Fnv1a(text);
+  text += "checksum ";
+  AppendHex(text, checksum);
+  text += '\n';
 }
 
 std::optional<CrashCopy::Changes> CrashCopy::Parse(std::string_view text, std::string* error) {
@@ -329,7 +355,7 @@ void CrashCopy::Refresh(const PrefStore& store) {
   ArmedRun& armed = *run.armed;
   const int published = armed.published.load(std::memory_order_relaxed);
   const int next = published == 0 ? 1 : 0;
-  armed.copies[static_cast<size_t>(next)] = Serialize(store);
+  SerializeInto(store, armed.copies[static_cast<size_t>(next)]); // reuses the buffer: no allocation once grown
   armed.published.store(armed.copies[static_cast<size_t>(next)].empty() ? -1 : next, std::memory_order_release);
 }
 

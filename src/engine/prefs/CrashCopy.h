@@ -62,6 +62,8 @@ public:
 
   // The side file's text for the store's unsaved changes; empty when there are none.
   [[nodiscard]] static std::string Serialize(const PrefStore& store);
+  // The same into out (cleared first), reusing its storage.
+  static void SerializeInto(const PrefStore& store, std::string& out);
   // Reads a side file's text; nothing, and `error` says why, when it is not a whole valid copy.
   [[nodiscard]] static std::optional<Changes> Parse(std::string_view text, std::string* error);
   // At start (above). Remembered for the run: LastRecovery.

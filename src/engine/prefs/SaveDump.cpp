@@ -62,6 +62,21 @@ template <typename Number> std::string ParseNumber(std::string_view text, Number
 
 } // namespace
 
+void AppendDumpLine(std::string& out, std::string_view key, const PrefValue& value) {
+  AppendEscaped(out, key);
+  out += '\t';
+  out += PrefKindName(KindOf(value));
+  out += '\t';
+  if (const auto* number = std::get_if<std::int32_t>(&value)) {
+    AppendNumberText(out, *number);
+  } else if (const auto* real = std::get_if<float>(&value)) {
+    AppendNumberText(out, *real);
+  } else {
+    AppendEscaped(out, std::get<std::string>(value));
+  }
+  out += '\n';
+}
+
 std::string FormatDump(std::span<const PrefEntry> entries) {
   std::vector<const PrefEntry*> sorted;
   sorted.reserve(entries.size());
@@ -72,18 +87,7 @@ std::string FormatDump(std::span<const PrefEntry> entries) {
 
   std::string out;
   for (const PrefEntry* entry : sorted) {
-    AppendEscaped(out, entry->key);
-    out += '\t';
-    out += PrefKindName(KindOf(entry->value));
-    out += '\t';
-    if (const auto* number = std::get_if<std::int32_t>(&entry->value)) {
-      AppendNumberText(out, *number);
-    } else if (const auto* real = std::get_if<float>(&entry->value)) {
-      AppendNumberText(out, *real);
-    } else {
-      AppendEscaped(out, std::get<std::string>(entry->value));
-    }
-    out += '\n';
+    AppendDumpLine(out, entry->key, entry->value);
   }
   return out;
 }

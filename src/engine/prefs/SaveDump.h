@@ -27,6 +27,8 @@ namespace engine {
 
 // Keys must be unique (PrefStore::Entries() is); the input order does not matter.
 [[nodiscard]] std::string FormatDump(std::span<const PrefEntry> entries);
+// One entry's line (with its line feed) appended to out; allocates only when out must grow.
+void AppendDumpLine(std::string& out, std::string_view key, const PrefValue& value);
 
 struct DumpError {
   int line = 0;        // 1-based

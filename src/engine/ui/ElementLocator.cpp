@@ -104,9 +104,8 @@ const GameObject* FindTapRoot(std::string_view name) {
   for (const GameObject* root : scene.Roots()) {
     for (const Transform* child : root->transform().Children()) {
       const std::string& childName = child->gameObject().Name();
-      const bool named = childName == name || (childName.size() == name.size() + kClone.size() &&
-                                               childName.starts_with(name) && childName.ends_with(kClone));
-      if (named && child->gameObject().ActiveInHierarchy()) {
+      if (childName.size() == name.size() + kClone.size() && childName.starts_with(name) &&
+          childName.ends_with(kClone) && child->gameObject().ActiveInHierarchy()) {
         return &child->gameObject();
       }
     }

@@ -14,7 +14,7 @@
 // nothing else.
 //
 // FindTapRoot: the object a script's ROOT names outside windows: a root object of the active scene of that
-// name, else an active child of a root named so or with the pool's "(Clone)" suffix (a map made from its
+// name, else an active child of a root named so with the pool's "(Clone)" suffix (a map made from its
 // template lives under the pool's root as "Map_1(Clone)", and "tap Map_1 ..." reaches it).
 //
 // ReachableElementCentre: for controls outside windows (a map's world-space canvases): the element's centre

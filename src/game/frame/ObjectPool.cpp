@@ -9,11 +9,12 @@ void ObjectPool::Init() { poolTrans = &engine::GameObject::Create("Pool"); }
 
 engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName,
                                       engine::Transform* parentTrans, bool isResetPos) {
-  const std::string name(prefabName);
-  const std::string key = name + "(Clone)";
+  // The instance name, built in a buffer kept between calls: taking a pooled object allocates nothing.
+  m_key.assign(prefabName);
+  m_key += "(Clone)";
 
   engine::GameObject* instance = nullptr;
-  if (auto waiting = poolDic.find(key); waiting != poolDic.end()) {
+  if (auto waiting = poolDic.find(m_key); waiting != poolDic.end()) {
     auto& list = waiting->second;
     while (instance == nullptr && !list.empty()) {
       instance = list.front().Get(); // null when it was destroyed while waiting
@@ -24,8 +25,9 @@ engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view pr
     }
   }
   if (instance == nullptr) {
-    auto cached = GODic.find(name);
+    auto cached = GODic.find(prefabName);
     if (cached == GODic.end()) {
+      const std::string name(prefabName);
       auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? name : std::string(path) + "/" + name);
       if (!loaded) {
         return nullptr;
@@ -37,7 +39,11 @@ engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view pr
       return nullptr;
     }
   }
-  instance->SetName(key);
+  m_key.assign(prefabName); // again: making a copy may have taken other objects from the pool
+  m_key += "(Clone)";
+  if (instance->Name() != m_key) {
+    instance->SetName(m_key);
+  }
   if (isResetPos) {
     instance->transform().SetLocalPosition(glm::vec3(0.0f));
     instance->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -70,6 +70,7 @@ private:
   std::map<std::string, std::deque<engine::WeakRef<engine::GameObject>>, std::less<>> poolDic;
   std::map<std::string, std::shared_ptr<const engine::Template>, std::less<>> GODic;
   engine::WeakRef<engine::GameObject> poolTrans;
+  std::string m_key; // GetGO's instance name, reused
 };
 
 } // namespace game

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 #include "game/data/ToolMgr.h"
 #include "game/economy/MapMgr.h"
 #include "game/frame/NumberText.h"
@@ -15,11 +15,6 @@ namespace game {
 namespace {
 
 constexpr float kShowSeconds = 2.0f;
-
-engine::Routine ClearAfter(FxEarnProxy& proxy) {
-  co_await engine::WaitForSeconds(kShowSeconds);
-  proxy.ClearData();
-}
 
 } // namespace
 
@@ -41,12 +36,21 @@ void FxEarnProxy::SetData(double gain) {
     label->SetText(std::move(text));
   }
   gameObject().SetActive(true);
-  Routines().StopAll();
-  Routines().Start(ClearAfter(*this), "ClearAfter");
+  m_timeLeft = kShowSeconds;
+}
+
+void FxEarnProxy::Update() {
+  if (m_timeLeft <= 0.0f) {
+    return;
+  }
+  m_timeLeft -= engine::Time::DeltaTime();
+  if (m_timeLeft <= 0.0f) {
+    ClearData();
+  }
 }
 
 void FxEarnProxy::ClearData() {
-  Routines().StopAll();
+  m_timeLeft = 0.0f;
   ObjectPool::Instance().Recycle(&gameObject(), false);
 }
 

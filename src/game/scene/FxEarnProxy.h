@@ -4,7 +4,8 @@
 //
 //   SetData(gain)   restarts its animation, shows "+" and the gain in short units (three units, whole
 //                   numbers), with " <size=3>x2</size>" appended while the income boost runs; activates
-//                   the object and returns it to the pool after 2 s
+//                   the object and returns it to the pool after 2 s of game time (its own countdown, so a
+//                   steady stream of earnings allocates nothing)
 //   ClearData()     back to the pool now (the parent is kept)
 // The text is the Text on the child "Text (TMP)" (a world-space canvas). The run's thread only.
 #pragma once
@@ -30,9 +31,11 @@ public:
 
 private:
   void Awake() override;
+  void Update() override;
 
   engine::WeakRef<engine::Animator> animEarn;
   engine::WeakRef<engine::Text> txtEarn;
+  float m_timeLeft = 0.0f; // seconds until it goes back to the pool; 0 while not shown
 };
 
 } // namespace game

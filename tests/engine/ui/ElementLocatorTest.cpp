@@ -146,6 +146,18 @@ TEST_F(ElementLocatorTest, NamesThatLeadNowhereFindNothing) {
   EXPECT_TRUE(ReachableElementCentre(map->transform(), kButtonPath, camera));
 }
 
+// A map made from its template is a pooled copy under the pool's root; the script's name still reaches it.
+TEST_F(ElementLocatorTest, APooledCopyUnderARootAnswersToItsTemplateName) {
+  GameObject& pool = scene.CreateGameObject("Pool");
+  map->transform().SetParent(&pool.transform(), true);
+  map->SetName("Map_1(Clone)");
+  EXPECT_EQ(FindTapRoot("Map_1"), map);
+  EXPECT_TRUE(ReachableElementCentre("Map_1", kButtonPath, camera));
+  EXPECT_EQ(FindTapRoot("Map_1(Clone)"), nullptr) << "only roots answer to their own names";
+  map->SetActive(false);
+  EXPECT_EQ(FindTapRoot("Map_1"), nullptr) << "a hidden map is not tapped";
+}
+
 TEST_F(ElementLocatorTest, WorldCanvasesChooseTheirCamera) {
   GameObject& nestedObject = CreateUiObject("Nested", &factoryCanvas->transform());
   Canvas& nested = nestedObject.AddComponent<Canvas>();
