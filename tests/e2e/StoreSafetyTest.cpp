@@ -4,6 +4,7 @@
 //
 // The stored TutorialID -3 is the probe that the game played from the stored progress: only a game that read
 // it logs "TutorialMgr.Init: the stored "TutorialID" is -3".
+#include <cstdlib>
 #include <unistd.h>
 
 #include <chrono>
@@ -127,7 +128,18 @@ TEST_F(StoreSafety, AReadOnlyFolderIsPlayedFromAndLeftAsItWas) {
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const std::vector<std::string> before = Names(m_dir.Path("ro"));
   const std::string log = m_dir.Path("logs/log");
-  const std::vector<std::string> game = {"--headless", "--seconds", "1.5", "--save", save, "--log", log};
+  // The game's data as a copy that everyone may read: as nobody, the build's own folder may be out of reach
+  // (a checkout under /root).
+  const std::string data = m_dir.Path("data");
+  fs::copy(fs::path(std::getenv("MILLSTONE_SOURCE_DIR")) / "resources", data, fs::copy_options::recursive);
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    fs::permissions(entry.path(), entry.is_directory()
+                                      ? fs::perms::all
+                                      : fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::permissions(data, fs::perms::all);
+  const std::vector<std::string> game = {"--headless", "--seconds", "1.5",    "--save", save,
+                                         "--log",      log,         "--data", data};
   testsupport::ProcessResult result;
   if (geteuid() == 0) {
     if (!fs::exists("/usr/bin/setpriv")) {
