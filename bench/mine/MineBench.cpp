@@ -4,6 +4,8 @@
 // (Runtime::Frame: input, contacts, updates, routines, tweens, animators, the walking agents, the UI).
 // Compare with bench_economy, the economy's step alone with both maps full.
 //
+// BM_MapNavMeshRebuild: the walkable mesh of the map template built again (start-up and every map switch).
+//
 // Counters: allocs_per_frame (heap allocations per steady frame, target 0), rocks_on_the_way and
 // rocks_in_box (averages over the measured frames, to show the mine was busy).
 #include <cstdio>
@@ -94,6 +96,35 @@ void BM_FullMineFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FullMineFrame)->Unit(benchmark::kMicrosecond);
+
+// The porters' walkable mesh rebuilt for the map shown (what every map switch costs once).
+void BM_MapNavMeshRebuild(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mine-nav-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  engine::HostOptions options;
+  options.headless = true;
+  options.savePath = (dir / "s.db").string();
+  options.autosaveSeconds = 0;
+  options.ads.fill = 0.0f;
+  options.dataDir = MILLSTONE_RESOURCES_DIR;
+  {
+    engine::Runtime runtime(options);
+    millstone::GameSession session(runtime);
+    if (!session.Start()) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    runtime.Frame(kFrame);
+    for (auto _ : state) {
+      game::MapViewMgr::Instance().UpdateNavMesh();
+    }
+    runtime.RequestQuit();
+    runtime.Frame(kFrame);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MapNavMeshRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
