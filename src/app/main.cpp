@@ -8,6 +8,7 @@
 #include "app/DataFolder.h"
 #include "app/GameSession.h"
 #include "app/SaveTool.h"
+#include "app/sim/Simulator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/HostOptions.h"
@@ -109,6 +110,20 @@ int main(int argc, char** argv) {
                    ->expected(2)
                    ->type_name("PATH FILE");
   dump->excludes(load);
+  std::vector<std::string> simulate;
+  double simHours = 1;
+  std::string report = "sim-report";
+  app.add_option("--simulate", simulate,
+                 "The balance simulator: the game played headless by each STRATEGY (idle, greedy, saver, ads; "
+                 "comma-separated) from a fresh store, with a report in --report (CSV per game minute, milestones, "
+                 "plots)")
+      ->delimiter(',')
+      ->type_name("STRATEGIES");
+  app.add_option("--hours", simHours, "--simulate: game hours per strategy")
+      ->check(FiniteNumber)
+      ->check(CLI::Range(0.001, 1000.0))
+      ->capture_default_str();
+  app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();
 
   try {
     app.parse(argc, argv);
@@ -141,5 +156,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.dataDir = data.folder.string();
+  if (!simulate.empty()) {
+    millstone::sim::SimSettings settings;
+    settings.strategies = simulate;
+    settings.hours = simHours;
+    settings.reportDir = report;
+    settings.base = options;
+    settings.plotScript = MILLSTONE_PLOT_SCRIPT;
+    return millstone::sim::Simulate(settings);
+  }
   return RunGame(options);
 }

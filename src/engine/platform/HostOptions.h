@@ -30,6 +30,12 @@ struct HostOptions {
   int height = 960;
   double autosaveSeconds = 30; // save changed preferences this often (real time); <= 0: never
   std::string startScene = "Start";
+  // A run that must play again exactly (a recording, the balance simulator): every frame lasts
+  // fixedDeltaTime in the window host too, and the date clock starts at clockStart (UTC seconds since the
+  // epoch) and moves on with the script clock, whole seconds, instead of following the machine's.
+  bool fixedFrames = false;
+  std::optional<std::int64_t> clockStart;
+  std::optional<int> clockOffsetMinutes; // local time = UTC + this; unset: the machine's time zone
 
   std::string windowTitle = "Game"; // the window host's title bar
   std::string windowIcon;           // the window host's icon: a PNG in the data folder; empty: none
