@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "app/DataFolder.h"
 #include "app/GameSession.h"
+#include "app/Recording.h"
 #include "app/SaveTool.h"
 #include "app/sim/Simulator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/HostOptions.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Runtime.h"
 
 namespace {
@@ -28,11 +31,12 @@ const CLI::Validator FiniteNumber(
     },
     "FINITE");
 
-int RunGame(const engine::HostOptions& options) {
+int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder) {
   engine::Runtime runtime(options);
   if (!runtime.Ok()) {
     return 2;
   }
+  runtime.SetInputRecorder(recorder);
   millstone::GameSession session(runtime);
   if (!session.Start()) {
     return 1;
@@ -124,6 +128,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.001, 1000.0))
       ->capture_default_str();
   app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();
+  std::string record;
+  app.add_option("--record", record,
+                 "Write the session (taps, drags, app events at their game times, with the seed, frame time and "
+                 "clock) as an input script that --script replays headless to the same store; frames last "
+                 "--fixed-dt while recording");
 
   try {
     app.parse(argc, argv);
@@ -165,5 +174,21 @@ int main(int argc, char** argv) {
     settings.plotScript = MILLSTONE_PLOT_SCRIPT;
     return millstone::sim::Simulate(settings);
   }
-  return RunGame(options);
+  if (!options.scriptPath.empty()) {
+    if (const std::optional<std::string> refused = millstone::ApplyRecordingHeader(options, MILLSTONE_VERSION)) {
+      std::cerr << *refused << "\n";
+      return 2;
+    }
+  }
+  std::unique_ptr<engine::InputRecorder> recorder;
+  if (!record.empty()) {
+    const std::string header = millstone::PrepareRecording(options, MILLSTONE_VERSION);
+    recorder = std::make_unique<engine::InputRecorder>(record);
+    if (!recorder->Ok()) {
+      std::cerr << "cannot write the recording " << record << "\n";
+      return 2;
+    }
+    recorder->Comment(header);
+  }
+  return RunGame(options, recorder.get());
 }

@@ -60,7 +60,7 @@ void Bot::Step() {
     if (!TapNow(tap.window, tap.path)) {
       m_queue.clear(); // the screen is not what the sequence expected: look again
     }
-    m_nextLook = now + kActSeconds;
+    m_nextLook = After(kActSeconds);
     return;
   }
   if (now + 1e-9 < m_nextLook || covered) {
@@ -68,7 +68,7 @@ void Bot::Step() {
   }
   const MineState state = ObserveMine();
   const Move move = m_strategy.Next(state);
-  m_nextLook = now + (move.kind == Kind::Wait ? kThinkSeconds : kActSeconds);
+  m_nextLook = After(move.kind == Kind::Wait ? kThinkSeconds : kActSeconds);
   if (move.kind != Kind::Wait) {
     ++m_moves;
     std::string line = "Bot " + std::string(m_strategy.Name()) + ": " + std::string(MoveName(move.kind));
@@ -88,7 +88,7 @@ void Bot::Play(const Move& move, const MineState& state) {
   case Kind::CloseMapList: TapNow("MapWindow", "Root/BG/btnClose"); return;
   case Kind::LookDown:
     DragCamera(-25.0f);
-    m_nextLook = engine::Time::GameTime() + kGlideSeconds;
+    m_nextLook = After(kGlideSeconds);
     return;
   case Kind::UnlockFloor: {
     // The sign stands beside the first locked floor of the map on screen.
@@ -142,6 +142,10 @@ void Bot::Play(const Move& move, const MineState& state) {
   }
 }
 
+double Bot::After(double seconds) {
+  return engine::Time::GameTime() + seconds * std::uniform_real_distribution<double>(0.5, 1.5)(m_random);
+}
+
 bool Bot::TapNow(const std::string& window, const std::string& path) {
   if (!engine::PointerInput::Locate(window, path)) {
     return false;
@@ -173,7 +177,7 @@ bool Bot::Reach(const std::string& window, const std::string& path, float height
     return true;
   }
   DragCamera(height - target);
-  m_nextLook = engine::Time::GameTime() + kGlideSeconds;
+  m_nextLook = After(kGlideSeconds);
   return false;
 }
 
@@ -185,7 +189,7 @@ bool Bot::Surface(const MineState& state) {
   if (target < kSurfaceHeight - 0.01f) {
     DragCamera(kSurfaceHeight - target + 1.0f);
   }
-  m_nextLook = engine::Time::GameTime() + kGlideSeconds;
+  m_nextLook = After(kGlideSeconds);
   return false;
 }
 

@@ -7,10 +7,14 @@
 // the state, asks the strategy for a move and plays it: a move on the surface first drags the camera up
 // when it looks under ground; a floor move drags it down to the floor until the panel is on screen; a
 // move in the map list opens the list first (queued taps, one per frame, each made only when its element
-// is there). It also counts the adverts that covered the game.
+// is there). It also counts the adverts that covered the game. Like a player it takes a while to react:
+// each pause between two looks is drawn between half and one and a half times its length from the bot's
+// own generator, seeded with the run's seed, so a seed repeats a run and another seed plays another one.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 
 #include "app/sim/Strategy.h"
@@ -28,7 +32,8 @@ public:
   static constexpr double kGlideSeconds = 1.0; // game seconds a camera drag and glide take
 
   // Neither is owned; both must outlive the bot.
-  Bot(engine::Runtime& runtime, const Strategy& strategy) : m_runtime(runtime), m_strategy(strategy) {}
+  Bot(engine::Runtime& runtime, const Strategy& strategy, std::uint32_t seed)
+      : m_runtime(runtime), m_strategy(strategy), m_random(seed) {}
 
   void Step();
 
@@ -50,10 +55,13 @@ private:
   // Drags the camera toward `height` unless the element is already on screen; true when it is.
   bool Reach(const std::string& window, const std::string& path, float height);
   bool Surface(const MineState& state);
+  // `seconds` of game time from now, drawn as the bot's reaction time.
+  double After(double seconds);
 
   engine::Runtime& m_runtime;
   const Strategy& m_strategy;
   std::deque<Tap> m_queue;
+  std::mt19937 m_random;
   double m_nextLook = 0;
   bool m_covered = false;
   int m_adverts = 0;

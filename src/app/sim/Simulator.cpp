@@ -18,7 +18,12 @@ namespace millstone::sim {
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) {
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 } // namespace
 
@@ -59,7 +64,7 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
     if (!session.Start()) {
       return result;
     }
-    Bot bot(runtime, *strategy);
+    Bot bot(runtime, *strategy, options.seed);
     MilestoneTracker tracker;
     double nextSecond = 0;
     double nextMinute = 0;
@@ -76,6 +81,13 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
         }
         nextSecond += 1;
       }
+    }
+    // The quit frame ends the loop: its minute is the CSV's last row.
+    if (engine::Time::GameTime() + 1e-9 >= nextMinute) {
+      const Sample sample = SampleGame(bot.Adverts());
+      tracker.Observe(sample);
+      result.minutes.push_back(sample);
+      WriteCsvRow(csv, sample);
     }
     result.milestones = tracker.Milestones();
     result.ok = runtime.ExitStatus() == 0;
