@@ -1,8 +1,11 @@
 // millstone: the game's one executable. Parses the command line, then either works on a save file
-// (--dump-save, --load-save) or starts the game in the window host or the headless host.
+// (--dump-save, --load-save), runs the balance simulator (--simulate, app/sim/Simulator.h) or starts the game
+// in the window host or the headless host, recording the session with --record and checking a recording
+// given to --script (app/Recording.h).
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
   app.add_option("--simulate", simulate,
                  "The balance simulator: the game played headless by each STRATEGY (idle, greedy, saver, ads; "
                  "comma-separated) from a fresh store, with a report in --report (CSV per game minute, milestones, "
-                 "plots)")
+                 "plots); --save names a store to start from (only read), --fixed-dt the frame time (default "
+                 "1/16 s), --seed the run")
       ->delimiter(',')
       ->type_name("STRATEGIES");
   app.add_option("--hours", simHours, "--simulate: game hours per strategy")
@@ -172,6 +176,16 @@ int main(int argc, char** argv) {
     settings.reportDir = report;
     settings.base = options;
     settings.plotScript = MILLSTONE_PLOT_SCRIPT;
+    if (app.count("--fixed-dt") > 0) {
+      settings.frameTime = options.fixedDeltaTime;
+    }
+    if (!options.savePath.empty()) {
+      if (!std::filesystem::exists(options.savePath)) {
+        std::cerr << "--save " << options.savePath << ": no such store to start the simulation from\n";
+        return 2;
+      }
+      settings.startStore = options.savePath;
+    }
     return millstone::sim::Simulate(settings);
   }
   if (!options.scriptPath.empty()) {

@@ -87,11 +87,19 @@ bool Shows(const Row& row, const std::string& milestone) {
   return false;
 }
 
+// CI runs the invariants' test again for a few game hours on the release build (.ci/run):
+// MILLSTONE_SIM_BINARY names the executable, MILLSTONE_SIM_HOURS the hours (half an hour here).
+std::string FromEnvironment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 class SimRunTest : public ::testing::Test {
 protected:
   testsupport::ProcessResult Simulate(const std::string& strategies, const std::string& hours, const std::string& seed,
                                       const std::string& dir) {
-    return RunMillstone({"--simulate", strategies, "--hours", hours, "--seed", seed, "--report", m_dir.Path(dir)});
+    return RunMillstone({"--simulate", strategies, "--hours", hours, "--seed", seed, "--report", m_dir.Path(dir)},
+                        FromEnvironment("MILLSTONE_SIM_BINARY", testsupport::MillstoneBinary()));
   }
   testsupport::TempDir m_dir;
 };
@@ -108,14 +116,16 @@ TEST_F(SimRunTest, ASeedRepeatsARunAndAnotherSeedPlaysAnother) {
 }
 
 TEST_F(SimRunTest, AShortRunKeepsItsInvariantsAndItsMilestonesAgreeWithTheCsv) {
-  const auto result = Simulate("greedy,ads", "0.5", "1", "r");
+  const std::string hours = FromEnvironment("MILLSTONE_SIM_HOURS", "0.5");
+  const auto result = Simulate("greedy,ads", hours, "1", "r");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   std::cout << result.output; // the speed figures and the milestone table, for the CI log
   EXPECT_NE(result.output.find("x real time"), std::string::npos) << result.output;
   const auto milestones = ReadMilestones(m_dir.Path("r/milestones.csv"));
   for (const std::string strategy : {"greedy", "ads"}) {
     const std::vector<Row> rows = ReadCsv(m_dir.Path("r/" + strategy + ".csv"));
-    ASSERT_EQ(rows.size(), 31u) << strategy << ": minutes 0 ... 30";
+    ASSERT_EQ(rows.size(), static_cast<size_t>(std::lround(std::stod(hours) * 60)) + 1)
+        << strategy << ": a row a minute";
     for (const Row& row : rows) {
       for (const char* column : {"gold", "income_per_s", "diamonds"}) {
         EXPECT_TRUE(std::isfinite(row.at(column)) && row.at(column) >= 0)

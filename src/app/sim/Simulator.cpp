@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Runtime.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace millstone::sim {
 
@@ -51,6 +52,13 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
     std::filesystem::remove(options.savePath + suffix);
   }
   std::filesystem::remove(options.logPath);
+  if (!settings.startStore.empty()) {
+    const auto from = engine::PrefStore::OpenFile(settings.startStore);
+    const std::vector<engine::PrefEntry> entries = from->Entries();
+    if (!engine::PrefStore::OpenFile(options.savePath)->ReplaceAll(entries)) {
+      return result;
+    }
+  }
 
   std::ofstream csv(dir / (strategyName + ".csv"), std::ios::trunc);
   WriteCsvHeader(csv);

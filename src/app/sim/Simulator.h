@@ -10,7 +10,8 @@
 // A run is repeatable: the seed (--seed) seeds the game and the test ad network, the frame time is fixed
 // (kFrameTime: 1/16 s is exact in binary, so every timer of the game sums without rounding, and contacts
 // are swept and porters walk at that step), and the date clock starts at kClockStart and moves with game
-// time.
+// time. A run starts from a fresh store, or from the entries of startStore (--save with --simulate; that
+// store is only read), so a state made with --load-save can be played on (the speed benchmark's full mine).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct SimSettings {
   float frameTime = kFrameTime;
   engine::HostOptions base;         // data folder, seed, test ad network
   std::filesystem::path plotScript; // empty: no plots
+  std::string startStore;           // empty: every run starts fresh
 };
 
 struct RunResult {

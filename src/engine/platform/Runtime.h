@@ -26,7 +26,9 @@
 // Replays and bots. A recorder (SetInputRecorder, InputRecorder.h) sees every input the run delivers, with the
 // script clock of the frame, as input-script lines. PostCommand hands the runtime a script command to run in
 // the next frame, after the script's own due commands, exactly as if the script held it then (the balance
-// simulator's bot plays this way, through the same taps a player makes).
+// simulator's bot plays this way, through the same taps a player makes). With options().fixedFrames every
+// frame lasts fixedDeltaTime whatever the host passes, and with options().clockStart the date clock is fixed
+// at that second plus the whole seconds of the script clock, set after each frame.
 //
 // Crashes. Before anything reads the store, a crash copy the last run left beside it is applied or moved
 // aside (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store
