@@ -136,6 +136,9 @@ TEST_F(SimRunTest, AShortRunKeepsItsInvariantsAndItsMilestonesAgreeWithTheCsv) {
     EXPECT_FALSE(std::isnan(times.at("first merge"))) << strategy;
     if (strategy == std::string("ads")) {
       EXPECT_FALSE(std::isnan(times.at("area 2"))) << "free upgrades by advert open the second area early";
+      if (std::stod(hours) >= 2) {
+        EXPECT_FALSE(std::isnan(times.at("second map"))) << "and the second map within two hours";
+      }
     }
     // Chains that can only come in order.
     const std::vector<std::vector<std::string>> chains = {

@@ -4,7 +4,8 @@
 // that shows it, and that row is at most a minute later.
 //
 // CSV columns, one row per game minute from 0 (the values as the game holds them, shortest round-trip text):
-//   time_s gold income_per_s diamonds w1 ... w9 (workers of each level on every map) floors_open (the
+//   time_s gold income_per_s (the HUD's figure for the map on screen: the workers' pay; floors pay on top)
+//   diamonds w1 ... w9 (workers of each level on every map) floors_open (the
 //   most floors open on one map) floor1 ... floor5 (their levels on the map on screen) porters (on the
 //   map on screen) map (on screen) areas (the most areas open on one map) maps_open adverts (adverts that
 //   covered the game so far)
