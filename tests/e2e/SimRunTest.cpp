@@ -5,6 +5,7 @@
 // is refused.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -163,6 +164,25 @@ TEST_F(SimRunTest, AShortRunKeepsItsInvariantsAndItsMilestonesAgreeWithTheCsv) {
       }
     }
   }
+}
+
+TEST_F(SimRunTest, BadSimulatorArgumentsAreRefusedBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  const std::string report = m_dir.Path("bad");
+  const Case cases[] = {
+      {{"--simulate", "greedy,lucky", "--report", report}, "unknown strategy 'lucky'"},
+      {{"--simulate", "greedy", "--hours", "0", "--report", report}, "--hours"},
+      {{"--simulate", "greedy", "--save", m_dir.Path("none.db"), "--report", report}, "no such store"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunMillstone(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.says << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("bad/greedy.csv"))) << "no run started";
 }
 
 TEST_F(SimRunTest, ARecordedWindowSessionReplaysHeadlessToTheSameStore) {
