@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl-dev libopengl-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-ttf
   xvfb xauth
+  # the balance simulator's plots (tools/simplot/plot_report.py)
+  python3 python3-matplotlib
   # the installed desktop entry and metainfo are validated (InstallLayoutTest); CPack's dependency scan needs file
   desktop-file-utils appstream file
   # scripts/fresh-check.sh makes fresh Debian 12 roots with it (run as root)

@@ -1,16 +1,23 @@
 // millstone: the game's one executable. Parses the command line, then either works on a save file
-// (--dump-save, --load-save) or starts the game in the window host or the headless host.
+// (--dump-save, --load-save), runs the balance simulator (--simulate, app/sim/Simulator.h) or starts the game
+// in the window host or the headless host, recording the session with --record and checking a recording
+// given to --script (app/Recording.h).
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/DataFolder.h"
 #include "app/GameSession.h"
+#include "app/Recording.h"
 #include "app/SaveTool.h"
+#include "app/sim/Simulator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/HostOptions.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/Runtime.h"
 
 namespace {
@@ -27,11 +34,12 @@ const CLI::Validator FiniteNumber(
     },
     "FINITE");
 
-int RunGame(const engine::HostOptions& options) {
+int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder) {
   engine::Runtime runtime(options);
   if (!runtime.Ok()) {
     return 2;
   }
+  runtime.SetInputRecorder(recorder);
   millstone::GameSession session(runtime);
   if (!session.Start()) {
     return 1;
@@ -111,6 +119,26 @@ int main(int argc, char** argv) {
                    ->expected(2)
                    ->type_name("PATH FILE");
   dump->excludes(load);
+  std::vector<std::string> simulate;
+  double simHours = 1;
+  std::string report = "sim-report";
+  app.add_option("--simulate", simulate,
+                 "The balance simulator: the game played headless by each STRATEGY (idle, greedy, saver, ads; "
+                 "comma-separated) from a fresh store, with a report in --report (CSV per game minute, milestones, "
+                 "plots); --save names a store to start from (only read), --fixed-dt the frame time (default "
+                 "1/16 s), --seed the run")
+      ->delimiter(',')
+      ->type_name("STRATEGIES");
+  app.add_option("--hours", simHours, "--simulate: game hours per strategy")
+      ->check(FiniteNumber)
+      ->check(CLI::Range(0.001, 1000.0))
+      ->capture_default_str();
+  app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();
+  std::string record;
+  app.add_option("--record", record,
+                 "Write the session (taps, drags, app events at their game times, with the seed, frame time and "
+                 "clock) as an input script that --script replays headless to the same store; frames last "
+                 "--fixed-dt while recording");
 
   try {
     app.parse(argc, argv);
@@ -143,5 +171,40 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.dataDir = data.folder.string();
-  return RunGame(options);
+  if (!simulate.empty()) {
+    millstone::sim::SimSettings settings;
+    settings.strategies = simulate;
+    settings.hours = simHours;
+    settings.reportDir = report;
+    settings.base = options;
+    settings.plotScript = MILLSTONE_PLOT_SCRIPT;
+    if (app.count("--fixed-dt") > 0) {
+      settings.frameTime = options.fixedDeltaTime;
+    }
+    if (!options.savePath.empty()) {
+      if (!std::filesystem::exists(options.savePath)) {
+        std::cerr << "--save " << options.savePath << ": no such store to start the simulation from\n";
+        return 2;
+      }
+      settings.startStore = options.savePath;
+    }
+    return millstone::sim::Simulate(settings);
+  }
+  if (!options.scriptPath.empty()) {
+    if (const std::optional<std::string> refused = millstone::ApplyRecordingHeader(options, MILLSTONE_VERSION)) {
+      std::cerr << *refused << "\n";
+      return 2;
+    }
+  }
+  std::unique_ptr<engine::InputRecorder> recorder;
+  if (!record.empty()) {
+    const std::string header = millstone::PrepareRecording(options, MILLSTONE_VERSION);
+    recorder = std::make_unique<engine::InputRecorder>(record);
+    if (!recorder->Ok()) {
+      std::cerr << "cannot write the recording " << record << "\n";
+      return 2;
+    }
+    recorder->Comment(header);
+  }
+  return RunGame(options, recorder.get());
 }

@@ -31,6 +31,12 @@ struct HostOptions {
   double autosaveSeconds = 1; // changed preferences reach the disk within this much real time; <= 0: only
                               // at focus loss and quit
   std::string startScene = "Start";
+  // A run that must play again exactly (a recording, the balance simulator): every frame lasts
+  // fixedDeltaTime in the window host too, and the date clock starts at clockStart (UTC seconds since the
+  // epoch) and moves on with the script clock, whole seconds, instead of following the machine's.
+  bool fixedFrames = false;
+  std::optional<std::int64_t> clockStart;
+  std::optional<int> clockOffsetMinutes; // local time = UTC + this; unset: the machine's time zone
 
   std::string windowTitle = "Game"; // the window host's title bar
   std::string windowIcon;           // the window host's icon: a PNG in the data folder; empty: none

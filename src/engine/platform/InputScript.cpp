@@ -40,7 +40,32 @@ bool ParseNumber(std::string_view text, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// The shortest text that reads back as the same value, as std::to_chars gives it.
+template <class T> void AppendNumber(std::string& line, T value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  line.append(text, ec == std::errc() ? end : text);
+}
+
 } // namespace
+
+std::string FormatScriptCommand(const ScriptCommand& command) {
+  const auto grammar =
+      std::find_if(std::begin(kGrammar), std::end(kGrammar), [&](const Grammar& g) { return g.kind == command.kind; });
+  std::string line;
+  AppendNumber(line, command.time);
+  line += ' ';
+  line += grammar->verb;
+  for (const std::string& word : command.words) {
+    line += ' ';
+    line += word;
+  }
+  for (const float number : command.numbers) {
+    line += ' ';
+    AppendNumber(line, number);
+  }
+  return line;
+}
 
 ScriptParseResult ParseInputScript(std::string_view text) {
   ScriptParseResult result;

@@ -12,7 +12,9 @@
 // only when that is on screen and nothing drawn above covers it (the game's locator decides;
 // engine/ui/ElementLocator.h). An element not found or not reachable is logged as "no element" and the
 // tap is skipped. Parse checks every line up front: a bad script is refused whole, with the line number
-// and what was wrong, before the game starts.
+// and what was wrong, before the game starts. FormatScriptCommand writes one command back as its line, so a
+// recorded session (InputRecorder.h) reads back as the same commands: times and numbers are written with
+// enough digits to come back bit for bit.
 #pragma once
 
 #include <string>
@@ -38,5 +40,7 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseInputScript(std::string_view text);
+// The command's line, without the line feed: `<time> <verb> [words] [numbers]`.
+std::string FormatScriptCommand(const ScriptCommand& command);
 
 } // namespace engine

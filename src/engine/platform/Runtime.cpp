@@ -1,6 +1,7 @@
 #include "engine/platform/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/CrashCopy.h"
 #include "engine/prefs/PrefStore.h"
@@ -56,6 +58,12 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   // clock, the random source, the device, pointer input, analytics, the store, the scene. The app builds the
   // resources, the UI and the game on top (GameSession).
   Time::Reset();
+  if (m_options.clockStart) {
+    Clock::SetFixed(Clock::TimePoint(std::chrono::seconds(*m_options.clockStart)));
+  }
+  if (m_options.clockOffsetMinutes) {
+    Clock::SetLocalOffset(std::chrono::minutes(*m_options.clockOffsetMinutes));
+  }
   Random::Seed(m_options.seed);
   DeviceInfo::SetLanguageOverride(m_options.language);
   PointerInput::Clear();
@@ -107,6 +115,9 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   if (m_quit) {
     return false;
   }
+  if (m_options.fixedFrames) {
+    unscaledDeltaTime = m_options.fixedDeltaTime;
+  }
   if (AdNetwork::Current().Covering()) {
     m_loop.RunCoveredFrame(unscaledDeltaTime);
   } else {
@@ -114,6 +125,9 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   }
   if (!m_pendingScreenshots.empty()) {
     TakePendingScreenshots(); // after the Render phase: the frame just drawn
+  }
+  if (m_options.clockStart) {
+    FollowClock();
   }
   if (m_options.seconds && Time::GameTime() + 1e-9 >= *m_options.seconds) {
     m_quitRequested = true;
@@ -134,6 +148,10 @@ void Runtime::PlatformEvents() {
   for (const PointerEvent& event : m_pointerEvents) {
     PointerInput::Push(event);
   }
+  if (m_recorder != nullptr) {
+    m_hostPointer = m_pointerEvents;
+    m_hostApp = m_appEvents;
+  }
   m_pointerEvents.clear();
   if (QuitSignals::Received()) {
     m_quitRequested = true;
@@ -144,7 +162,62 @@ void Runtime::PlatformEvents() {
   m_appEvents.clear();
   TickAdNetwork();
   Social::Tick();
+  if (m_recorder != nullptr) {
+    RecordHostInput(); // on the clock RunScript reads: after the advert's covered time has grown
+  }
   RunScript();
+}
+
+void Runtime::RecordHostInput() {
+  using Kind = ScriptCommand::Kind;
+  for (const PointerEvent& event : m_hostPointer) {
+    RecordPointer(event);
+  }
+  for (const AppEvent event : m_hostApp) {
+    switch (event) {
+    case AppEvent::FocusLost: Record(Kind::FocusLost); break;
+    case AppEvent::FocusGained: Record(Kind::FocusGained); break;
+    case AppEvent::Pause: Record(Kind::Pause); break;
+    case AppEvent::Resume: Record(Kind::Resume); break;
+    case AppEvent::Back: Record(Kind::Back); break;
+    case AppEvent::Quit: break; // the quit is written when it happens (Quit)
+    }
+  }
+  m_hostPointer.clear();
+  m_hostApp.clear();
+}
+
+void Runtime::Record(ScriptCommand::Kind kind, std::vector<float> numbers) {
+  if (m_recorder == nullptr) {
+    return;
+  }
+  ScriptCommand command;
+  command.kind = kind;
+  command.time = ScriptTime();
+  command.numbers = std::move(numbers);
+  m_recorder->Record(command);
+}
+
+void Runtime::Push(const PointerEvent& event) {
+  PointerInput::Push(event);
+  RecordPointer(event);
+}
+
+void Runtime::RecordPointer(const PointerEvent& event) {
+  if (m_recorder == nullptr || event.pointerId != 0) {
+    return;
+  }
+  using Kind = ScriptCommand::Kind;
+  const Kind kind = event.kind == PointerEvent::Kind::Down   ? Kind::Down
+                    : event.kind == PointerEvent::Kind::Move ? Kind::Move
+                                                             : Kind::Up;
+  Record(kind, {event.position.x, event.position.y});
+}
+
+void Runtime::FollowClock() {
+  // Whole seconds of the script clock since the start, so a replay reads the same dates in the same frames.
+  const auto elapsed = static_cast<std::int64_t>(std::floor(ScriptTime()));
+  Clock::SetFixed(Clock::TimePoint(std::chrono::seconds(*m_options.clockStart + elapsed)));
 }
 
 void Runtime::TickAdNetwork() {
@@ -172,12 +245,19 @@ void Runtime::RunScript() {
     Execute(m_script[m_nextCommand]);
     ++m_nextCommand;
   }
+  if (!m_posted.empty()) {
+    m_running.swap(m_posted); // a command may post the next one
+    for (const ScriptCommand& command : m_running) {
+      Execute(command);
+    }
+    m_running.clear();
+  }
 }
 
 void Runtime::Execute(const ScriptCommand& command) {
   using Kind = ScriptCommand::Kind;
   auto point = [&](size_t index) { return glm::vec2(command.numbers[index], command.numbers[index + 1]); };
-  auto push = [](PointerEvent::Kind kind, glm::vec2 position) { PointerInput::Push({kind, position, 0}); };
+  auto push = [this](PointerEvent::Kind kind, glm::vec2 position) { Push({kind, position, 0}); };
   switch (command.kind) {
   case Kind::Tap: {
     const std::optional<glm::vec2> centre = PointerInput::Locate(command.words[0], command.words[1]);
@@ -201,11 +281,26 @@ void Runtime::Execute(const ScriptCommand& command) {
     m_drag = {point(0), point(2), ScriptTime(), command.numbers[4], true};
     push(PointerEvent::Kind::Down, m_drag.from);
     return;
-  case Kind::FocusLost: Deliver(AppEvent::FocusLost); return;
-  case Kind::FocusGained: Deliver(AppEvent::FocusGained); return;
-  case Kind::Pause: Deliver(AppEvent::Pause); return;
-  case Kind::Resume: Deliver(AppEvent::Resume); return;
-  case Kind::Back: Deliver(AppEvent::Back); return;
+  case Kind::FocusLost:
+    Record(command.kind);
+    Deliver(AppEvent::FocusLost);
+    return;
+  case Kind::FocusGained:
+    Record(command.kind);
+    Deliver(AppEvent::FocusGained);
+    return;
+  case Kind::Pause:
+    Record(command.kind);
+    Deliver(AppEvent::Pause);
+    return;
+  case Kind::Resume:
+    Record(command.kind);
+    Deliver(AppEvent::Resume);
+    return;
+  case Kind::Back:
+    Record(command.kind);
+    Deliver(AppEvent::Back);
+    return;
   case Kind::Screenshot: m_pendingScreenshots.push_back(command.words[0]); return;
   case Kind::Quit: m_quitRequested = true; return;
   }
@@ -217,13 +312,13 @@ void Runtime::AdvanceDrag() {
   }
   const double elapsed = ScriptTime() - m_drag.start;
   if (elapsed + 1e-9 >= m_drag.duration) {
-    PointerInput::Push({PointerEvent::Kind::Move, m_drag.to, 0});
-    PointerInput::Push({PointerEvent::Kind::Up, m_drag.to, 0});
+    Push({PointerEvent::Kind::Move, m_drag.to, 0});
+    Push({PointerEvent::Kind::Up, m_drag.to, 0});
     m_drag.active = false;
     return;
   }
   const float t = static_cast<float>(elapsed / m_drag.duration);
-  PointerInput::Push({PointerEvent::Kind::Move, m_drag.from + (m_drag.to - m_drag.from) * t, 0});
+  Push({PointerEvent::Kind::Move, m_drag.from + (m_drag.to - m_drag.from) * t, 0});
 }
 
 void Runtime::Deliver(AppEvent event) {
@@ -304,6 +399,10 @@ void Runtime::Quit() {
     m_pendingScreenshots.push_back(m_options.screenshotPath);
   }
   TakePendingScreenshots();
+  if (m_recorder != nullptr) {
+    Record(ScriptCommand::Kind::Quit);
+    m_recorder->Flush();
+  }
   m_scene.SendApplicationQuit();
   m_savedAtQuit = m_prefs->Save();
   Analytics::Flush();

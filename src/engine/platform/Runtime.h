@@ -30,6 +30,13 @@
 // is game time plus the time adverts covered the game, so a script can tap the advert ("tap Advert Close")
 // and is unchanged for a run without adverts.
 //
+// Replays and bots. A recorder (SetInputRecorder, InputRecorder.h) sees every input the run delivers, with the
+// script clock of the frame, as input-script lines. PostCommand hands the runtime a script command to run in
+// the next frame, after the script's own due commands, exactly as if the script held it then (the balance
+// simulator's bot plays this way, through the same taps a player makes). With options().fixedFrames every
+// frame lasts fixedDeltaTime whatever the host passes, and with options().clockStart the date clock is fixed
+// at that second plus the whole seconds of the script clock, set after each frame.
+//
 // Crashes. Before anything reads the store, a crash copy the last run left beside it is applied or moved
 // aside (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store
 // changed (CrashCopy::Refresh; it is armed by the game through the native bridge). Analytics lines are
@@ -52,6 +59,7 @@
 
 namespace engine {
 
+class InputRecorder;
 class PrefStore;
 
 // Back is the player asking to go back one step (Escape on a desktop, the back button of a phone); the
@@ -94,6 +102,13 @@ public:
   static constexpr int SaveFailedExitStatus = 3;
   [[nodiscard]] int ExitStatus() const { return m_savedAtQuit ? 0 : SaveFailedExitStatus; }
 
+  // Runs `command` (its time is not read) in the PlatformEvents phase of the next frame.
+  void PostCommand(ScriptCommand command) { m_posted.push_back(std::move(command)); }
+  // Not owned; null stops recording. The recorder must outlive the run or be removed first.
+  void SetInputRecorder(InputRecorder* recorder) { m_recorder = recorder; }
+  // The clock input-script times are read on: game time plus the time adverts covered the game.
+  [[nodiscard]] double ScriptTime() const;
+
   // The window host installs this; without it screenshot commands are refused with a log line.
   void SetScreenshotter(Screenshotter screenshotter) { m_screenshotter = std::move(screenshotter); }
 
@@ -118,7 +133,13 @@ private:
   void Quit();
   // The covering advert's focus and pause changes, then the network's step.
   void TickAdNetwork();
-  [[nodiscard]] double ScriptTime() const;
+  // A pointer event of the frame to the UI's queue, and to the recorder.
+  void Push(const PointerEvent& event);
+  void RecordPointer(const PointerEvent& event);
+  void Record(ScriptCommand::Kind kind, std::vector<float> numbers = {});
+  // The host's input of this frame to the recorder, on the clock the script reads it on.
+  void RecordHostInput();
+  void FollowClock();
 
   EngineContext m_context; // first in, last out: everything below lives in it
   HostOptions m_options;
@@ -128,6 +149,11 @@ private:
   FrameLoop m_loop;
   std::vector<ScriptCommand> m_script;
   size_t m_nextCommand = 0;
+  std::vector<ScriptCommand> m_posted;     // PostCommand, for the next frame
+  std::vector<ScriptCommand> m_running;    // the posted commands the current frame runs
+  InputRecorder* m_recorder = nullptr;     // not owned
+  std::vector<PointerEvent> m_hostPointer; // this frame's host input, kept for the recorder
+  std::vector<AppEvent> m_hostApp;
   Drag m_drag;
   std::vector<AppEvent> m_appEvents;
   std::vector<PointerEvent> m_pointerEvents;

@@ -25,6 +25,42 @@ TEST(InputScriptTest, ParsesEveryCommandSortedByTime) {
   EXPECT_EQ(result.commands[4].kind, ScriptCommand::Kind::Quit);
 }
 
+// A recorded session is written with FormatScriptCommand and read back with the parser: every kind of
+// command, and times and coordinates that are no short decimals, come back exactly.
+TEST(InputScriptTest, FormattedCommandsReadBackAsTheSameCommands) {
+  using Kind = ScriptCommand::Kind;
+  const double oddTime = 1.0 / 3.0 + 1;
+  const float oddX = 270.0f / 7.0f;
+  std::vector<ScriptCommand> commands = {
+      {Kind::Tap, 0.0625, {}, {"MainWindow", "Root/BottomPanel/Add"}, 0},
+      {Kind::TapAt, oddTime, {oddX, 960.0f}, {}, 0},
+      {Kind::Down, oddTime, {oddX, 1e-3f}, {}, 0},
+      {Kind::Move, 2, {0.1f, 0.2f}, {}, 0},
+      {Kind::Up, 2, {539.99994f, 0}, {}, 0},
+      {Kind::Drag, 3, {270, 860, 270, 380, 0.25f}, {}, 0},
+      {Kind::FocusLost, 4, {}, {}, 0},
+      {Kind::FocusGained, 4, {}, {}, 0},
+      {Kind::Pause, 5, {}, {}, 0},
+      {Kind::Resume, 5, {}, {}, 0},
+      {Kind::Back, 6, {}, {}, 0},
+      {Kind::Screenshot, 7, {}, {"out/a.png"}, 0},
+      {Kind::Quit, 120.00000000000001, {}, {}, 0},
+  };
+  std::string text = "# a recording\n";
+  for (const ScriptCommand& command : commands) {
+    text += FormatScriptCommand(command) + "\n";
+  }
+  const ScriptParseResult result = ParseInputScript(text);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  ASSERT_EQ(result.commands.size(), commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_EQ(result.commands[i].kind, commands[i].kind) << text;
+    EXPECT_EQ(result.commands[i].time, commands[i].time) << FormatScriptCommand(commands[i]);
+    EXPECT_EQ(result.commands[i].numbers, commands[i].numbers) << FormatScriptCommand(commands[i]);
+    EXPECT_EQ(result.commands[i].words, commands[i].words);
+  }
+}
+
 struct BadScript {
   const char* text;
   int line;

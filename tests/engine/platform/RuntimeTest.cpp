@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Time.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/PrefStore.h"
@@ -178,6 +179,76 @@ TEST_F(RuntimeTest, ScriptPointerCommandsReachThePointerQueue) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"down 100", "up 100", "down 0", "move 25", "move 50", "move 75", "move 100",
                                             "up 100"}));
+}
+
+// A run's input — script commands of every kind that makes input, the host's pointer and app events and a
+// posted command — recorded, then played from the recording alone: the same pointer events and hooks in
+// the same frames, and a recording of the replay that reads line for line as the first.
+TEST_F(RuntimeTest, ARecordingPlaysBackAsTheSameInputInTheSameFrames) {
+  struct Seen {
+    std::vector<std::string> pointer;
+    std::vector<std::string> hooks;
+  };
+  auto run = [&](const std::string& script, const std::string& recording, bool host) {
+    g_hooks.clear();
+    m_options.scriptPath = script;
+    Seen seen;
+    {
+      InputRecorder recorder(recording);
+      Runtime runtime(m_options);
+      runtime.SetInputRecorder(&recorder);
+      runtime.scene().CreateGameObject("probe").AddComponent<AppProbe>();
+      runtime.AddSystem(FramePhase::PlatformEvents, [&] {
+        for (const PointerEvent& e : PointerInput::Pending()) {
+          if (e.pointerId != 0) {
+            continue; // only the primary pointer is recorded
+          }
+          seen.pointer.push_back(std::to_string(Time::FrameCount()) + ":" + std::to_string(static_cast<int>(e.kind)) +
+                                 "," + std::to_string(e.position.x) + "," + std::to_string(e.position.y));
+        }
+      });
+      for (int frame = 1; runtime.Frame(m_options.fixedDeltaTime) && frame < 100; ++frame) {
+        if (host && frame == 2) {
+          runtime.PostPointerEvent({PointerEvent::Kind::Down, {10.5f, 20.25f}, 0});
+          runtime.PostPointerEvent({PointerEvent::Kind::Move, {11.0f / 3.0f, 20.25f}, 0});
+          runtime.PostPointerEvent({PointerEvent::Kind::Down, {99, 99}, 1}); // a second finger: not written
+        }
+        if (host && frame == 4) {
+          runtime.PostPointerEvent({PointerEvent::Kind::Up, {12, 21}, 0});
+          runtime.PostAppEvent(AppEvent::FocusLost);
+          runtime.PostAppEvent(AppEvent::FocusGained);
+        }
+        if (host && frame == 6) {
+          ScriptCommand tap;
+          tap.kind = ScriptCommand::Kind::TapAt;
+          tap.numbers = {300, 400};
+          runtime.PostCommand(tap);
+          runtime.PostAppEvent(AppEvent::Pause);
+          runtime.PostAppEvent(AppEvent::Resume);
+        }
+      }
+    }
+    seen.hooks = g_hooks;
+    return seen;
+  };
+  const std::string first = (m_dir / "first.txt").string();
+  const std::string second = (m_dir / "second.txt").string();
+  const Seen played = run(WriteScript("0.5 tap-at 100 200\n0.75 down 1 2\n0.75 move 3 4\n1 up 5 6\n"
+                                      "1 drag 0 0 100 0 0.5\n2 pause\n2 resume\n2.25 back\n2.5 focus-lost\n"
+                                      "2.5 focus-gained\n3 quit\n"),
+                          first, true);
+  const Seen replayed = run(first, second, false);
+  EXPECT_EQ(played.pointer, replayed.pointer);
+  EXPECT_EQ(played.hooks, replayed.hooks);
+  EXPECT_EQ(played.pointer.size(), 14u);
+  std::ifstream a(first), b(second);
+  const std::string textA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string textB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(textA, textB);
+  EXPECT_NE(textA.find("1.25 up 12 21\n1.25 focus-lost\n"), std::string::npos) << "host events at the script clock\n"
+                                                                               << textA;
+  EXPECT_NE(textA.find("3 quit\n"), std::string::npos) << textA;
+  EXPECT_EQ(textA.find("99 99"), std::string::npos) << "a second finger is not written";
 }
 
 TEST_F(RuntimeTest, BadScriptRefusesToStart) {
