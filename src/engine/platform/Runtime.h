@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -77,6 +78,9 @@ public:
   void RequestQuit() { m_quitRequested = true; }
   // What AppEvent::Back does (the game closes its top window); called in the PlatformEvents phase.
   void SetBackHandler(std::function<void()> handler) { m_backHandler = std::move(handler); }
+  // What the script's `open WINDOW` does: the game opens the window of that class name; false when it has
+  // no such window (the script line is then reported).
+  void SetWindowOpener(std::function<bool(std::string_view)> opener) { m_windowOpener = std::move(opener); }
   [[nodiscard]] bool HasQuit() const { return m_quit; }
 
   // The process exit status of a run that has quit: 0 when the store was saved at quit, SaveFailedExitStatus
@@ -124,6 +128,7 @@ private:
   std::vector<std::string> m_pendingScreenshots;
   Screenshotter m_screenshotter;
   std::function<void()> m_backHandler;
+  std::function<bool(std::string_view)> m_windowOpener;
   double m_lastSaveRealTime = 0;
   bool m_ok = true;
   bool m_quitRequested = false;
