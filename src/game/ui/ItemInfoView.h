@@ -1,6 +1,7 @@
 // ItemInfoView: the information panel of a shop item — its description, its progress towards the unlock
 // condition and, while it is locked, an unlock button. Built on a panel object (hidden at once) with
-//   Message/info  description (ShopItemInfo::GetDesc)     Message/process  progress (GetProgress)
+//   Message/info  description (ShopItemInfo::GetDesc)     Message/process  progress (GetProgress; its colour
+//                                                         tag is drawn as the label's colour)
 //   Button/btnOK  hides the panel                          Button/btnUnlock tries the unlock
 // OpenInfo shows the panel for an item (not owned); a successful unlock hides it. Nothing in the mine
 // builds one; a host window owns it. The run's thread only.

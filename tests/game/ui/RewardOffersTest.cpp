@@ -363,9 +363,16 @@ TEST_F(RewardOffersTest, TheShopListsItsItemsChoosesAUsableOneAndUnlocksFromItsP
   ShopItemInfo* locked = ShopMgr::Instance().GetItemInfo(1);
   ASSERT_NE(locked, nullptr);
   ASSERT_EQ(locked->GetItemState(), ShopItemState::Lock);
+  CurrencyMgr::Instance().SetGold(1234.5);
   shop.ItemProxyList()[1]->OnClick();
   ASSERT_TRUE(shop.InfoView()->IsShown());
   EXPECT_TRUE(Shown(shop, "Info/Button/btnUnlock"));
+  // Short of the amount: the progress in red, its colour tag drawn as the label's colour.
+  EXPECT_EQ(TextAt(shop, "Info/Message/process"), "1234.5/" + std::to_string(locked->GetRefShop().Param));
+  const engine::Text* progress =
+      shop.transform().Find("Info/Message/process")->gameObject().GetComponent<engine::Text>();
+  EXPECT_EQ(progress->GetColor().r, 1.0f);
+  EXPECT_EQ(progress->GetColor().g, 0.0f);
   CurrencyMgr::Instance().SetGold(locked->GetRefShop().Param);
   ASSERT_TRUE(Tap("ShopWindow", "Info/Button/btnUnlock"));
   EXPECT_EQ(locked->GetItemState(), ShopItemState::CanUse);
