@@ -407,5 +407,24 @@ TEST_F(RewardOffersTest, TheSignInCalendarSignsTheFirstDayAndPaysIt) {
   EXPECT_TRUE(shownIn(second, "btnLock")) << "one day per calendar day";
 }
 
+TEST_F(RewardOffersTest, AScriptOpensWindowsByNameTheWayTheGameWould) {
+  MapMgr::Instance().SetPerSecondIncome(2);
+  ASSERT_TRUE(OpenWindowByName("FlyRewardWindow:IncomeBoost"));
+  EXPECT_EQ(FlyRewardWindow::Instance().CurRewardType(), FlyRewardType::IncomeBoost);
+  WindowMgr::Instance().CloseWindow("FlyRewardWindow");
+  ASSERT_TRUE(OpenWindowByName("FlyRewardWindow"));
+  EXPECT_EQ(FlyRewardWindow::Instance().CurRewardType(), FlyRewardType::Coin);
+  EXPECT_EQ(FlyRewardWindow::Instance().Reward(), 600) << "300 s of the income";
+  ASSERT_TRUE(OpenWindowByName("GoldItemWindow"));
+  EXPECT_GE(GoldItemWindow::Instance().Reward(), 60);
+  ASSERT_TRUE(OpenWindowByName("VornMsgTipWindow"));
+  EXPECT_EQ(TextAt(VornMsgTipWindow::Instance(), "Root/imgBG/txtTitle"), "No Ad Ready!");
+
+  engine::LogCapture log;
+  EXPECT_FALSE(OpenWindowByName("FlyRewardWindow:Gems"));
+  EXPECT_FALSE(OpenWindowByName("NoSuchWindow"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "无法获得窗口NoSuchWindow资源！"));
+}
+
 } // namespace
 } // namespace game
