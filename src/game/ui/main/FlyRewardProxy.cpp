@@ -53,7 +53,12 @@ FlyRewardProxy::FlyRewardProxy(engine::GameObject& item) : m_itemGO(&item) {
 
 FlyRewardProxy::~FlyRewardProxy() {
   Send::UnregisterMsg(SendType::ShowFlyReward, {this, &FlyRewardProxy::OnShowFlyReward});
-  StopAnim();
+  moveTW.Kill(false);
+  repeTW.Kill(false);
+  // The pending drift goes with its host; a scene that is being cleared must not get a new one.
+  if (coDelay && CoDelegator::HasInstance()) {
+    CoDelegator::StopRoutine(coDelay);
+  }
 }
 
 bool FlyRewardProxy::IsShown() const {
