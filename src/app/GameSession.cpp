@@ -20,6 +20,7 @@
 #include "game/boot/GameComponents.h"
 #include "game/frame/GameContext.h"
 #include "game/ui/WindowMgr.h"
+#include "game/ui/WindowOpener.h"
 
 namespace millstone {
 
@@ -43,6 +44,8 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   game::WindowMgr::InstallElementLocator();
   // Escape (and a phone's back button) closes the game's top dialog.
   runtime.SetBackHandler([] { game::WindowMgr::Instance().CloseTopWindow(); });
+  // The input script's `open WINDOW`.
+  runtime.SetWindowOpener(&game::OpenWindowByName);
   engine::TriggerDispatch::RegisterFrameSystems(runtime.loop());
 
   // Room for the game's usual number of moves along paths, so a steady frame never grows storage.

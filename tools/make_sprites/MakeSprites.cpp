@@ -337,6 +337,65 @@ void DrawGoldBag(Picture& p) {
   Coin(p, {0.5f, 0.66f}, 0.16f);
 }
 
+// The tutorial's pointing hand: a white glove whose index finger points up at what to press.
+void DrawHand(Picture& p) {
+  const Rgba glove = Hex(0xFFFFFF);
+  p.Fill(RoundedBox({0.36f - kOutline, 0.06f - kOutline}, {0.54f + kOutline, 0.6f + kOutline}, 0.09f + kOutline), kInk);
+  p.Fill(RoundedBox({0.26f - kOutline, 0.44f - kOutline}, {0.84f + kOutline, 0.94f + kOutline}, 0.16f + kOutline),
+         kInk);
+  p.Fill(RoundedBox({0.36f, 0.06f}, {0.54f, 0.6f}, 0.09f), glove);
+  p.Fill(RoundedBox({0.26f, 0.44f}, {0.84f, 0.94f}, 0.16f), glove);
+  p.Fill(Line({0.58f, 0.48f}, {0.58f, 0.62f}, 0.025f), Hex(0xC9BFAE));
+  p.Fill(Line({0.7f, 0.5f}, {0.7f, 0.64f}, 0.025f), Hex(0xC9BFAE));
+  p.Fill(RoundedBox({0.3f, 0.84f}, {0.8f, 0.94f}, 0.04f), Hex(0x6DA5D8)); // the cuff
+}
+
+// The flying bonus: a glowing bubble the kind's icon sits in.
+void DrawBubble(Picture& p) {
+  p.Fill(Circle({0.5f, 0.5f}, 0.47f), Hex(0xFFF3B0, 0.35f));
+  p.Fill(Circle({0.5f, 0.5f}, 0.4f + kOutline), kInk);
+  p.Fill(Circle({0.5f, 0.5f}, 0.4f), Hex(0x7FD3F5));
+  p.Fill(Circle({0.5f, 0.5f}, 0.33f), Hex(0xB9ECFF));
+  p.Fill(Ellipse({0.36f, 0.3f}, 0.1f, 0.05f), Hex(0xFFFFFF, 0.85f)); // the shine
+}
+
+// A padlock: locked shop items and sign-in days.
+void DrawLock(Picture& p) {
+  p.Fill(Ring({0.5f, 0.4f}, 0.22f + kOutline, 0.12f - kOutline), kInk);
+  p.Fill(Ring({0.5f, 0.4f}, 0.22f, 0.12f), Hex(0xA7A9AC));
+  p.Fill(RoundedBox({0.2f - kOutline, 0.44f - kOutline}, {0.8f + kOutline, 0.92f + kOutline}, 0.09f), kInk);
+  p.Fill(RoundedBox({0.2f, 0.44f}, {0.8f, 0.92f}, 0.08f), Hex(0xF2B33D));
+  p.Fill(Circle({0.5f, 0.64f}, 0.07f), Hex(0x4A3626));
+  p.Fill(Line({0.5f, 0.66f}, {0.5f, 0.8f}, 0.06f), Hex(0x4A3626));
+}
+
+// A star: a shop item.
+void DrawStar(Picture& p) {
+  std::vector<Point> star;
+  for (int i = 0; i < 10; ++i) {
+    const float angle = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+    const float r = i % 2 == 0 ? 0.44f : 0.2f;
+    star.push_back({0.5f + r * std::cos(angle), 0.54f + r * std::sin(angle)});
+  }
+  p.Fill(Polygon(star, kOutline), kInk);
+  p.Fill(Polygon(star), Hex(0xF7C843));
+}
+
+// A calendar page: the sign-in window.
+void DrawCalendar(Picture& p) {
+  p.Fill(RoundedBox({0.12f - kOutline, 0.16f - kOutline}, {0.88f + kOutline, 0.9f + kOutline}, 0.1f), kInk);
+  p.Fill(RoundedBox({0.12f, 0.16f}, {0.88f, 0.9f}, 0.09f), Hex(0xFFFFFF));
+  p.Fill(RoundedBox({0.12f, 0.16f}, {0.88f, 0.36f}, 0.09f), Hex(0xE2473C));
+  p.Fill(Line({0.32f, 0.08f}, {0.32f, 0.24f}, 0.07f), kInk);
+  p.Fill(Line({0.68f, 0.08f}, {0.68f, 0.24f}, 0.07f), kInk);
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const float x = 0.26f + static_cast<float>(col) * 0.24f, y = 0.52f + static_cast<float>(row) * 0.2f;
+      p.Fill(RoundedBox({x - 0.07f, y - 0.06f}, {x + 0.07f, y + 0.06f}, 0.02f), Hex(0xD6C792));
+    }
+  }
+}
+
 // The flat rounded panel: white, so an image's colour tints it; corners of radius 20 of 64 pixels.
 void DrawPanel(Picture& p) { p.Fill(RoundedBox({0.0f, 0.0f}, {1.0f, 1.0f}, 20.0f / 64.0f), Hex(0xFFFFFF)); }
 
@@ -409,6 +468,11 @@ constexpr Sprite kSprites[] = {
     {"close", 64, DrawClose},
     {"speed", 64, DrawSpeed},
     {"goldbag", 96, DrawGoldBag},
+    {"hand", 96, DrawHand},
+    {"bubble", 128, DrawBubble},
+    {"lock", 64, DrawLock},
+    {"star", 96, DrawStar},
+    {"calendar", 96, DrawCalendar},
     {"millstone", 128, DrawMillstoneIcon}, // the window's icon (the desktop's come from --icon)
 };
 

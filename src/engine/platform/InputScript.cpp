@@ -31,6 +31,7 @@ constexpr Grammar kGrammar[] = {
     {"resume", ScriptCommand::Kind::Resume, 0, 0},
     {"back", ScriptCommand::Kind::Back, 0, 0},
     {"screenshot", ScriptCommand::Kind::Screenshot, 0, 1},
+    {"open", ScriptCommand::Kind::Open, 0, 1},
     {"quit", ScriptCommand::Kind::Quit, 0, 0},
 };
 

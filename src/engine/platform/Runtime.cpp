@@ -302,6 +302,11 @@ void Runtime::Execute(const ScriptCommand& command) {
     Deliver(AppEvent::Back);
     return;
   case Kind::Screenshot: m_pendingScreenshots.push_back(command.words[0]); return;
+  case Kind::Open:
+    if (!m_windowOpener || !m_windowOpener(command.words[0])) {
+      Log::Error("Script line " + std::to_string(command.line) + ": no window '" + command.words[0] + "' to open");
+    }
+    return;
   case Kind::Quit: m_quitRequested = true; return;
   }
 }

@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -95,6 +96,9 @@ public:
   void RequestQuit() { m_quitRequested = true; }
   // What AppEvent::Back does (the game closes its top window); called in the PlatformEvents phase.
   void SetBackHandler(std::function<void()> handler) { m_backHandler = std::move(handler); }
+  // What the script's `open WINDOW` does: the game opens the window of that class name; false when it has
+  // no such window (the script line is then reported).
+  void SetWindowOpener(std::function<bool(std::string_view)> opener) { m_windowOpener = std::move(opener); }
   [[nodiscard]] bool HasQuit() const { return m_quit; }
 
   // The process exit status of a run that has quit: 0 when the store was saved at quit, SaveFailedExitStatus
@@ -168,6 +172,7 @@ private:
   double m_retryAt = 0;                                // real time before which no autosave is tried (after a failure)
   double m_retryDelay = 0;                             // the last back-off, seconds
   bool m_autosaveFailing = false;                      // the failure is logged once until a save succeeds
+  std::function<bool(std::string_view)> m_windowOpener;
   bool m_ok = true;
   bool m_quitRequested = false;
   bool m_quit = false;

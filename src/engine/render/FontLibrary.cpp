@@ -198,6 +198,16 @@ float FontLibrary::Advance(char32_t codepoint, float size) const {
   return advance * Scale(size, pixels);
 }
 
+bool FontLibrary::HasGlyph(char32_t codepoint) const {
+  for (size_t i = 0; i < m_impl->faces.size(); ++i) {
+    TTF_Font* font = m_impl->Open(i, 16);
+    if (font != nullptr && TTF_GlyphIsProvided32(font, codepoint) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 float FontLibrary::LineHeight(float size) const {
   const int pixels = PixelSize(size);
   return m_impl->Lines(pixels).lineSkip * Scale(size, pixels);

@@ -46,6 +46,9 @@ public:
   [[nodiscard]] float LineHeight(float size) const override;
   [[nodiscard]] float Ascent(float size) const override;
 
+  // True when one of the faces has a glyph for the codepoint (else it is drawn as the first face's box).
+  [[nodiscard]] bool HasGlyph(char32_t codepoint) const;
+
   // Draws one glyph at a pixel size; false when it has nothing to draw (a space, or no face).
   bool Rasterize(char32_t codepoint, int pixelSize, GlyphBitmap& out) const;
 

@@ -20,14 +20,23 @@
 #include "game/sdkbundle/CrashCallBack.h"
 #include "game/sdkbundle/VornSDKBundleBehaviour.h"
 #include "game/sdkbundle/VornSDKTime.h"
+#include "game/ui/AnimText.h"
 #include "game/ui/BattleWindow.h"
+#include "game/ui/FlyRewardWindow.h"
 #include "game/ui/GameOverWindow.h"
+#include "game/ui/GoldItemWindow.h"
 #include "game/ui/LoadingWindow.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/NewWorkerWindow.h"
+#include "game/ui/PauseWindow.h"
 #include "game/ui/RateWindow.h"
+#include "game/ui/SettingWindow.h"
+#include "game/ui/ShopWindow.h"
+#include "game/ui/SignWindow.h"
+#include "game/ui/TutorialProxy.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/VornGraphicRaycaster.h"
+#include "game/ui/VornMsgTipWindow.h"
 #include "game/ui/WindowInfo.h"
 #include "game/ui/main/FxCoinProxy.h"
 #include "game/ui/main/MainWindow.h"
@@ -54,6 +63,16 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<LoadingWindow>();
   registry.Register<BattleWindow>();
   registry.Register<GameOverWindow>();
+  registry.Register<FlyRewardWindow>();
+  registry.Register<GoldItemWindow>();
+  registry.Register<VornMsgTipWindow>();
+  registry.Register<ShopWindow>();
+  registry.Register<SignWindow>();
+  registry.Register<SettingWindow>();
+  registry.Register<PauseWindow>();
+  // Tutorial hints and counting labels, on any template.
+  registry.Register<TutorialProxy>();
+  registry.Register<AnimText>();
   registry.Register<FxCoinProxy>();
   registry.Register<FxEarnProxy>();
   // The mine: the floors, their level models, the income lines, the porters.

@@ -26,6 +26,7 @@
 #include "game/meta/TaskMgr.h"
 #include "game/scene/CameraCtrl.h"
 #include "game/scene/MapViewMgr.h"
+#include "game/ui/VornMsgTipWindow.h"
 
 namespace game {
 
@@ -36,6 +37,8 @@ void Launch::Awake() {
   engine::DeviceInfo::SetVSyncCount(1);
   Util::AddMissingComponent<CoDelegator>(gameObject());
   Util::AddMissingComponent<SoundMgr>(gameObject());
+  // The ad policy's "No Ad Ready!" is the message tip from now on.
+  VornMsgTipWindow::Install();
   gameObject().scene().DontDestroyOnLoad(gameObject());
 }
 

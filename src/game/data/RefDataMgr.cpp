@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/data/RefLanguage.h"
 #include "game/data/RefShop.h"
 #include "game/data/RefUnits.h"
 
@@ -10,6 +11,8 @@ namespace game {
 void RefDataMgr::InitBasic() {
   LoadGeneric<std::int32_t, RefShop>(*RefShop::cacheMap);
   LoadGeneric<std::int32_t, RefUnits>(*RefUnits::cacheMap);
+  // Every label of the interface reads its text from here, so the language table comes with the start.
+  LoadGeneric<std::string, RefLanguage>(*RefLanguage::cacheMap);
 }
 
 engine::Routine RefDataMgr::Init() {

@@ -1,8 +1,9 @@
 // RefDataMgr: the game's table registry (a Singleton).
 //
 // InitBasic() is the start-up load that Launch runs before any manager's Init: the shop table into
-// RefShop::cacheMap, then the units table into RefUnits::cacheMap-> The sign, task and language tables are not
-// loaded at start-up; their maps stay empty. Tables are loaded once and never reloaded. Init() is the same
+// RefShop::cacheMap, the units table into RefUnits::cacheMap, then the language table into
+// RefLanguage::cacheMap (the texts of every label). The sign and task tables are not loaded at start-up;
+// their maps stay empty. Tables are loaded once and never reloaded. Init() is the same
 // idea as a routine (logging its start and end), kept for a build that loads its tables over frames.
 #pragma once
 

@@ -1,7 +1,7 @@
 // RefLanguage: one text of the "language" table, in English and fourteen other languages.
 //
 // Columns: Key (the lookup key, which is also the English text), then CN, DE, ES, FR, ID, IT, JA, KO, PT, RU,
-// TH, TR, VI, ZH_TW. Start-up does not load this table, so until something loads it every lookup shows its key.
+// TH, TR, VI, ZH_TW. Start-up loads this table (RefDataMgr::InitBasic); until it is loaded every lookup shows its key.
 //
 // GetValue never fails: a missing row, an empty cell and an unknown language all show the key itself. A cell
 // writes a line break as the two characters backslash and 'n'. The language is a platform language code

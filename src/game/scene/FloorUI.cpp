@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/economy/FloorInfo.h"
 #include "game/ui/ControlFinder.h"
+#include "game/ui/VornMsgTipWindow.h"
 
 namespace game {
 
@@ -67,8 +68,7 @@ void FloorUI::OnBtnUpgradeClick() {
     info->Upgrade(false);
     Refresh();
   } else {
-    // The message-tip window will show this; until it exists the tip is the log line.
-    engine::Log::Info("Diamond not enough");
+    VornMsgTipWindow::Instance().ShowTip("Diamond not enough");
   }
 }
 

@@ -11,8 +11,8 @@
 //   button     reacts only below the last level
 //   imgLack    shown while the floor cannot be upgraded (last level, or too few diamonds); imgArrow the opposite
 // A click upgrades when the floor can be upgraded (paying diamonds) and refreshes; otherwise it shows the
-// tip "Diamond not enough" and changes nothing. The click listener is added once, in the constructor. Which
-// objects are shown (the panel hides above camera height 8) is the floor view's business. The run's
+// message tip "Diamond not enough" (VornMsgTipWindow) and changes nothing. The click listener is added once, in the
+// constructor. Which objects are shown (the panel hides above camera height 8) is the floor view's business. The run's
 // thread only.
 #pragma once
 

@@ -10,6 +10,8 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
+#include "game/data/LanguageMgr.h"
+#include "game/data/RefLanguage.h"
 #include "game/economy/FloorInfo.h"
 #include "game/economy/MapInfo.h"
 #include "game/frame/CoDelegator.h"
@@ -214,7 +216,7 @@ void MapView::RefreshRockNumber() {
       label->SetText(mapInfo->GetRockNumberDesc());
       label->SetColor(engine::Color::White());
     } else {
-      label->SetText("Max");
+      label->SetText(RefLanguage::GetValue("Max", LanguageMgr::Instance().CurLang()));
       label->SetColor(engine::Color::Red());
     }
   }

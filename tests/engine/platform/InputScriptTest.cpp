@@ -13,16 +13,19 @@ TEST(InputScriptTest, ParsesEveryCommandSortedByTime) {
                                                     "\n"
                                                     "1 drag 10 20 30 40 0.5\r\n"
                                                     "1 screenshot out/a.png\n"
-                                                    "3 quit\n");
+                                                    "3 quit\n"
+                                                    "2.5 open FlyRewardWindow:Boost\n");
   ASSERT_TRUE(result.Ok()) << result.error;
-  ASSERT_EQ(result.commands.size(), 5u);
+  ASSERT_EQ(result.commands.size(), 6u);
   EXPECT_EQ(result.commands[0].kind, ScriptCommand::Kind::FocusLost);
   EXPECT_EQ(result.commands[1].kind, ScriptCommand::Kind::Drag) << "equal times keep their order";
   EXPECT_EQ(result.commands[1].numbers, (std::vector<float>{10, 20, 30, 40, 0.5f}));
   EXPECT_EQ(result.commands[2].words, (std::vector<std::string>{"out/a.png"}));
   EXPECT_EQ(result.commands[3].words, (std::vector<std::string>{"MainWindow", "Root/BottomPanel/Add"}));
   EXPECT_EQ(result.commands[3].line, 2);
-  EXPECT_EQ(result.commands[4].kind, ScriptCommand::Kind::Quit);
+  EXPECT_EQ(result.commands[4].kind, ScriptCommand::Kind::Open);
+  EXPECT_EQ(result.commands[4].words, (std::vector<std::string>{"FlyRewardWindow:Boost"}));
+  EXPECT_EQ(result.commands[5].kind, ScriptCommand::Kind::Quit);
 }
 
 // A recorded session is written with FormatScriptCommand and read back with the parser: every kind of
@@ -84,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputScriptErrors,
                                          BadScript{"1 jump\n", 1, "unknown command 'jump'"},
                                          BadScript{"1 tap-at 10\n", 1, "takes 2 argument(s), found 1"},
                                          BadScript{"1 tap MainWindow\n", 1, "takes 2 argument(s)"},
+                                         BadScript{"1 open\n", 1, "takes 1 argument(s), found 0"},
                                          BadScript{"1 down 10 x\n", 1, "expected a number, found 'x'"},
                                          BadScript{"1 down 10 nan\n", 1, "expected a number"},
                                          BadScript{"1 drag 0 0 1 1 -2\n", 1, "negative time"}));

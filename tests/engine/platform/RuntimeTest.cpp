@@ -251,6 +251,23 @@ TEST_F(RuntimeTest, ARecordingPlaysBackAsTheSameInputInTheSameFrames) {
   EXPECT_EQ(textA.find("99 99"), std::string::npos) << "a second finger is not written";
 }
 
+TEST_F(RuntimeTest, ScriptOpenAsksTheGameAndReportsAWindowItCannotOpen) {
+  m_options.scriptPath = WriteScript("0.5 open ShopWindow\n1 open NoSuchWindow\n");
+  Runtime runtime(m_options);
+  std::vector<std::string> asked;
+  runtime.SetWindowOpener([&](std::string_view name) {
+    asked.push_back(std::string(name) + "@" + std::to_string(Time::FrameCount()));
+    return name == "ShopWindow";
+  });
+  LogCapture log;
+  for (int i = 0; i < 5; ++i) {
+    runtime.Frame(0.25f);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"ShopWindow@2", "NoSuchWindow@4"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Script line 2: no window 'NoSuchWindow' to open"));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "ShopWindow"));
+}
+
 TEST_F(RuntimeTest, BadScriptRefusesToStart) {
   LogCapture log;
   m_options.scriptPath = WriteScript("1 quit\n2 dance\n");

@@ -12,6 +12,7 @@
 #include "engine/resources/ResourceStore.h"
 
 #include "engine/core/Log.h"
+#include "game/data/LanguageMgr.h"
 #include "game/data/RefDataMgr.h"
 #include "game/data/RefLanguage.h"
 #include "game/data/RefShop.h"
@@ -76,6 +77,9 @@ TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
                           "LoadTable:<units> start ...",
                           "Failed Load_RefData from refdata/units",
                           "LoadTable:<units> end !!! cnt:0",
+                          "LoadTable:<language> start ...",
+                          "Failed Load_RefData from refdata/language",
+                          "LoadTable:<language> end !!! cnt:0",
                       }));
   EXPECT_EQ(levels[1], LogLevel::Error);
   EXPECT_EQ(levels[2], LogLevel::Info);
@@ -84,7 +88,7 @@ TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefShop key:0"));
 }
 
-TEST_F(RefDataMgrTest, StartUpLoadsShopAndUnitsOnly) {
+TEST_F(RefDataMgrTest, StartUpLoadsShopUnitsAndLanguage) {
   std::vector<std::string> asked;
   RefDataMgr::Instance().SetTableLoader([&asked](std::string_view name) {
     asked.emplace_back(name);
@@ -92,12 +96,14 @@ TEST_F(RefDataMgrTest, StartUpLoadsShopAndUnitsOnly) {
   });
   LogCapture log;
   RefDataMgr::Instance().InitBasic();
-  EXPECT_EQ(asked, (std::vector<std::string>{"shop", "units"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"shop", "units", "language"}));
   EXPECT_EQ(log.Count("error"), 0);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<units> end !!! cnt:108"));
   EXPECT_TRUE(RefSign::cacheMap->Empty());
   EXPECT_TRUE(RefTask::cacheMap->Empty());
-  EXPECT_TRUE(RefLanguage::cacheMap->Empty());
+  // The interface's texts are there from the start, in every language.
+  EXPECT_EQ(RefLanguage::GetValue("Free", LanguageMgr::CHINESE_SIMPLIFIED), "免费");
+  EXPECT_EQ(RefLanguage::GetValue("Free", LanguageMgr::ENGLISH), "Free");
 
   const RefShop* first = RefShop::GetRef(0);
   ASSERT_NE(first, nullptr);

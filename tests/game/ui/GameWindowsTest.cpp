@@ -73,7 +73,10 @@ TEST_F(GameWindowsTest, EveryWindowTemplateBuildsWithAllItsControls) {
   const Case cases[] = {{"MainWindow", &UIRootTwoD::normalCanvas},     {"MapWindow", &UIRootTwoD::modalCanvas},
                         {"NewWorkerWindow", &UIRootTwoD::modalCanvas}, {"RateWindow", &UIRootTwoD::modalCanvas},
                         {"LoadingWindow", &UIRootTwoD::systemCanvas},  {"BattleWindow", &UIRootTwoD::normalCanvas},
-                        {"GameOverWindow", &UIRootTwoD::normalCanvas}};
+                        {"GameOverWindow", &UIRootTwoD::normalCanvas}, {"FlyRewardWindow", &UIRootTwoD::modalCanvas},
+                        {"GoldItemWindow", &UIRootTwoD::modalCanvas},  {"VornMsgTipWindow", &UIRootTwoD::tipCanvas},
+                        {"ShopWindow", &UIRootTwoD::modalCanvas},      {"SignWindow", &UIRootTwoD::modalCanvas},
+                        {"SettingWindow", &UIRootTwoD::modalCanvas},   {"PauseWindow", &UIRootTwoD::modalCanvas}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;

@@ -4,7 +4,7 @@
 // new. Windows come from the active resource store: UseMemoryResources() for small templates written by the
 // test, UseGameResources() for the game's own resources/ folder. At the end every open window is closed (so its bus
 // listeners go) before the scene is cleared. Frame() runs one frame of what the windows depend on: the economy's step,
-// the scene's updates (the windows' own), the tweens, the UI events.
+// the scene's updates (the windows' own), the routines, the tweens, the UI events.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Pointer.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
@@ -101,13 +102,14 @@ protected:
     return component;
   }
 
-  // One frame: the economy's step, the windows' updates, tweens (scaled and unscaled), UI events.
+  // One frame: the economy's step, the windows' updates, routines, tweens (scaled and unscaled), UI events.
   void Frame(float dt = kFrame) {
     engine::Time::Advance(dt);
     engine::PointerInput::Clear();
     BoostMgr::Instance().Update();
     MapMgr::Instance().Update();
     m_scene.RunUpdates();
+    engine::RoutineHost::ResumeAllHosts();
     engine::TweenManager::Default().Advance(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
     m_scene.ProcessDestroys();
   }

@@ -11,6 +11,7 @@
 #include "game/frame/Send.h"
 #include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
+#include "game/ui/GoldItemWindow.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/main/FxCoinProxy.h"
@@ -61,6 +62,9 @@ void MainWindow::InitCtrl() {
       upgradeViews[type] = std::make_unique<UpgradeView>(*group);
     }
   }
+  if (engine::GameObject* fly = FindChild("FlyReward")) {
+    flyRewardProxy = std::make_unique<FlyRewardProxy>(*fly);
+  }
   goSpeed = FindChild("Root/LeftPanel/speed");
   txtSpeedTime.SetLabel(FindControl<engine::Text>("Root/LeftPanel/speed/Time", "Text"));
   goIncome = FindChild("Root/LeftPanel/income");
@@ -87,10 +91,17 @@ UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
 void MainWindow::OnPreOpen() { ChangeMapInfo(); }
 
 void MainWindow::OnOpen() {
-  // The flying bonus (FlyReward) starts here once the reward offers exist.
+  if (flyRewardProxy) {
+    flyRewardProxy->OnOpen();
+  }
 }
 
-void MainWindow::OnClose() { BaseWindow::OnClose(); }
+void MainWindow::OnClose() {
+  if (flyRewardProxy) {
+    flyRewardProxy->OnClose();
+  }
+  BaseWindow::OnClose();
+}
 
 void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
@@ -101,6 +112,7 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
   Send::RegisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
   Send::RegisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
+  Send::RegisterMsg(SendType::LangChange, {this, &MainWindow::OnLangChange});
   m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
   m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
   m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
@@ -120,6 +132,7 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
   Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
   Send::UnregisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
+  Send::UnregisterMsg(SendType::LangChange, {this, &MainWindow::OnLangChange});
   m_porterClick.Reset();
   m_machineClick.Reset();
   m_mapClick.Reset();
@@ -206,6 +219,9 @@ void MainWindow::ShowTutorial() {
 // ---- every frame ----
 
 void MainWindow::Update() {
+  if (flyRewardProxy) {
+    flyRewardProxy->Update();
+  }
   const MapMgr& maps = MapMgr::Instance();
   UpdateBoostTime(goSpeed.Get(), curSpeedTimer, txtSpeedTime, maps.GetSpeedBoostTime());
   UpdateBoostTime(goIncome.Get(), curIncomeTimer, txtIncomeTime, maps.GetIncomeBoostTime());
@@ -310,6 +326,17 @@ void MainWindow::OnRefreshSpeed(const MsgArgs& /*_objs*/) { RefreshPerSecondInco
 
 void MainWindow::OnShowTipGold(const MsgArgs& /*_objs*/) { SetShown(btnTipGold.Get(), true); }
 
+void MainWindow::OnLangChange(const MsgArgs& /*_objs*/) {
+  // The template's labels follow by their LangProxy; the words chosen here are written again.
+  txtPorterCost.Invalidate();
+  txtMachineCost.Invalidate();
+  for (const auto& [type, view] : upgradeViews) {
+    view->InvalidateLabels();
+  }
+  Refresh();
+  RefreshUpgradeView();
+}
+
 // ---- buttons ----
 
 void MainWindow::OnCtrlPointerDown() {
@@ -339,8 +366,7 @@ void MainWindow::OnBtnMachineClick() {
 void MainWindow::OnBtnMapClick() { WindowMgr::Instance().OpenWindow<MapWindow>(); }
 
 void MainWindow::OnBtnTipGoldClick() {
-  // The gold offer comes with the reward offers; until then its window is reported missing by name.
-  WindowMgr::Instance().OpenWindow("GoldItemWindow");
+  GoldItemWindow::Instance().OpenWindow();
   SetShown(btnTipGold.Get(), false);
 }
 

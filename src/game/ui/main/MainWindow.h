@@ -25,7 +25,9 @@
 // ShowFlyMoney / ShowFlyDiamond / ShowFlyEffect (flying icons from the system canvas to the counters),
 // ShowTutorial (MapInfo::UnlockNewArea: the factory hint during the Factory step; IsTutorialSlideShown
 // says whether it is up, also on the stand-in made when the window cannot be). The flying bonus
-// (FlyReward) comes with the reward offers. The run's thread only.
+// (FlyReward, FlyRewardProxy) is built in InitCtrl, started by OnOpen, stopped by OnClose and stepped
+// every frame. A language change (LangChange) rewrites the words the HUD chose itself ("Free", "Max").
+// The run's thread only.
 #pragma once
 
 #include <map>
@@ -43,6 +45,7 @@
 #include "game/frame/MsgArgs.h"
 #include "game/ui/BaseWindow.h"
 #include "game/ui/LabelCache.h"
+#include "game/ui/main/FlyRewardProxy.h"
 #include "game/ui/main/UpgradeView.h"
 
 namespace engine {
@@ -79,6 +82,7 @@ public:
   [[nodiscard]] bool IsTutorialSlideShown() const { return m_tutorialSlideShown; }
   [[nodiscard]] MapInfo* CurMapInfo() const { return curMapInfo; }
   [[nodiscard]] UpgradeView* GetUpgradeView(UpgradeType type) const;
+  [[nodiscard]] FlyRewardProxy* GetFlyRewardProxy() const { return flyRewardProxy.get(); }
 
   // Bus handlers.
   void OnGoldChange(const MsgArgs& _objs);
@@ -89,6 +93,7 @@ public:
   void OnMapChange(const MsgArgs& _objs);
   void OnRefreshSpeed(const MsgArgs& _objs);
   void OnShowTipGold(const MsgArgs& _objs);
+  void OnLangChange(const MsgArgs& _objs);
 
   // Button and input-surface handlers.
   void OnBtnPorterClick();
@@ -124,6 +129,7 @@ private:
   engine::WeakRef<engine::GameObject> goTutorailSlide;
   engine::WeakRef<engine::Button> btnTipGold;
   std::map<UpgradeType, std::unique_ptr<UpgradeView>> upgradeViews;
+  std::unique_ptr<FlyRewardProxy> flyRewardProxy;
   engine::WeakRef<engine::GameObject> goSpeed;
   LabelCache txtSpeedTime;
   engine::WeakRef<engine::GameObject> goIncome;

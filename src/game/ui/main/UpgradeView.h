@@ -40,6 +40,8 @@ public:
   void OnBtnClick();
   void OnBtnADClick();
   void SuccessAD();
+  // The cost label is written again at the next Refresh (after a language change).
+  void InvalidateLabels() { txtCost.Invalidate(); }
 
   [[nodiscard]] UpgradeInfo* Info() const { return info; }
   [[nodiscard]] engine::GameObject* ItemGO() const { return m_itemGO.Get(); }
