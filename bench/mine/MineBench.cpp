@@ -46,83 +46,95 @@ std::string FullMine() {
   return dump;
 }
 
-void BM_FullMineFrame(benchmark::State& state) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mine-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string save = (dir / "s.db").string();
-  std::ofstream(dir / "dump.txt") << FullMine();
-  engine::Log::SetMinLevel(engine::LogLevel::Error);
-  if (millstone::LoadSave(save, (dir / "dump.txt").string()) != 0) {
-    state.SkipWithError("cannot set up the store");
-    return;
-  }
-  engine::HostOptions options;
-  options.headless = true;
-  options.savePath = save;
-  options.autosaveSeconds = 0;
-  options.ads.fill = 0.0f; // no advert covers the measured frames
-  options.dataDir = MILLSTONE_RESOURCES_DIR;
-  {
-    engine::Runtime runtime(options);
-    millstone::GameSession session(runtime);
-    if (!session.Start()) {
+// One headless run of the game over a store holding `dump` (nothing: a fresh store), in a folder of its own
+// that goes with it. Ok() is false (and the benchmark skipped) when it could not start.
+class BenchRun {
+public:
+  BenchRun(benchmark::State& state, const std::string& dump)
+      : m_dir(std::filesystem::temp_directory_path() / ("mine-bench-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(m_dir);
+    engine::Log::SetMinLevel(engine::LogLevel::Error);
+    engine::HostOptions options;
+    options.headless = true;
+    options.savePath = (m_dir / "s.db").string();
+    options.autosaveSeconds = 0;
+    options.ads.fill = 0.0f; // no advert covers the measured frames
+    options.dataDir = MILLSTONE_RESOURCES_DIR;
+    if (!dump.empty()) {
+      std::ofstream(m_dir / "dump.txt") << dump;
+      if (millstone::LoadSave(options.savePath, (m_dir / "dump.txt").string()) != 0) {
+        state.SkipWithError("cannot set up the store");
+        return;
+      }
+    }
+    m_runtime = std::make_unique<engine::Runtime>(options);
+    m_session = std::make_unique<millstone::GameSession>(*m_runtime);
+    if (!m_session->Start()) {
       state.SkipWithError("the game did not start");
       return;
     }
-    runtime.Frame(kFrame);
-    game::MapMgr::Instance().ChangeMap(2);
-    runtime.Frame(kFrame);
-    game::MapMgr::Instance().ChangeMap(1);
-    for (int i = 0; i < 60 * 60; ++i) { // a minute: porters busy, rocks on their way, cars leaving
-      runtime.Frame(kFrame);
-    }
-    const game::MapInfo& map = game::MapMgr::Instance().GetCurMapInfo();
-    double onTheWay = 0;
-    double inBox = 0;
-    long long frames = 0;
-    const support::CountAllocations allocations;
-    for (auto _ : state) {
-      runtime.Frame(kFrame);
-      onTheWay += map.FlyNumber();
-      inBox += map.RockNumber() + map.WaitNumber();
-      ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(frames);
-    state.counters["rocks_on_the_way"] = onTheWay / static_cast<double>(frames);
-    state.counters["rocks_in_box"] = inBox / static_cast<double>(frames);
-    runtime.RequestQuit();
-    runtime.Frame(kFrame);
+    m_runtime->Frame(kFrame);
+    m_ok = true;
   }
-  std::filesystem::remove_all(dir);
+  ~BenchRun() {
+    if (m_runtime != nullptr) {
+      m_runtime->RequestQuit();
+      m_runtime->Frame(kFrame);
+    }
+    m_session.reset();
+    m_runtime.reset();
+    std::filesystem::remove_all(m_dir);
+  }
+  BenchRun(const BenchRun&) = delete;
+  BenchRun& operator=(const BenchRun&) = delete;
+
+  [[nodiscard]] bool Ok() const { return m_ok; }
+  void Frame() { m_runtime->Frame(kFrame); }
+
+private:
+  std::filesystem::path m_dir;
+  std::unique_ptr<engine::Runtime> m_runtime;
+  std::unique_ptr<millstone::GameSession> m_session;
+  bool m_ok = false;
+};
+
+void BM_FullMineFrame(benchmark::State& state) {
+  BenchRun run(state, FullMine());
+  if (!run.Ok()) {
+    return;
+  }
+  game::MapMgr::Instance().ChangeMap(2);
+  run.Frame();
+  game::MapMgr::Instance().ChangeMap(1);
+  for (int i = 0; i < 60 * 60; ++i) { // a minute: porters busy, rocks on their way, cars leaving
+    run.Frame();
+  }
+  const game::MapInfo& map = game::MapMgr::Instance().GetCurMapInfo();
+  double onTheWay = 0;
+  double inBox = 0;
+  long long frames = 0;
+  const support::CountAllocations allocations;
+  for (auto _ : state) {
+    run.Frame();
+    onTheWay += map.FlyNumber();
+    inBox += map.RockNumber() + map.WaitNumber();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+  state.counters["rocks_on_the_way"] = onTheWay / static_cast<double>(frames);
+  state.counters["rocks_in_box"] = inBox / static_cast<double>(frames);
 }
 BENCHMARK(BM_FullMineFrame)->Unit(benchmark::kMicrosecond);
 
 // The porters' walkable mesh rebuilt for the map shown (what every map switch costs once).
 void BM_MapNavMeshRebuild(benchmark::State& state) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mine-nav-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  engine::Log::SetMinLevel(engine::LogLevel::Error);
-  engine::HostOptions options;
-  options.headless = true;
-  options.savePath = (dir / "s.db").string();
-  options.autosaveSeconds = 0;
-  options.ads.fill = 0.0f;
-  options.dataDir = MILLSTONE_RESOURCES_DIR;
-  {
-    engine::Runtime runtime(options);
-    millstone::GameSession session(runtime);
-    if (!session.Start()) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
-    runtime.Frame(kFrame);
-    for (auto _ : state) {
-      game::MapViewMgr::Instance().UpdateNavMesh();
-    }
-    runtime.RequestQuit();
-    runtime.Frame(kFrame);
+  BenchRun run(state, {});
+  if (!run.Ok()) {
+    return;
   }
-  std::filesystem::remove_all(dir);
+  for (auto _ : state) {
+    game::MapViewMgr::Instance().UpdateNavMesh();
+  }
 }
 BENCHMARK(BM_MapNavMeshRebuild)->Unit(benchmark::kMillisecond);
 

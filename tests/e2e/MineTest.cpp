@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "MineWorld.h"
+#include "LiveGame.h"
 #include "engine/core/Transform.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
@@ -22,9 +22,9 @@
 
 namespace {
 
-using minetest::Finished;
-using minetest::MineWorld;
-using minetest::Worker;
+using livegame::Finished;
+using livegame::LiveGame;
+using livegame::Worker;
 
 std::string Added(int level) { return "Upgrade_Level_Add_1\tint\t" + std::to_string(level) + "\n"; }
 std::string OpenFloors(int count) {
@@ -36,7 +36,7 @@ std::string OpenFloors(int count) {
 }
 double StoredNumber(const std::string& stored) { return std::stod(stored.substr(stored.find(' ') + 1)); }
 
-using MineTest = MineWorld;
+using MineTest = LiveGame;
 
 TEST_F(MineTest, AFreshStoresFirstWorkerPushesAndEarnsOncePerPass) {
   Start({}, "1 tap MainWindow Root/BottomPanel/Add\n"

@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "MineWorld.h"
+#include "LiveGame.h"
 #include "game/economy/MapInfo.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Util.h"
@@ -18,13 +18,13 @@
 namespace {
 
 using game::PorterState;
-using minetest::Finished;
-using minetest::MineWorld;
-using minetest::Worker;
+using livegame::Finished;
+using livegame::LiveGame;
+using livegame::Worker;
 
 std::string Porters(int count) { return "Worker_Number_1\tint\t" + std::to_string(count) + "\n"; }
 
-class PorterTest : public MineWorld {
+class PorterTest : public LiveGame {
 protected:
   game::Porter& PorterAt(int id) { return *View().PorterList().at(static_cast<size_t>(id)); }
   // A rock put straight into the box, as a finished journey would.

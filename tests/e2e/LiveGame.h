@@ -1,4 +1,4 @@
-// MineWorld: the whole game in this process, headless, over a store set up in the dump format, stepped
+// LiveGame: the whole game in this process, headless, over a store set up in the dump format, stepped
 // frame by frame so a test can look at the mine between frames (the views, the box, the millstone).
 // Taps go through an input script, as a player's would.
 #pragma once
@@ -16,13 +16,13 @@
 #include "game/scene/MapViewMgr.h"
 #include "support/GameProcess.h"
 
-namespace minetest {
+namespace livegame {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class MineWorld : public ::testing::Test {
+class LiveGame : public ::testing::Test {
 protected:
-  ~MineWorld() override { Stop(); }
+  ~LiveGame() override { Stop(); }
 
   // Starts the game (one frame) over a store holding `stored` (dump lines); `script` is an input script (may be empty).
   void Start(const std::string& stored, const std::string& script = {}, float frame = kFrame) {
@@ -88,4 +88,4 @@ inline std::string Worker(int pole, int row, int level) {
   return "Animal_Key_1_" + std::to_string(pole) + "_" + std::to_string(row) + "\tint\t" + std::to_string(level) + "\n";
 }
 
-} // namespace minetest
+} // namespace livegame
