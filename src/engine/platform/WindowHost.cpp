@@ -44,8 +44,9 @@ struct WindowHost::State {
 
   int appliedVSync = -1;
   int appliedNeverSleeps = -1;
-  FramePacer pacer;          // waits where the swap does not pace the loop (FramePacer.h)
-  bool pacedByClock = false; // as last logged
+  FramePacer pacer;               // waits where the swap does not pace the loop (FramePacer.h)
+  bool loggedClockPacing = false; // said once that measured swaps led to pacing by the clock
+  bool swapMeasured = false;      // the swap could wait for the display: the pacer decides from its times
 
   std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
   bool presented = false;           // the first frame has been swapped to the screen
@@ -240,8 +241,10 @@ void ApplyDeviceSettings(WindowHost::State& s) {
                   std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
       }
       s.pacer.Configure(vsync != 0, false);
+      s.swapMeasured = false;
     } else {
       s.pacer.Configure(vsync != 0, true); // the swaps are measured: one that does not wait is paced by the clock
+      s.swapMeasured = true;
     }
   }
   const int neverSleeps = DeviceInfo::ScreenNeverSleeps() ? 1 : 0;
@@ -503,12 +506,10 @@ int WindowHost::Run() {
     }
     Uint64 now = SDL_GetPerformanceCounter();
     const double wait = s.pacer.WaitAfterFrame(static_cast<double>(now) / frequency);
-    if (s.pacer.PacesByClock() != s.pacedByClock) {
-      s.pacedByClock = s.pacer.PacesByClock();
-      if (s.pacedByClock && s.appliedVSync != 0 && !options.fps) {
-        Log::Info("The swap does not wait for the display here; frames are paced to " +
-                  std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
-      }
+    if (!s.loggedClockPacing && s.swapMeasured && !options.fps && s.pacer.PacesByClock()) {
+      s.loggedClockPacing = true;
+      Log::Info("The swap does not wait for the display here; frames are paced to " +
+                std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
     }
     if (wait > 0) {
       SDL_Delay(static_cast<Uint32>(wait * 1000.0));
