@@ -439,7 +439,8 @@ int WindowHost::Run() {
     ToggleFullscreen(s.window);
   }
   if (s.context != nullptr) {
-    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress),
+                                       DefaultPaths::CacheDir(options.organization, options.application, "shaders"));
     if (renderer) {
       const bool kept = KeepSurfacePixelsAcrossSwaps();
       renderer->SetFramebufferKept(kept);
