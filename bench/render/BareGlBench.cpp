@@ -2,6 +2,7 @@
 // context, one cleared frame presented, then a clean exit. Prints the time from main() to the first
 // presented frame, and to the window closed again, and the peak resident memory.
 //   bench_render_bare            the baseline (clear and present only)
+//   bench_render_bare --announce  also prints "First frame presented" the moment it is (for bench/render/mine.sh)
 //   bench_render_bare --triangle also compiles one two-line shader program and draws one triangle: not a
 //                                baseline, a reference for what any drawing costs on this driver (on
 //                                llvmpipe, its shader compiler and JIT starting up)
@@ -53,7 +54,12 @@ void DrawOneTriangle() {
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  const bool triangle = argc > 1 && std::string_view(argv[1]) == "--triangle";
+  bool triangle = false;
+  bool announce = false; // says "First frame presented" at once, as the game's log does (mine.sh times it)
+  for (int i = 1; i < argc; ++i) {
+    triangle = triangle || std::string_view(argv[i]) == "--triangle";
+    announce = announce || std::string_view(argv[i]) == "--announce";
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return 1;
@@ -79,6 +85,10 @@ int main(int argc, char** argv) {
     DrawOneTriangle();
   }
   SDL_GL_SwapWindow(window);
+  if (announce) {
+    std::puts("First frame presented");
+    std::fflush(stdout);
+  }
   const double presentedMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   SDL_GL_DeleteContext(context);

@@ -2,7 +2,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenManager.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/fx/ParticleSystem.h"
@@ -77,11 +76,9 @@ bool GameSession::Start() {
 }
 
 int GameSession::RunWindowHost() {
-  // Sound only in the window host; without a sound card the game runs silent (logged once).
-  engine::AudioDevice::Open();
-  const int exitCode = engine::WindowHost(m_runtime).Run();
-  engine::AudioDevice::Close();
-  return exitCode;
+  // Sound only in the window host, which opens it after the first frame (without a sound card the game
+  // runs silent, logged once).
+  return engine::WindowHost(m_runtime).Run();
 }
 
 } // namespace millstone

@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
                  "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
                  "--seed")
       ->check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
+  app.add_option("--fps", options.fps, "Window: frames per second, paced by the clock (default: the display's rate)")
+      ->check(CLI::Range(1.0, 1000.0));
   app.add_option("--width", options.width, "Window width in pixels")
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();

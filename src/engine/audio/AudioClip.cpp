@@ -49,8 +49,33 @@ AudioClip::~AudioClip() {
   }
 }
 
-bool AudioClip::IsPlayable() const {
-  return m_chunk != nullptr && AudioDevice::IsOpen() && m_generation == AudioDevice::Generation();
+Mix_Chunk* AudioClip::Chunk() const {
+  if (!AudioDevice::IsOpen()) {
+    return nullptr;
+  }
+  if (m_chunk != nullptr && m_generation == AudioDevice::Generation()) {
+    return m_chunk;
+  }
+  if (m_undecoded.empty()) {
+    return nullptr; // decoded for a device that has closed since
+  }
+  std::vector<std::byte> bytes;
+  bytes.swap(m_undecoded);
+  return Decode(bytes) ? m_chunk : nullptr;
+}
+
+bool AudioClip::Decode(std::span<const std::byte> data) const {
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  m_chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (m_chunk == nullptr) {
+    Log::Error("Audio: cannot decode '" + m_name + "' (" + Mix_GetError() + ")");
+    return false;
+  }
+  m_generation = AudioDevice::Generation();
+  if (AudioDevice::BytesPerSecond() > 0) {
+    m_length = static_cast<float>(static_cast<double>(m_chunk->alen) / AudioDevice::BytesPerSecond());
+  }
+  return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
@@ -84,17 +109,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::span<const std::byte> 
     return nullptr;
   }
   if (!AudioDevice::IsOpen()) {
-    return clip; // checked and measured; silent
+    clip->m_undecoded.assign(data.begin(), data.end()); // checked and measured; silent until a device opens
+    return clip;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  clip->m_chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (clip->m_chunk == nullptr) {
-    Log::Error("Audio: cannot decode '" + clip->m_name + "' (" + Mix_GetError() + ")");
+  if (!clip->Decode(data)) {
     return nullptr;
-  }
-  clip->m_generation = AudioDevice::Generation();
-  if (AudioDevice::BytesPerSecond() > 0) {
-    clip->m_length = static_cast<float>(static_cast<double>(clip->m_chunk->alen) / AudioDevice::BytesPerSecond());
   }
   return clip;
 }

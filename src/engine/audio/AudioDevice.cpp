@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ struct DeviceState {
   int bytesPerSecond = 0;
   int mixChannels = 0;
   unsigned generation = 1;
+  bool opensSoon = false;
 };
 DeviceState g_device;
 } // namespace
@@ -25,6 +27,21 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
   if (g_device.open) {
     return true;
   }
+  const bool opened = OpenDevice(settings);
+  g_device.opensSoon = false;
+  AudioSource::StartPendingSounds(opened);
+  return opened;
+}
+
+void AudioDevice::OpenSoon() {
+  if (!g_device.open) {
+    g_device.opensSoon = true;
+  }
+}
+
+bool AudioDevice::OpensSoon() { return g_device.opensSoon; }
+
+bool AudioDevice::OpenDevice(const AudioDeviceSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     Log::Warning(std::string("Audio: no audio driver (") + SDL_GetError() + "); the game runs silent");
     return false;
@@ -55,6 +72,8 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
 }
 
 void AudioDevice::Close() {
+  g_device.opensSoon = false;
+  AudioSource::StartPendingSounds(false);
   if (!g_device.open) {
     return;
   }

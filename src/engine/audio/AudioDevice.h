@@ -6,8 +6,10 @@
 // warning naming the reason when it cannot open. Tests that want a real mixer set SDL_AUDIODRIVER=dummy
 // before Open.
 //
-// Order: Open once before sounds play (clips loaded before Open cannot play: load them after it), Close
-// at the end of the run (clips may outlive it; they turn silent). Main thread only.
+// Order: the window host says OpenSoon before its first frame and Opens after it, so start-up does not
+// wait for the sound system (which can take 100 ms on a machine without a sound card); sounds asked for
+// in between start when it opens, and clips loaded before keep their bytes and are decoded on first use.
+// Close at the end of the run (clips may outlive it; they turn silent). Main thread only.
 #pragma once
 
 namespace engine {
@@ -24,6 +26,9 @@ public:
   // True when a device is open (at once if it already was); false: the game runs silent (logged).
   static bool Open(const AudioDeviceSettings& settings = {});
   static void Close();
+  // Open will be called soon: until it is (or fails), sounds asked for are kept to start then.
+  static void OpenSoon();
+  [[nodiscard]] static bool OpensSoon();
   [[nodiscard]] static bool IsOpen();
 
   // Format of the open device (0 when closed), for clip lengths.
@@ -32,6 +37,9 @@ public:
   [[nodiscard]] static int MixChannels();
   // Bumped by every Open and Close; a clip decoded under another generation does not play.
   [[nodiscard]] static unsigned Generation();
+
+private:
+  static bool OpenDevice(const AudioDeviceSettings& settings);
 };
 
 } // namespace engine

@@ -37,6 +37,16 @@ int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(v
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
+// Sounds asked for while the device is about to open (AudioDevice::OpenSoon); they start when it does.
+struct PendingSound {
+  AudioSource* source = nullptr; // removed by the source's Stop, so never dangling
+  std::shared_ptr<AudioClip> clip;
+  bool main = false;
+  bool looping = false;
+  float volumeScale = 1;
+};
+using PendingSounds = std::vector<PendingSound>;
+
 } // namespace
 
 AudioSource::~AudioSource() { Stop(); }
@@ -71,10 +81,14 @@ void AudioSource::ApplyVolume() {
   }
 }
 
-int AudioSource::Start(const AudioClip& sound, bool looping, float volumeScale) {
+int AudioSource::Start(const std::shared_ptr<AudioClip>& clipToPlay, bool main, bool looping, float volumeScale) {
+  const AudioClip& sound = *clipToPlay;
   Mix_Chunk* chunk = sound.Chunk();
   if (chunk == nullptr) {
-    return -1; // no device, or decoded for another one: silent
+    if (!AudioDevice::IsOpen() && AudioDevice::OpensSoon()) {
+      EngineContext::Current().Module<PendingSounds>().push_back({this, clipToPlay, main, looping, volumeScale});
+    }
+    return -1; // no device (yet), or a clip it cannot decode: silent
   }
   const int channel = Mix_PlayChannel(-1, chunk, looping ? -1 : 0);
   if (channel < 0) {
@@ -85,9 +99,30 @@ int AudioSource::Start(const AudioClip& sound, bool looping, float volumeScale) 
   if (channels.size() <= static_cast<size_t>(channel)) {
     channels.resize(static_cast<size_t>(std::max(channel + 1, AudioDevice::MixChannels())));
   }
-  channels[static_cast<size_t>(channel)] = {this, false, volumeScale, AudioDevice::Generation()};
+  channels[static_cast<size_t>(channel)] = {this, main, volumeScale, AudioDevice::Generation()};
   Mix_Volume(channel, m_mute ? 0 : MixerVolume(m_volume * volumeScale));
   return channel;
+}
+
+void AudioSource::StartPendingSounds(bool deviceOpened) {
+  PendingSounds* pending = EngineContext::Current().FindModule<PendingSounds>();
+  if (pending == nullptr) {
+    return;
+  }
+  PendingSounds sounds;
+  sounds.swap(*pending);
+  if (!deviceOpened) {
+    return;
+  }
+  for (const PendingSound& sound : sounds) {
+    sound.source->Start(sound.clip, sound.main, sound.looping, sound.volumeScale);
+  }
+}
+
+void AudioSource::ForgetPending(bool mainOnly) {
+  if (PendingSounds* pending = EngineContext::Current().FindModule<PendingSounds>()) {
+    std::erase_if(*pending, [&](const PendingSound& p) { return p.source == this && (p.main || !mainOnly); });
+  }
 }
 
 void AudioSource::Play() {
@@ -102,10 +137,8 @@ void AudioSource::Play() {
       channels[i] = {};
     }
   }
-  const int channel = Start(*clip, loop, 1);
-  if (channel >= 0) {
-    Channels()[static_cast<size_t>(channel)].main = true;
-  }
+  ForgetPending(true);
+  Start(clip, true, loop, 1);
   m_mainUntil = loop ? kForever : Time::UnscaledTime() + clip->Length();
 }
 
@@ -114,13 +147,14 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     return;
   }
   const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
-  Start(*oneShot, false, scale);
+  Start(oneShot, false, false, scale);
   m_oneShotUntil = std::max(m_oneShotUntil, Time::UnscaledTime() + oneShot->Length());
 }
 
 void AudioSource::Stop() {
   m_mainUntil = -1;
   m_oneShotUntil = -1;
+  ForgetPending(false);
   auto& channels = Channels();
   for (size_t i = 0; i < channels.size(); ++i) {
     if (channels[i].source == this) {

@@ -4,7 +4,9 @@
 // over it once, at volume * volumeScale; Stop ends everything this source plays. IsPlaying is true while
 // the main clip or a one-shot is sounding. With the audio device open, this asks the mixer; without one
 // (headless, no sound card) the source is silent and IsPlaying follows the clip lengths on the engine's
-// unscaled clock, so game logic sees the same states either way.
+// unscaled clock, so game logic sees the same states either way. Sounds asked for while the device is
+// about to open (AudioDevice::OpenSoon: the window host opens it after its first frame) start when it
+// opens, unless stopped or replaced before.
 //
 // Ownership: the source shares its clips (std::shared_ptr); the mixer channels it plays on are the
 // device's, and the source only ever halts or changes the ones it started. Disabling or destroying the
@@ -50,8 +52,14 @@ protected:
   void OnDisable() override;
 
 private:
-  // Starts a clip on a free mixer channel (when the device is open); returns the channel or -1.
-  int Start(const AudioClip& sound, bool looping, float volumeScale);
+  friend class AudioDevice;
+
+  // Starts a clip on a free mixer channel (when the device is open); returns the channel or -1. While the
+  // device opens soon, the request is kept and started when it does.
+  int Start(const std::shared_ptr<AudioClip>& clipToPlay, bool main, bool looping, float volumeScale);
+  // The kept requests start (the device opened) or are dropped (it could not open).
+  static void StartPendingSounds(bool deviceOpened);
+  void ForgetPending(bool mainOnly);
   void ApplyVolume();
 
   float m_volume = 1;

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -27,6 +28,9 @@ void Component::SetEnabled(bool enabled) {
     m_gameObject->scene().ActivateComponent(*this);
   } else {
     m_gameObject->scene().DeactivateComponent(*this);
+  }
+  if (m_kind != 0) {
+    EngineContext::Current().NotifyHierarchy(*m_gameObject, HierarchyChange::Components);
   }
 }
 

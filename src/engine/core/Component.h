@@ -16,6 +16,7 @@
 // A component is owned by its GameObject. Add components with GameObject::AddComponent<T>().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
 
   [[nodiscard]] GameObject& gameObject() const { return *m_gameObject; }
   [[nodiscard]] Transform& transform() const;
+  // The owner, or null while the component is not attached yet (a template's fields are set before).
+  [[nodiscard]] GameObject* OwnerIfAttached() const { return m_gameObject; }
 
   [[nodiscard]] bool Enabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
@@ -44,6 +47,11 @@ public:
 
   // Type name used in logs and templates: the registered name where there is one, else the class name.
   [[nodiscard]] virtual std::string_view TypeName() const;
+
+  // The class of this component as one module's walks tell it apart, without a type test: 0 for none,
+  // else a value below 16 that the module owns (the UI toolkit's roles, engine/ui/UiKind.h). Set once by
+  // the constructors of the module's base classes, so it is known before the component is attached.
+  [[nodiscard]] std::uint8_t Kind() const { return m_kind; }
 
   // Routines this component runs (created when the first routine starts; see Routine.h).
   RoutineHost& Routines();
@@ -62,6 +70,7 @@ protected:
   virtual void OnApplicationQuit() {}
 
   void RequestDestroy() override;
+  void SetKind(std::uint8_t kind) { m_kind = kind; } // constructors only, kind < 16
 
 private:
   friend class GameObject;
@@ -74,6 +83,7 @@ private:
   bool m_started = false;
   bool m_enabledHookActive = false; // OnEnable delivered and OnDisable not yet
   int m_sceneIndex = -1;            // slot in the scene's update list
+  std::uint8_t m_kind = 0;          // see Kind()
   std::unique_ptr<RoutineHost> m_routines;
 };
 

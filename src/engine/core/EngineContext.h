@@ -25,7 +25,17 @@
 
 namespace engine {
 
+class GameObject;
 class Scene;
+
+// What changed in the hierarchy, for the one listener a run may have (EngineContext::SetHierarchyListener).
+enum class HierarchyChange : std::uint8_t {
+  Activation, // the object's own active flag changed (its subtree's hooks have run)
+  Parent,     // the object is about to leave its parent, or has just got a new one (told both times)
+  Siblings,   // the object moved among its siblings
+  Components, // a component of a kind (Component::Kind) was attached, enabled or disabled here
+  Destroy,    // the object, or a component of a kind on it, is about to be destroyed
+};
 
 // RunMemo<Owner, T>: what the calling thread last got for "the run's T" from Owner (EngineContext::Module,
 // GameContext::Instance), valid while the run's generation is the one it was taken in. A generation is never
@@ -88,6 +98,18 @@ public:
   [[nodiscard]] std::uint64_t Generation() const { return m_generation; }
   void NewGeneration();
 
+  // The one listener to changes of the hierarchy that can move what is laid out on it (the UI toolkit's
+  // canvases keep their layout until one of these touches them). Called at once, on the run's thread; it
+  // must not change the hierarchy. Null: nobody listens.
+  using HierarchyListener = void (*)(GameObject& object, HierarchyChange change);
+  void SetHierarchyListener(HierarchyListener listener) { m_hierarchyListener = listener; }
+  [[nodiscard]] HierarchyListener GetHierarchyListener() const { return m_hierarchyListener; }
+  void NotifyHierarchy(GameObject& object, HierarchyChange change) const {
+    if (m_hierarchyListener != nullptr) {
+      m_hierarchyListener(object, change);
+    }
+  }
+
   // The scene new objects go to (Scene::Active), or null when none was set yet.
   [[nodiscard]] Scene* ActiveScene() const { return m_activeScene; }
   void SetActiveScene(Scene* scene) { m_activeScene = scene; }
@@ -114,6 +136,7 @@ private:
   Scene* m_activeScene = nullptr;
   Scene* m_ownScene = nullptr; // owned; made only when nothing set an active scene
   void (*m_destroyOwnScene)(Scene*) = nullptr;
+  HierarchyListener m_hierarchyListener = nullptr;
   RunSlots m_modules;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -24,17 +25,34 @@ void GameObject::SetActive(bool active) {
   }
   m_activeSelf = active;
   m_scene->RefreshActivation(*this);
+  EngineContext::Current().NotifyHierarchy(*this, HierarchyChange::Activation);
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.m_gameObject = this;
+  m_kinds = static_cast<std::uint16_t>(m_kinds | (1u << ref.m_kind));
   m_components.push_back(std::move(component));
   m_scene->Register(ref);
   if (m_activeInHierarchy) {
     m_scene->ActivateComponent(ref);
   }
+  if (ref.m_kind != 0) {
+    EngineContext::Current().NotifyHierarchy(*this, HierarchyChange::Components);
+  }
   return ref;
+}
+
+Component* GameObject::FindKind(std::uint8_t kind) const {
+  if (!MayHaveKind(kind)) {
+    return nullptr;
+  }
+  for (const auto& component : m_components) {
+    if (component->m_kind == kind) {
+      return component.get();
+    }
+  }
+  return nullptr;
 }
 
 void GameObject::RemoveComponent(Component& component) {

@@ -6,6 +6,7 @@
 // OnEnable / OnDisable (and a first Awake) immediately, top-down, before SetActive returns.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -66,6 +67,11 @@ public:
   template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+  // Whether a component of this kind (Component::Kind, 1..15) was ever attached here: a cheap "maybe" for
+  // walks that look for one kind (it stays set after such a component is destroyed).
+  [[nodiscard]] bool MayHaveKind(std::uint8_t kind) const { return (m_kinds & (1u << kind)) != 0; }
+  // The first component of that kind, or null.
+  [[nodiscard]] Component* FindKind(std::uint8_t kind) const;
 
   // Kept alive across scene loads (only meaningful on root objects).
   [[nodiscard]] bool SurvivesSceneLoad() const { return m_survivesSceneLoad; }
@@ -88,6 +94,7 @@ private:
   bool m_activeSelf = true;
   bool m_activeInHierarchy = false; // set by the scene once the object is placed
   bool m_survivesSceneLoad = false;
+  std::uint16_t m_kinds = 0; // bit k: a component of kind k was attached
 };
 
 template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {

@@ -298,6 +298,7 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::DestroyGameObjectNow(GameObject& object) {
+  EngineContext::Current().NotifyHierarchy(object, HierarchyChange::Destroy);
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* node : subtree) {
@@ -319,6 +320,9 @@ void Scene::DestroyGameObjectNow(GameObject& object) {
 }
 
 void Scene::DestroyComponentNow(Component& component) {
+  if (component.m_kind != 0) {
+    EngineContext::Current().NotifyHierarchy(*component.m_gameObject, HierarchyChange::Destroy);
+  }
   SendDisable(component);
   Retire(component);
   component.m_gameObject->RemoveComponent(component);

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -27,6 +28,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const glm::vec3 worldPosition = Position();
   const glm::quat worldRotation = Rotation();
   const glm::vec3 worldScale = LossyScale();
+  const EngineContext& context = EngineContext::Current();
+  if (m_parent != nullptr) {
+    context.NotifyHierarchy(*m_gameObject, HierarchyChange::Parent);
+  }
   DetachFromParent();
   m_parent = parent;
   if (m_parent != nullptr) {
@@ -42,6 +47,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   MarkDirty();
   m_gameObject->OnParentChanged();
+  context.NotifyHierarchy(*m_gameObject, HierarchyChange::Parent);
 }
 
 void Transform::DetachFromParent() {
@@ -69,6 +75,7 @@ void Transform::SetSiblingIndex(int index) {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  EngineContext::Current().NotifyHierarchy(*m_gameObject, HierarchyChange::Siblings);
 }
 
 void Transform::SetAsLastSibling() {

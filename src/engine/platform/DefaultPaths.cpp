@@ -1,5 +1,6 @@
 #include "engine/platform/DefaultPaths.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <SDL.h>
@@ -27,6 +28,19 @@ std::string DefaultPaths::ResourcesDir() {
     }
   }
   return MILLSTONE_SOURCE_RESOURCES_DIR;
+}
+
+std::string DefaultPaths::CacheDir(const std::string& organization, const std::string& application,
+                                   const std::string& what) {
+  std::filesystem::path folder;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    folder = std::filesystem::path(home) / ".cache";
+  } else {
+    return {};
+  }
+  return (folder / organization / application / what).string();
 }
 
 } // namespace engine

@@ -26,6 +26,8 @@ struct HostOptions {
   std::string logPath;
   std::string analyticsPath; // empty: analytics.jsonl beside the store
   TestAdSettings ads;        // the local test ad network (--ads)
+  std::optional<double> fps; // window host: frames per second, paced by the clock (1..1000); unset: the
+                             // display's rate (60 where the swap does not wait for it, FramePacer.h)
   int width = 540;           // window size in pixels
   int height = 960;
   double autosaveSeconds = 1; // changed preferences reach the disk within this much real time; <= 0: only

@@ -10,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DesktopKeys.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/WindowSettings.h"
 #include "engine/platform/WindowSurface.h"
@@ -42,7 +44,9 @@ struct WindowHost::State {
 
   int appliedVSync = -1;
   int appliedNeverSleeps = -1;
-  bool pace = false; // no working vertical sync: pace the loop ourselves
+  FramePacer pacer;               // waits where the swap does not pace the loop (FramePacer.h)
+  bool loggedClockPacing = false; // said once that measured swaps led to pacing by the clock
+  bool swapMeasured = false;      // the swap could wait for the display: the pacer decides from its times
 
   std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
   bool presented = false;           // the first frame has been swapped to the screen
@@ -233,11 +237,14 @@ void ApplyDeviceSettings(WindowHost::State& s) {
     if (SDL_GL_SetSwapInterval(vsync) < 0 || offscreen) {
       if (vsync != 0) {
         Log::Info(std::string("Vertical sync is not available here (") +
-                  (offscreen ? "off-screen driver" : SDL_GetError()) + "); frames are paced to 60 per second");
+                  (offscreen ? "off-screen driver" : SDL_GetError()) + "); frames are paced to " +
+                  std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
       }
-      s.pace = vsync != 0;
+      s.pacer.Configure(vsync != 0, false);
+      s.swapMeasured = false;
     } else {
-      s.pace = false;
+      s.pacer.Configure(vsync != 0, true); // the swaps are measured: one that does not wait is paced by the clock
+      s.swapMeasured = true;
     }
   }
   const int neverSleeps = DeviceInfo::ScreenNeverSleeps() ? 1 : 0;
@@ -432,7 +439,8 @@ int WindowHost::Run() {
     ToggleFullscreen(s.window);
   }
   if (s.context != nullptr) {
-    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress),
+                                       DefaultPaths::CacheDir(options.organization, options.application, "shaders"));
     if (renderer) {
       const bool kept = KeepSurfacePixelsAcrossSwaps();
       renderer->SetFramebufferKept(kept);
@@ -462,6 +470,10 @@ int WindowHost::Run() {
   });
 
   // 3. Frames at the real frame time until the game quits.
+  AudioDevice::OpenSoon(); // opened after the first frame; sounds asked for until then wait for it
+  if (options.fps) {
+    s.pacer = FramePacer(*options.fps, true);
+  }
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   float dt = 1.0f / 60.0f;
@@ -483,25 +495,33 @@ int WindowHost::Run() {
     ApplyDeviceSettings(s);
     running = m_runtime.Frame(dt);
     if (s.context != nullptr) {
+      const Uint64 swapStart = SDL_GetPerformanceCounter();
       SDL_GL_SwapWindow(s.window);
+      s.pacer.OnSwap(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency);
       if (!s.presented) {
         s.presented = true;
         Log::Info("First frame presented"); // start-up benchmarks read the clock here
+        // Sound opens now, off the way to the first frame (sounds asked for before play once it is open).
+        AudioDevice::Open();
       }
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    if (s.pace) {
-      const double elapsed = static_cast<double>(now - last) / frequency;
-      if (elapsed < 1.0 / 60.0) {
-        SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - elapsed) * 1000.0));
-        now = SDL_GetPerformanceCounter();
-      }
+    const double wait = s.pacer.WaitAfterFrame(static_cast<double>(now) / frequency);
+    if (!s.loggedClockPacing && s.swapMeasured && !options.fps && s.pacer.PacesByClock()) {
+      s.loggedClockPacing = true;
+      Log::Info("The swap does not wait for the display here; frames are paced to " +
+                std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
+    }
+    if (wait > 0) {
+      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      now = SDL_GetPerformanceCounter();
     }
     dt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
   }
 
   // 4. Remember the window's place; tear down while the context is current.
+  AudioDevice::Close();
   RememberPlacement(s, settingsPath);
   m_runtime.SetScreenshotter(nullptr);
   s.alive = false;

@@ -12,12 +12,16 @@
 // OpenGL 3.3 core, else OpenGL ES 3.0. On X11, SDL is asked to make it through EGL (so that WindowSurface.h can ask
 // whether swaps keep the pixels); when EGL gives neither, both are tried again through the system's own GL interface.
 // Without a context (then in a plain window) or without a GL renderer, the game still runs with the null renderer
-// (nothing drawn, screenshots refused with a log line). The GL renderer is told whether the window's
-// surface keeps its pixels across swaps (GlRenderer::SetFramebufferKept): partial frames then redraw
-// in the window itself, otherwise in an off-screen copy; the log says which. Vertical sync and
-// screen-saver inhibition follow DeviceInfo (the game's settings), re-applied when they change; without
-// working vertical sync (the off-screen driver has none) the loop paces itself to 60 frames per second.
-// After the first swap the log says "First frame presented" once.
+// (nothing drawn, screenshots refused with a log line). The renderer keeps its shader programs in the
+// user's cache folder (DefaultPaths::CacheDir, "shaders"), so later runs need not build them. The GL renderer is told
+// whether the window's surface keeps its pixels across swaps (GlRenderer::SetFramebufferKept): partial frames then
+// redraw in the window itself, otherwise in an off-screen copy; the log says which. Vertical sync and screen-saver
+// inhibition follow DeviceInfo (the game's settings), re-applied when they change. Where the swap does not wait for the
+// display — no working vertical sync (the off-screen driver has none), or a swap that returns at once although the
+// interval was accepted (an X server in memory); the swaps are measured — the loop paces itself by the clock to 60
+// frames per second (FramePacer.h); options.fps (--fps) paces it to another rate whatever the swap does. After the
+// first swap the log says "First frame presented" once, and the sound device opens then (AudioDevice.h), so start-up
+// does not wait for it; it closes with the window.
 //
 // Events, every frame before the frame runs: window close and SDL_QUIT, and SIGINT / SIGTERM / SIGHUP
 // (QuitSignals, installed after SDL_Init so SDL's handler does not take them), end the game through its

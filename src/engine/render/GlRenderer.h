@@ -2,7 +2,8 @@
 // the host made.
 //
 // Create() needs the context current; it fetches the GL entry points through the host's loader
-// (SDL_GL_GetProcAddress), builds the shaders every frame needs (the others on first use) and the UI
+// (SDL_GL_GetProcAddress), builds the shaders every frame needs (the others on first use; each is loaded
+// from the program cache when an earlier run kept it, GlShaders.h) and the UI
 // atlas, and opens the fonts. It returns null,
 // after logging what was missing, when the context cannot serve (the host then uses NullRenderer).
 // Each Render() draws, into the current framebuffer:
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
@@ -30,7 +32,8 @@ class GlRenderer final : public Renderer {
 public:
   using ProcLoader = void* (*)(const char* name);
 
-  [[nodiscard]] static std::unique_ptr<GlRenderer> Create(ProcLoader loader);
+  // programCacheDir: where shader programs built here are kept for the next run (empty: nowhere).
+  [[nodiscard]] static std::unique_ptr<GlRenderer> Create(ProcLoader loader, std::string programCacheDir = {});
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ public:
   enum class State { Normal, Highlighted, Pressed, Disabled };
   using ClickEvent = UiEvent<>;
 
+  Button() { SetKind(KindOf(UiKind::Button)); }
   [[nodiscard]] std::string_view TypeName() const override { return "Button"; }
 
   ClickEvent::Handle AddListener(ClickEvent::Listener listener) { return m_onClick.AddListener(std::move(listener)); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include <glm/geometric.hpp>
 
@@ -24,20 +23,27 @@ namespace engine {
 
 namespace {
 
+struct DrawKey;
+
 struct CanvasRegistry {
   std::vector<Canvas*> enabled;   // in the order they were enabled
-  std::vector<Canvas*> drawOrder; // as of the last UpdateAll
+  std::vector<Canvas*> drawOrder; // as of the last sort
+  std::vector<DrawKey> keys;      // scratch of the sort
   long long nextSequence = 1;
   glm::vec2 screenSize = Canvas::DefaultReferenceResolution;
-  CanvasRegistry() {
-    enabled.reserve(16);
-    drawOrder.reserve(16);
-  }
+  bool orderStale = true;  // canvases came, went, moved or changed their sorting
+  bool layoutStale = true; // some canvas is marked
+  EngineContext* context;  // whose hierarchy listener this is
+  CanvasRegistry();
+  ~CanvasRegistry();
+  CanvasRegistry(const CanvasRegistry&) = delete;
+  CanvasRegistry& operator=(const CanvasRegistry&) = delete;
 };
 
 CanvasRegistry& Registry() { return EngineContext::Current().Module<CanvasRegistry>(); }
+CanvasRegistry* RegistryIfAny() { return EngineContext::Current().FindModule<CanvasRegistry>(); }
 
-// Sort keys of one UpdateAll, kept beside the canvases so the comparison does not climb the hierarchy.
+// Sort keys of one sort, kept beside the canvases so the comparison does not climb the hierarchy.
 struct DrawKey {
   Canvas* canvas;
   bool screenSpace;
@@ -46,51 +52,22 @@ struct DrawKey {
   long long sequence;
 };
 
-// What the layout walk does with a component. The toolkit's own types are told apart by their exact type
-// (a dynamic_cast that fails walks the class hierarchy, which dominated the walk); only other types —
-// a game's own graphic or button subclass, or components the UI ignores — pay for a dynamic_cast.
-enum class UiRole { None, Rect, Group, Canvas, Graphic, Button };
-
-UiRole RoleOf(Component& component) {
-  const std::type_info& type = typeid(component);
-  if (type == typeid(RectTransform)) {
-    return UiRole::Rect;
-  }
-  if (type == typeid(Image) || type == typeid(Text)) {
-    return UiRole::Graphic;
-  }
-  if (type == typeid(Button)) {
-    return UiRole::Button;
-  }
-  if (type == typeid(CanvasGroup)) {
-    return UiRole::Group;
-  }
-  if (type == typeid(Canvas)) {
-    return UiRole::Canvas;
-  }
-  if (type == typeid(EventTrigger) || type == typeid(GraphicRaycaster)) {
-    return UiRole::None;
-  }
-  if (dynamic_cast<Graphic*>(&component) != nullptr) {
-    return UiRole::Graphic;
-  }
-  return dynamic_cast<Button*>(&component) != nullptr ? UiRole::Button : UiRole::None;
+// The component of a toolkit kind on an object, cast by its kind (set by the class's constructor).
+template <class T> T* KindOn(const GameObject& object, UiKind kind) {
+  return static_cast<T*>(object.FindKind(KindOf(kind)));
 }
 
-// Casts for a component RoleOf has classified (a static downcast is enough for the exact types).
-Graphic* AsGraphic(Component& component) {
-  const std::type_info& type = typeid(component);
-  if (type == typeid(Image)) {
-    return static_cast<Image*>(&component);
+// The first enabled canvas on an object, or null (a cheap "no" for objects that never had one).
+Canvas* EnabledCanvasOn(const GameObject& object) {
+  if (!object.MayHaveKind(KindOf(UiKind::Canvas))) {
+    return nullptr;
   }
-  if (type == typeid(Text)) {
-    return static_cast<Text*>(&component);
+  for (const auto& owned : object.Components()) {
+    if (owned->Kind() == KindOf(UiKind::Canvas) && owned->Enabled()) {
+      return static_cast<Canvas*>(owned.get());
+    }
   }
-  return dynamic_cast<Graphic*>(&component);
-}
-
-Button* AsButton(Component& component) {
-  return typeid(component) == typeid(Button) ? static_cast<Button*>(&component) : dynamic_cast<Button*>(&component);
+  return nullptr;
 }
 
 // The scene's cameras for the UI, in hierarchy order: the first enabled EventCamera on an active object
@@ -124,35 +101,119 @@ bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance) {
   return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
 }
 
+CanvasRegistry::CanvasRegistry() : context(&EngineContext::Current()) {
+  enabled.reserve(16);
+  drawOrder.reserve(16);
+  keys.reserve(16);
+  context->SetHierarchyListener(&Canvas::OnHierarchyChanged);
+}
+
+CanvasRegistry::~CanvasRegistry() {
+  if (context->GetHierarchyListener() == &Canvas::OnHierarchyChanged) {
+    context->SetHierarchyListener(nullptr);
+  }
+}
+
 } // namespace
 
 Canvas::~Canvas() {
   if (m_registered) {
     std::erase(Registry().enabled, this);
     std::erase(Registry().drawOrder, this);
+    Registry().orderStale = true;
   }
 }
 
 void Canvas::OnEnable() {
+  CanvasRegistry& registry = Registry();
   if (!m_registered) {
-    Registry().enabled.push_back(this);
+    registry.enabled.push_back(this);
     m_registered = true;
   }
-  m_enableSequence = Registry().nextSequence++;
+  m_enableSequence = registry.nextSequence++;
+  registry.orderStale = true;
+  SettingsChanged();
 }
 
 void Canvas::OnDisable() {
+  CanvasRegistry& registry = Registry();
   if (m_registered) {
-    std::erase(Registry().enabled, this);
-    std::erase(Registry().drawOrder, this);
+    std::erase(registry.enabled, this);
+    std::erase(registry.drawOrder, this);
     m_registered = false;
   }
+  registry.orderStale = true;
   m_graphics.clear();
+  MarkFrom(gameObject()); // the canvas above takes this subtree back
+}
+
+void Canvas::SettingsChanged() {
+  m_layoutStale = true;
+  if (GameObject* owner = OwnerIfAttached()) {
+    CanvasRegistry& registry = Registry();
+    registry.orderStale = true;
+    registry.layoutStale = true;
+    MarkFrom(*owner);
+  }
+}
+
+bool Canvas::MarkFrom(GameObject& object) {
+  for (Transform* t = &object.transform(); t != nullptr; t = t->Parent()) {
+    Canvas* canvas = EnabledCanvasOn(t->gameObject());
+    if (canvas == nullptr) {
+      continue;
+    }
+    canvas->m_layoutStale = true;
+    if (CanvasRegistry* registry = RegistryIfAny()) {
+      registry->layoutStale = true;
+    }
+    if (t != &object.transform()) {
+      return true;
+    }
+    // A canvas on the object itself: the one above lists or skips this subtree, so it lays out too.
+    for (Transform* up = t->Parent(); up != nullptr; up = up->Parent()) {
+      if (Canvas* above = EnabledCanvasOn(up->gameObject())) {
+        above->m_layoutStale = true;
+        break;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void Canvas::MarkLayoutStale(GameObject& object) {
+  if (!MarkFrom(object)) {
+    MarkAllStale(); // a group above root canvases: each of them reads it
+  }
+}
+
+void Canvas::MarkAllStale() {
+  CanvasRegistry& registry = Registry();
+  for (Canvas* canvas : registry.enabled) {
+    canvas->m_layoutStale = true;
+  }
+  registry.layoutStale = true;
+}
+
+void Canvas::OnHierarchyChanged(GameObject& object, HierarchyChange change) {
+  if (change == HierarchyChange::Parent) {
+    // Canvases in the moved subtree may now be nested in another one, or no longer be.
+    Registry().orderStale = true;
+  }
+  MarkFrom(object);
 }
 
 glm::vec2 Canvas::ScreenSize() { return Registry().screenSize; }
 
-void Canvas::SetScreenSize(glm::vec2 pixels) { Registry().screenSize = glm::max(pixels, glm::vec2(1.0f)); }
+void Canvas::SetScreenSize(glm::vec2 pixels) {
+  CanvasRegistry& registry = Registry();
+  const glm::vec2 size = glm::max(pixels, glm::vec2(1.0f));
+  if (size != registry.screenSize) {
+    registry.screenSize = size;
+    MarkAllStale();
+  }
+}
 
 glm::vec2 Canvas::ReferenceToScreen(glm::vec2 reference) {
   const glm::vec2 screen = ScreenSize();
@@ -167,8 +228,7 @@ glm::vec2 Canvas::ScreenToReference(glm::vec2 screenPoint) {
 
 Canvas* Canvas::ParentCanvas() const {
   for (const Transform* t = transform().Parent(); t != nullptr; t = t->Parent()) {
-    Canvas* canvas = t->gameObject().GetComponent<Canvas>();
-    if (canvas != nullptr && canvas->Enabled()) {
+    if (Canvas* canvas = EnabledCanvasOn(t->gameObject())) {
       return canvas;
     }
   }
@@ -254,7 +314,7 @@ void Canvas::DriveRootRect(RectTransform& rect) const {
 Canvas::GroupState Canvas::GroupStateAbove() const {
   GroupState state;
   for (const Transform* t = transform().Parent(); t != nullptr; t = t->Parent()) {
-    const CanvasGroup* group = t->gameObject().GetComponent<CanvasGroup>();
+    const CanvasGroup* group = KindOn<CanvasGroup>(t->gameObject(), UiKind::Group);
     if (group != nullptr && group->Enabled() && t->gameObject().ActiveInHierarchy()) {
       state.alpha *= group->Alpha();
       state.interactable = state.interactable && group->Interactable();
@@ -266,7 +326,7 @@ Canvas::GroupState Canvas::GroupStateAbove() const {
 
 void Canvas::Rebuild() {
   m_graphics.clear();
-  RectTransform* rect = gameObject().GetComponent<RectTransform>();
+  RectTransform* rect = KindOn<RectTransform>(gameObject(), UiKind::Rect);
   if (rect == nullptr) {
     return; // a canvas without a RectTransform has nothing to lay out against
   }
@@ -285,14 +345,14 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
   CanvasGroup* group = nullptr;
   for (const auto& owned : object.Components()) {
     Component& component = *owned;
-    switch (RoleOf(component)) {
-    case UiRole::Rect: rect = rect != nullptr ? rect : static_cast<RectTransform*>(&component); break;
-    case UiRole::Group:
+    switch (static_cast<UiKind>(component.Kind())) {
+    case UiKind::Rect: rect = rect != nullptr ? rect : static_cast<RectTransform*>(&component); break;
+    case UiKind::Group:
       if (group == nullptr && component.Enabled()) {
         group = static_cast<CanvasGroup*>(&component);
       }
       break;
-    case UiRole::Canvas:
+    case UiKind::Canvas:
       if (!isOwnRoot && component.Enabled()) {
         return; // a nested canvas lays out and lists its own subtree
       }
@@ -316,14 +376,14 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
     const UiRect localRect{min, min + size};
     for (const auto& owned : object.Components()) {
       Component& component = *owned;
-      const UiRole role = RoleOf(component);
-      if (role == UiRole::Graphic) {
+      const std::uint8_t kind = component.Kind();
+      if (IsGraphicKind(kind)) {
         if (component.Enabled()) {
-          m_graphics.push_back({AsGraphic(component), rect, localRect, state.alpha, state.interactable,
+          m_graphics.push_back({static_cast<Graphic*>(&component), rect, localRect, state.alpha, state.interactable,
                                 state.blocksRaycasts, static_cast<int>(m_graphics.size())});
         }
-      } else if (role == UiRole::Button) {
-        AsButton(component)->SetGroupsAllowInteraction(state.interactable);
+      } else if (kind == KindOf(UiKind::Button)) {
+        static_cast<Button*>(&component)->SetGroupsAllowInteraction(state.interactable);
       }
     }
   }
@@ -332,10 +392,10 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
   }
 }
 
-void Canvas::UpdateAll() {
+void Canvas::SortDrawOrder() {
   CanvasRegistry& registry = Registry();
-  // Sort keys first (they climb the hierarchy), then the order, then each canvas's layout and list.
-  thread_local std::vector<DrawKey> keys; // scratch, kept so a steady frame allocates nothing
+  // Sort keys first (they climb the hierarchy), then the order.
+  std::vector<DrawKey>& keys = registry.keys;
   keys.clear();
   for (Canvas* canvas : registry.enabled) {
     if (canvas->IsActiveAndEnabled()) {
@@ -359,11 +419,45 @@ void Canvas::UpdateAll() {
   });
   registry.drawOrder.clear();
   for (const DrawKey& key : keys) {
-    key.canvas->m_drawRank = static_cast<int>(registry.drawOrder.size());
-    registry.drawOrder.push_back(key.canvas);
+    Canvas* canvas = key.canvas;
+    canvas->m_drawRank = static_cast<int>(registry.drawOrder.size());
+    registry.drawOrder.push_back(canvas);
+    // A canvas nested in another one now, or no longer, lays out against its new parent.
+    Canvas* parent = canvas->ParentCanvas();
+    if (parent != canvas->m_parentCanvas) {
+      canvas->m_parentCanvas = parent;
+      canvas->m_layoutStale = true;
+      registry.layoutStale = true;
+    }
+  }
+}
+
+void Canvas::UpdateAll() {
+  CanvasRegistry& registry = Registry();
+  if (registry.orderStale) {
+    registry.orderStale = false;
+    SortDrawOrder();
+  }
+  if (!registry.layoutStale) {
+    return; // nothing a layout reads has changed
+  }
+  registry.layoutStale = false;
+  // A canvas lays out when it was marked or a canvas it is nested in was (its root rect follows the
+  // parent's). Every mark is read before any is cleared.
+  for (Canvas* canvas : registry.drawOrder) {
+    bool stale = false;
+    for (const Canvas* c = canvas; c != nullptr && !stale; c = c->m_parentCanvas) {
+      stale = c->m_layoutStale;
+    }
+    canvas->m_rebuildNow = stale;
   }
   for (Canvas* canvas : registry.drawOrder) {
-    canvas->Rebuild();
+    canvas->m_layoutStale = false;
+  }
+  for (Canvas* canvas : registry.drawOrder) {
+    if (canvas->m_rebuildNow) {
+      canvas->Rebuild();
+    }
   }
 }
 

@@ -14,15 +14,20 @@
 // render mode and scale, and drawn as its own layer (its own sortOrder when overrideSorting, otherwise its
 // parent's). Each graphic belongs to its nearest enabled canvas.
 //
-// Ownership and order: Canvas::UpdateAll (the event system calls it at the start of its tick and after
-// handlers ran; the renderer calls it before drawing) lays out every enabled canvas, sorts them into
-// DrawOrder — world-space canvases first, then screen-space ones; within each, lowest sort order first,
-// then parents before nested canvases, then the order they were enabled — and rebuilds each canvas's
+// Ownership and order: Canvas::UpdateAll (the event system calls it before it casts the pointer and after
+// handlers ran; the renderer calls it before drawing) sorts the enabled canvases into DrawOrder —
+// world-space canvases first, then screen-space ones; within each, lowest sort order first, then parents
+// before nested canvases, then the order they were enabled — lays them out and rebuilds each canvas's
 // Graphics list in hierarchy draw order (parents before children, later siblings on top), skipping
-// inactive objects and disabled graphics, with the canvas-group state each graphic inherits. The raw
-// pointers in DrawOrder and Graphics stay valid until the next destroy phase; call UpdateAll again
-// before using them in a later phase. UpdateAll allocates only when the UI has grown. The run's thread only;
-// nothing here changes the hierarchy.
+// inactive objects and disabled graphics, with the canvas-group state each graphic inherits.
+// Only what changed is redone: a canvas keeps its layout and list until one of its inputs changes — an
+// object under it activated, deactivated, reparented, reordered or destroyed, a UI component attached,
+// enabled, disabled or destroyed (the engine's hierarchy listener, EngineContext.h), a rect's anchors, pivot
+// or size, a group's settings, the canvas's own settings, or the screen size — and a canvas whose parent
+// canvas lays out again does too. The order is sorted again only when canvases come, go, move or change their
+// sorting. A still UI costs UpdateAll a few compares. The raw pointers in DrawOrder and Graphics stay valid
+// until the next destroy phase; call UpdateAll again before using them in a later phase. UpdateAll allocates
+// only when the UI has grown. The run's thread only; nothing here changes the hierarchy.
 #pragma once
 
 #include <span>
@@ -32,8 +37,10 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineContext.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -59,24 +66,25 @@ class Canvas final : public Component {
 public:
   static constexpr glm::vec2 DefaultReferenceResolution{540.0f, 960.0f};
 
+  Canvas() { SetKind(KindOf(UiKind::Canvas)); }
   ~Canvas() override;
   [[nodiscard]] std::string_view TypeName() const override { return "Canvas"; }
 
   // Settings (template fields).
   [[nodiscard]] CanvasRenderMode RenderMode() const { return m_renderMode; }
-  void SetRenderMode(CanvasRenderMode mode) { m_renderMode = mode; }
+  void SetRenderMode(CanvasRenderMode mode) { Change(m_renderMode, mode); }
   [[nodiscard]] int SortOrder() const { return m_sortOrder; }
-  void SetSortOrder(int order) { m_sortOrder = order; }
+  void SetSortOrder(int order) { Change(m_sortOrder, order); }
   [[nodiscard]] bool OverrideSorting() const { return m_overrideSorting; }
-  void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+  void SetOverrideSorting(bool value) { Change(m_overrideSorting, value); }
   [[nodiscard]] CanvasScaleMode ScaleMode() const { return m_scaleMode; }
-  void SetScaleMode(CanvasScaleMode mode) { m_scaleMode = mode; }
+  void SetScaleMode(CanvasScaleMode mode) { Change(m_scaleMode, mode); }
   [[nodiscard]] glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
-  void SetReferenceResolution(glm::vec2 resolution) { m_referenceResolution = resolution; }
+  void SetReferenceResolution(glm::vec2 resolution) { Change(m_referenceResolution, resolution); }
   [[nodiscard]] float MatchWidthOrHeight() const { return m_matchWidthOrHeight; }
-  void SetMatchWidthOrHeight(float match) { m_matchWidthOrHeight = match; }
+  void SetMatchWidthOrHeight(float match) { Change(m_matchWidthOrHeight, match); }
   [[nodiscard]] float ConstantScaleFactor() const { return m_constantScaleFactor; }
-  void SetConstantScaleFactor(float factor) { m_constantScaleFactor = factor; }
+  void SetConstantScaleFactor(float factor) { Change(m_constantScaleFactor, factor); }
   [[nodiscard]] EventCamera* WorldCamera() const { return m_worldCamera.Get(); }
   void SetWorldCamera(EventCamera* camera) { m_worldCamera = camera; }
 
@@ -110,6 +118,14 @@ public:
   static glm::vec2 ScreenToReference(glm::vec2 screen);
 
   static void UpdateAll();
+  // A layout input on this object changed (what RectTransform and CanvasGroup setters call): the nearest
+  // enabled canvas at or above it lays out again at the next UpdateAll (with the one above that when the
+  // canvas is on this very object); with no canvas above, every canvas does (a group above a root canvas).
+  static void MarkLayoutStale(GameObject& object);
+  // Every canvas lays out again at the next UpdateAll.
+  static void MarkAllStale();
+  // The run's hierarchy listener (EngineContext.h) while canvases exist: marks what a change touches.
+  static void OnHierarchyChanged(GameObject& object, HierarchyChange change);
   // Canvases that are enabled and active, in drawing order, as of the last UpdateAll.
   static std::span<Canvas* const> DrawOrder();
 
@@ -125,6 +141,19 @@ private:
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // A setting changed: this canvas (and those nested in it) lays out again and the order is sorted again.
+  template <class T> void Change(T& field, const T& value) {
+    if (field != value) {
+      field = value;
+      SettingsChanged();
+    }
+  }
+  void SettingsChanged();
+  // Marks the nearest enabled canvas at or above `object` (and the next one when it is on `object`);
+  // false when there is none.
+  static bool MarkFrom(GameObject& object);
+  static void SortDrawOrder();
 
   // Places and sizes the root rect of a screen-space root canvas.
   void DriveRootRect(RectTransform& rect) const;
@@ -143,6 +172,9 @@ private:
   WeakRef<EventCamera> m_worldCamera;
 
   std::vector<CanvasGraphic> m_graphics;
+  Canvas* m_parentCanvas = nullptr; // as of the last sort
+  bool m_layoutStale = true;        // an input changed since the last layout
+  bool m_rebuildNow = false;        // this UpdateAll lays it out
   int m_drawRank = 0;
   long long m_enableSequence = 0;
   bool m_registered = false;

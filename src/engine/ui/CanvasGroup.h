@@ -6,13 +6,14 @@
 //   blocksRaycasts  false: the graphics at and below are not raycast targets; the pointer passes
 //                   through to whatever lies beneath
 // Nested groups multiply alpha and AND the two flags. A disabled group has no effect. The effect is
-// read by Canvas::UpdateAll, so a change applies from the next update. Plain data; the run's thread only.
+// read by Canvas::UpdateAll, so a change applies from the next update (a setter that changes a value marks the
+// canvases it touches for layout). The run's thread only.
 #pragma once
 
-#include <algorithm>
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -20,14 +21,15 @@ class ComponentRegistry;
 
 class CanvasGroup final : public Component {
 public:
+  CanvasGroup() { SetKind(KindOf(UiKind::Group)); }
   [[nodiscard]] std::string_view TypeName() const override { return "CanvasGroup"; }
 
   [[nodiscard]] float Alpha() const { return m_alpha; }
-  void SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+  void SetAlpha(float alpha);
   [[nodiscard]] bool Interactable() const { return m_interactable; }
-  void SetInteractable(bool interactable) { m_interactable = interactable; }
+  void SetInteractable(bool interactable);
   [[nodiscard]] bool BlocksRaycasts() const { return m_blocksRaycasts; }
-  void SetBlocksRaycasts(bool blocks) { m_blocksRaycasts = blocks; }
+  void SetBlocksRaycasts(bool blocks);
 
 private:
   friend void RegisterUiComponents(ComponentRegistry& registry);

@@ -12,6 +12,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+  Graphic() { SetKind(KindOf(UiKind::Graphic)); }
   [[nodiscard]] std::string_view TypeName() const override { return "Graphic"; }
 
   [[nodiscard]] const Color& GetColor() const { return m_color; }

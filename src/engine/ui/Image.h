@@ -16,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ enum class FillOrigin { Start, End }; // Start: left or bottom; End: right or to
 
 class Image final : public Graphic {
 public:
+  Image() { SetKind(KindOf(UiKind::Image)); }
   [[nodiscard]] std::string_view TypeName() const override { return "Image"; }
 
   [[nodiscard]] const std::string& Sprite() const { return m_sprite; }

@@ -23,13 +23,40 @@ void SetLocalXY(Transform& transform, glm::vec2 xy) {
 
 void RectTransform::Awake() { LayoutChain(); }
 
-void RectTransform::SetAnchorMin(glm::vec2 anchor) { m_anchorMin = anchor; }
-void RectTransform::SetAnchorMax(glm::vec2 anchor) { m_anchorMax = anchor; }
-void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
-  m_anchorMin = min;
-  m_anchorMax = max;
+void RectTransform::MarkLayoutStale() const {
+  if (GameObject* owner = OwnerIfAttached()) {
+    Canvas::MarkFrom(*owner); // no canvas above: nothing is laid out against this rect yet
+  }
 }
-void RectTransform::SetPivot(glm::vec2 pivot) { m_pivot = pivot; }
+
+void RectTransform::SetAnchorMin(glm::vec2 anchor) {
+  if (anchor != m_anchorMin) {
+    m_anchorMin = anchor;
+    MarkLayoutStale();
+  }
+}
+void RectTransform::SetAnchorMax(glm::vec2 anchor) {
+  if (anchor != m_anchorMax) {
+    m_anchorMax = anchor;
+    MarkLayoutStale();
+  }
+}
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+  SetAnchorMin(min);
+  SetAnchorMax(max);
+}
+void RectTransform::SetPivot(glm::vec2 pivot) {
+  if (pivot != m_pivot) {
+    m_pivot = pivot;
+    MarkLayoutStale();
+  }
+}
+void RectTransform::SetSizeDelta(glm::vec2 sizeDelta) {
+  if (sizeDelta != m_sizeDelta) {
+    m_sizeDelta = sizeDelta;
+    MarkLayoutStale();
+  }
+}
 
 RectTransform* RectTransform::ParentRect() const {
   Transform* parent = transform().Parent();
@@ -143,20 +170,20 @@ glm::vec2 RectTransform::OffsetMax() const { return AnchoredPosition() + m_sizeD
 void RectTransform::SetOffsetMin(glm::vec2 offset) {
   const glm::vec2 delta = offset - OffsetMin();
   const glm::vec2 anchored = AnchoredPosition();
-  m_sizeDelta -= delta;
+  SetSizeDelta(m_sizeDelta - delta);
   SetAnchoredPosition(anchored + delta * (glm::vec2(1.0f) - m_pivot));
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 offset) {
   const glm::vec2 delta = offset - OffsetMax();
   const glm::vec2 anchored = AnchoredPosition();
-  m_sizeDelta += delta;
+  SetSizeDelta(m_sizeDelta + delta);
   SetAnchoredPosition(anchored + delta * m_pivot);
 }
 
 void RectTransform::Stretch() {
   SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  m_sizeDelta = glm::vec2(0.0f);
+  SetSizeDelta(glm::vec2(0.0f));
   SetAnchoredPosition(glm::vec2(0.0f));
 }
 

@@ -26,6 +26,10 @@
 // wins over the Transform's x/y (templates write anchoredPosition; the Transform's z is always kept).
 // The root rect of a screen-space canvas is driven by its Canvas (size and placement follow the screen).
 //
+// Canvases keep their layout until an input changes: the setters here that change a size, an anchor or the
+// pivot mark the canvas the rect lies on (Canvas.h); a Transform move needs no new layout (it is adopted
+// whenever the rect is laid out next, and AnchoredPosition reads it at once).
+//
 // The run's thread only. Nothing here changes the hierarchy, so every call is safe during a walk.
 #pragma once
 
@@ -39,6 +43,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -47,6 +52,7 @@ class ComponentRegistry;
 
 class RectTransform final : public Component {
 public:
+  RectTransform() { SetKind(KindOf(UiKind::Rect)); }
   [[nodiscard]] std::string_view TypeName() const override { return "RectTransform"; }
 
   // Layout data (see the header block for units).
@@ -58,7 +64,7 @@ public:
   [[nodiscard]] glm::vec2 Pivot() const { return m_pivot; }
   void SetPivot(glm::vec2 pivot);
   [[nodiscard]] glm::vec2 SizeDelta() const { return m_sizeDelta; }
-  void SetSizeDelta(glm::vec2 sizeDelta) { m_sizeDelta = sizeDelta; }
+  void SetSizeDelta(glm::vec2 sizeDelta);
 
   // The pivot's offset from the anchor reference point, including Transform moves not yet laid out.
   [[nodiscard]] glm::vec2 AnchoredPosition() const;
@@ -107,6 +113,8 @@ private:
   // One layout step, given the parent rect (null when the parent has none), its size, and the canvas
   // that drives this rect (null for all but a root screen-space canvas's own rect).
   void LayOut(const RectTransform* parent, glm::vec2 parentSize, const Canvas* driver);
+  // A layout input changed (anchors, pivot, size): the canvas this rect lies on lays out again.
+  void MarkLayoutStale() const;
 
   glm::vec2 m_anchorMin{0.5f};        // fractions of the parent's rect, 0..1
   glm::vec2 m_anchorMax{0.5f};        // fractions of the parent's rect, 0..1

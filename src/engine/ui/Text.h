@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ void ParseRichText(std::string_view source, float baseSize, std::string& plain, 
 
 class Text final : public Graphic {
 public:
+  Text() { SetKind(KindOf(UiKind::Text)); }
   // Width in canvas units of utf8 drawn in font at fontSize.
   using MeasureFunction = std::function<float(std::string_view utf8, float fontSize, std::string_view font)>;
 

@@ -185,5 +185,52 @@ TEST_F(AudioTest, DeviceThatCannotOpenLeavesTheGameSilent) {
   EXPECT_TRUE(sound.IsPlaying());
 }
 
+TEST_F(AudioTest, SoundsAskedForBeforeTheDeviceOpensStartWhenItDoes) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioDevice::OpenSoon(); // as the window host does before its first frame
+  auto music = AudioClip::Load(WriteFile("music.wav", Wav(0.5f)));
+  auto longClip = AudioClip::Load(WriteFile("long.wav", Wav(5.0f)));
+  ASSERT_NE(music, nullptr);
+  ASSERT_FALSE(music->IsPlayable()) << "no device yet";
+  AudioSource& bg = Source("bg");
+  bg.clip = music;
+  bg.loop = true;
+  bg.Play();
+  AudioSource& fx = Source("fx");
+  fx.PlayOneShot(longClip);
+  AudioSource& stopped = Source("stopped");
+  stopped.clip = longClip;
+  stopped.Play();
+  stopped.Stop();
+
+  ASSERT_TRUE(AudioDevice::Open());
+  EXPECT_TRUE(music->IsPlayable()) << "a clip loaded before the device is decoded for it";
+  // Past the logical ends: only the mixer can still say the one-shot sounds.
+  for (int i = 0; i < 30; ++i) {
+    Time::Advance(0.3f);
+  }
+  EXPECT_TRUE(bg.IsPlaying());
+  EXPECT_TRUE(fx.IsPlaying()) << "the one-shot asked for before the device opened plays on it";
+  EXPECT_FALSE(stopped.IsPlaying()) << "a sound stopped before the device opened does not start";
+  fx.Stop();
+  EXPECT_FALSE(fx.IsPlaying());
+}
+
+TEST_F(AudioTest, SoundsKeptForADeviceThatCannotOpenAreDropped) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  AudioDevice::OpenSoon();
+  auto clip = AudioClip::Load(WriteFile("tap.wav", Wav(0.2f)));
+  AudioSource& sound = Source("sound");
+  sound.PlayOneShot(clip);
+  EXPECT_FALSE(AudioDevice::Open());
+  EXPECT_FALSE(AudioDevice::OpensSoon());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioDevice::Open());
+  for (int i = 0; i < 3; ++i) {
+    Time::Advance(0.3f);
+  }
+  EXPECT_FALSE(sound.IsPlaying()) << "a later device does not play what the failed one was asked for";
+}
+
 } // namespace
 } // namespace engine

@@ -15,9 +15,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "engine/platform/Runtime.h"
@@ -653,6 +657,145 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     }
   }
   scene.Clear();
+}
+
+// The real host's steady frames — events pumped, the frame run, the scene and the UI redrawn where they
+// changed, the swap, the pacing wait — make no heap call: off-screen always, and in a window on the display
+// too when there is one (DISPLAY; run the test under xvfb-run to see it).
+TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
+  std::vector<const char*> drivers{"offscreen"};
+  if (std::getenv("DISPLAY") != nullptr) {
+    drivers.push_back("x11");
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("render-steady-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (const char* driver : drivers) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    HostOptions options;
+    options.savePath = (folder / (std::string(driver) + ".db")).string();
+    options.width = 160;
+    options.height = 240;
+    options.fps = 1000; // as fast as the frames go: the count is per frame, not per second
+    options.autosaveSeconds = 0;
+    Runtime runtime(options);
+    ASSERT_TRUE(runtime.Ok());
+    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+    }
+    GameObject& cameraObject = runtime.scene().CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>();
+    cameraObject.transform().SetPosition({0, 2, -6});
+    cameraObject.transform().LookAt({0, 0.5f, 0});
+    runtime.scene().CreateGameObject("Light").AddComponent<Light>();
+    runtime.scene().CreateGameObject("Floor").AddComponent<MeshRenderer>(
+        Mesh::Primitive({PrimitiveType::Plane, {10, 1, 10}}), Material::Create("floor", Color(0.5f, 0.5f, 0.5f)));
+    GameObject& walker = runtime.scene().CreateGameObject("Walker");
+    walker.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}),
+                                      Material::Create("yellow", Color(1, 1, 0)));
+    walker.AddComponent<BlobShadow>();
+    GameObject& canvas = CreateUiObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    PlaceUi(canvas, "Panel", {20, 300}, {120, 90}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
+    Text& label = PlaceUi(canvas, "Label", {20, 600}, {500, 120}).AddComponent<Text>();
+    label.SetText("Gold 125");
+    label.SetFontSize(80);
+
+    // Frames 1-29 warm up (shaders, atlas pages, buffers); 120 frames are counted.
+    std::optional<support::CountAllocations> counter;
+    long allocations = -1;
+    int frames = 0;
+    runtime.AddSystem(FramePhase::Updates, [&] {
+      ++frames;
+      walker.transform().SetPosition({-1.0f + 0.04f * static_cast<float>(frames % 50), 0.25f, 0});
+      label.SetColor(frames % 2 == 0 ? Color::White() : Color(1, 1, 0)); // the label redraws every frame
+      if (frames == 30) {
+        counter.emplace();
+      }
+      if (frames == 150) {
+        allocations = counter->Count();
+        counter.reset();
+        runtime.RequestQuit();
+      }
+    });
+    ASSERT_EQ(WindowHost(runtime).Run(), 0);
+    EXPECT_EQ(allocations, 0) << "heap allocations in 120 steady frames of the window host";
+    runtime.scene().Clear();
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Shader programs built in one run are kept in the cache folder and loaded by the next; an entry the driver
+// refuses is dropped, built again and kept anew. Every run draws the same pixels.
+TEST_F(RenderSmokeTest, ShaderProgramsAreKeptBetweenRunsAndABadEntryIsRebuilt) {
+  const glm::ivec2 size{96, 128};
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  const auto cache = std::filesystem::temp_directory_path() / ("render-programs-" + std::to_string(getpid()));
+  std::filesystem::remove_all(cache);
+  GameObject& cameraObject = run.scene.CreateGameObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<Camera>().backgroundColor = Color(0, 0, 1);
+  cameraObject.transform().SetPosition({0, 1, -5});
+  cameraObject.transform().LookAt({0, 0, 0});
+  run.scene.CreateGameObject("Light").AddComponent<Light>();
+  run.scene.CreateGameObject("Box").AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box}),
+                                                               Material::Create("red", Color(1, 0, 0)));
+  GameObject& canvas = CreateUiObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  PlaceUi(canvas, "Panel", {20, 20}, {200, 100}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
+
+  GlWindow gl(size.x, size.y);
+  ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+  gl.MakeCurrent();
+  auto draw = [&](std::vector<std::uint8_t>& pixels) {
+    std::unique_ptr<GlRenderer> renderer =
+        GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress), cache.string());
+    ASSERT_TRUE(renderer);
+    renderer->Render(size);
+    ASSERT_TRUE(renderer->ReadPixels(size, pixels));
+  };
+  auto entries = [&] {
+    std::map<std::string, std::string> files; // name -> contents
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    return files;
+  };
+
+  std::vector<std::uint8_t> built, loaded, rebuilt;
+  draw(built);
+  const auto kept = entries();
+  if (kept.empty()) {
+    GTEST_SKIP() << "this driver offers no program binaries";
+  }
+  EXPECT_EQ(kept.size(), 2u) << "the scene's and the UI's programs";
+  for (const auto& [name, bytes] : kept) {
+    EXPECT_GT(bytes.size(), 16u) << name;
+  }
+
+  {
+    LogCapture capture;
+    draw(loaded);
+    EXPECT_FALSE(capture.Contains(LogLevel::Info, "built again"));
+  }
+  EXPECT_EQ(entries(), kept) << "loaded, not written again";
+  EXPECT_EQ(DifferingPixels(loaded, built), 0);
+
+  const std::string damaged = kept.begin()->first;
+  std::ofstream(cache / damaged, std::ios::binary | std::ios::trunc) << "not a program binary at all";
+  {
+    LogCapture capture;
+    draw(rebuilt);
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "does not load here any more; it is built again"));
+  }
+  EXPECT_EQ(entries(), kept) << "the refused entry is replaced by a good one";
+  EXPECT_EQ(DifferingPixels(rebuilt, built), 0);
+  run.scene.Clear();
+  std::filesystem::remove_all(cache);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ protected:
 
 public:
   // A root screen-space canvas with a graphic raycaster.
-  template <typename Raycaster = GraphicRaycaster> Canvas& MakeCanvas(const std::string& name, int sortOrder = 0) {
+  template <typename Raycaster = GraphicRaycaster>
+  static Canvas& MakeCanvas(const std::string& name, int sortOrder = 0) {
     GameObject& object = CreateUiObject(name);
     Canvas& canvas = object.AddComponent<Canvas>();
     canvas.SetSortOrder(sortOrder);

@@ -22,6 +22,24 @@ bool Api::Load(Loader loader) {
   }
   const auto* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
   es = version != nullptr && std::string(version).find("OpenGL ES") != std::string::npos;
+  for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+    const auto* text = reinterpret_cast<const char*>(GetString(name));
+    driverIdentity += text != nullptr ? text : "?";
+    driverIdentity += '\n';
+  }
+  GLint binaryFormats = 0;
+  GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+  GetError(); // a driver without the query says so with an error; that is an answer, not a fault
+  if (binaryFormats > 0) {
+    GetProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(loader("glGetProgramBinary"));
+    ProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(loader("glProgramBinary"));
+    ProgramParameteri = reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(loader("glProgramParameteri"));
+  }
+  if (GetProgramBinary == nullptr || ProgramBinary == nullptr || ProgramParameteri == nullptr) {
+    GetProgramBinary = nullptr;
+    ProgramBinary = nullptr;
+    ProgramParameteri = nullptr;
+  }
   return true;
 }
 

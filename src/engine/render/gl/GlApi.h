@@ -95,6 +95,14 @@ struct Api {
 
   bool es = false; // an OpenGL ES context (shaders take the ES version line)
 
+  // Program binaries (OpenGL 4.1, ES 3.0, ARB_get_program_binary): null when the driver offers no binary
+  // format, and then shader programs are always built from source.
+  PFNGLGETPROGRAMBINARYPROC GetProgramBinary = nullptr;
+  PFNGLPROGRAMBINARYPROC ProgramBinary = nullptr;
+  PFNGLPROGRAMPARAMETERIPROC ProgramParameteri = nullptr;
+  std::string driverIdentity;  // vendor, renderer, version and shading language version, as the driver says
+  std::string programCacheDir; // where built programs are kept between runs (GlShaders.h); empty: nowhere
+
   // Fetches every entry point; false (each missing one logged) when any is missing.
   bool Load(Loader loader);
   // Logs GL errors raised since the last check, once per distinct place; true when there were none.

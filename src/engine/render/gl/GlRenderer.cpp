@@ -87,11 +87,12 @@ struct GlRenderer::Impl {
   }
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader, std::string programCacheDir) {
   auto impl = std::make_unique<Impl>();
   if (loader == nullptr || !impl->api.Load(loader)) {
     return nullptr;
   }
+  impl->api.programCacheDir = std::move(programCacheDir);
   const auto* version = reinterpret_cast<const char*>(impl->api.GetString(GL_VERSION));
   const auto* device = reinterpret_cast<const char*>(impl->api.GetString(GL_RENDERER));
   impl->name =

@@ -225,6 +225,8 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
   }
   m_itemDepth.resize(m_items.size());
+  // Room for a span per opaque batch and damaged rectangle, so a partial frame never grows it.
+  m_spans.reserve(m_batches.size() * Damage::kMaxRects);
   // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom. The GL buffers
   //    are the only full copy: the index list is dropped once uploaded.
   api.BindVertexArray(m_vao); // the index buffer belongs to it

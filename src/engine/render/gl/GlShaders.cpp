@@ -1,5 +1,11 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,11 +116,13 @@ Sources SourcesOf(ProgramKind kind) {
   return {"?", "", ""};
 }
 
+// The one part that differs between desktop GL and GL ES.
+const char* VersionHeader(const Api& api) {
+  return api.es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
+}
+
 GLuint Compile(Api& api, GLenum stage, const char* body, const char* name) {
-  // The one line that differs between desktop GL and GL ES.
-  const char* header =
-      api.es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
-  const char* parts[] = {header, body};
+  const char* parts[] = {VersionHeader(api), body};
   const GLuint shader = api.CreateShader(stage);
   if (shader == 0) {
     Log::Error(std::string("Cannot create a shader for the ") + name + " program");
@@ -137,10 +145,102 @@ GLuint Compile(Api& api, GLenum stage, const char* body, const char* name) {
   return shader;
 }
 
+// The cache file of a program: its name and a hash of the driver's identity and the sources, so another
+// driver, another version of it or another source never reads an entry.
+std::filesystem::path CachePath(const Api& api, const Sources& sources) {
+  std::uint64_t hash = 1469598103934665603ull; // FNV-1a
+  for (const char* part : {api.driverIdentity.c_str(), VersionHeader(api), sources.vertex, "\x01", sources.fragment}) {
+    for (const char* c = part; *c != '\0'; ++c) {
+      hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    }
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "%s-%016llx.bin", sources.name, static_cast<unsigned long long>(hash));
+  for (char* c = name; *c != '\0'; ++c) {
+    *c = *c == ' ' ? '_' : *c;
+  }
+  return std::filesystem::path(api.programCacheDir) / name;
+}
+
+bool CacheUsable(const Api& api) { return api.ProgramBinary != nullptr && !api.programCacheDir.empty(); }
+
+// A program from its cache file: 0 when there is none, or when the driver refuses it (the entry is then
+// dropped, and the caller builds the program from source and keeps it anew).
+GLuint LoadCached(Api& api, const std::filesystem::path& path, const char* name) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return 0;
+  }
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+  GLuint id = 0;
+  if (bytes.size() > sizeof(std::uint32_t)) {
+    std::uint32_t format = 0;
+    std::memcpy(&format, bytes.data(), sizeof format);
+    id = api.CreateProgram();
+    api.ProgramBinary(id, format, bytes.data() + sizeof format, static_cast<GLsizei>(bytes.size() - sizeof format));
+    GLint ok = GL_FALSE;
+    api.GetProgramiv(id, GL_LINK_STATUS, &ok);
+    while (api.GetError() != GL_NO_ERROR) {
+      ok = GL_FALSE; // a format the driver no longer takes
+    }
+    if (ok == GL_TRUE) {
+      return id;
+    }
+    api.DeleteProgram(id);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  Log::Info(std::string("The kept ") + name + " shader program does not load here any more; it is built again");
+  return 0;
+}
+
+// Keeps a linked program's binary for the next run (a temporary file renamed into place, so a reader never
+// sees half of one). Failures only cost the next run a build.
+void StoreCached(Api& api, GLuint id, const std::filesystem::path& path) {
+  GLint length = 0;
+  api.GetProgramiv(id, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) {
+    return;
+  }
+  std::vector<char> bytes(sizeof(std::uint32_t) + static_cast<size_t>(length));
+  GLenum format = 0;
+  GLsizei written = 0;
+  api.GetProgramBinary(id, length, &written, &format, bytes.data() + sizeof(std::uint32_t));
+  if (api.GetError() != GL_NO_ERROR || written <= 0) {
+    return;
+  }
+  const auto format32 = static_cast<std::uint32_t>(format);
+  std::memcpy(bytes.data(), &format32, sizeof format32);
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(sizeof(std::uint32_t) + static_cast<size_t>(written)));
+    if (!file) {
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+  }
+}
+
 } // namespace
 
 bool Program::Build(Api& api, ProgramKind kind) {
   const Sources sources = SourcesOf(kind);
+  std::filesystem::path cachePath;
+  if (CacheUsable(api)) {
+    cachePath = CachePath(api, sources);
+    if (const GLuint cached = LoadCached(api, cachePath, sources.name)) {
+      m_id = cached;
+      return true;
+    }
+  }
   const GLuint vertex = Compile(api, GL_VERTEX_SHADER, sources.vertex, sources.name);
   const GLuint fragment = vertex != 0 ? Compile(api, GL_FRAGMENT_SHADER, sources.fragment, sources.name) : 0;
   if (fragment == 0) {
@@ -152,6 +252,9 @@ bool Program::Build(Api& api, ProgramKind kind) {
   m_id = api.CreateProgram();
   api.AttachShader(m_id, vertex);
   api.AttachShader(m_id, fragment);
+  if (!cachePath.empty()) {
+    api.ProgramParameteri(m_id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  }
   api.LinkProgram(m_id);
   api.DeleteShader(vertex); // the program keeps them alive while it needs them
   api.DeleteShader(fragment);
@@ -166,6 +269,9 @@ bool Program::Build(Api& api, ProgramKind kind) {
     api.DeleteProgram(m_id);
     m_id = 0;
     return false;
+  }
+  if (!cachePath.empty()) {
+    StoreCached(api, m_id, cachePath);
   }
   return true;
 }

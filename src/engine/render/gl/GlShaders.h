@@ -7,6 +7,11 @@
 //           (LitTextured: times the material's texture)
 //   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline; also the
 //           scene's blob shadows (the atlas's soft disc, in world space)
+// Built programs are kept between runs where the driver offers program binaries and the host gave a folder
+// (Api::programCacheDir, the user's cache folder): one file per program, named by a hash of the driver's
+// identity and the sources, so a new driver or a changed shader never reads an old entry. A program loads
+// from its file when the driver takes it; a file it refuses is dropped and the program is built from source
+// and kept again. Writes go to a temporary file renamed into place.
 #pragma once
 
 #include "engine/render/gl/GlApi.h"
@@ -17,7 +22,8 @@ enum class ProgramKind { Lit, LitTextured, Ui };
 
 class Program {
 public:
-  // Compiles and links; false (with the compiler's log) on failure.
+  // Loads the kept binary, or compiles and links (and keeps the binary); false (with the compiler's log)
+  // on failure.
   bool Build(Api& api, ProgramKind kind);
   void Destroy(Api& api);
   [[nodiscard]] GLuint Id() const { return m_id; }

@@ -134,13 +134,16 @@ void UiCanvases::MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) c
     key.content.clear();
     key.numbers = glm::vec4(0.0f);
     key.extra = 0;
-    if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
+    const std::uint8_t kind = entry.graphic->Kind();
+    if (kind == KindOf(UiKind::Image)) {
+      const auto* image = static_cast<const Image*>(entry.graphic);
       key.content.assign(image->Sprite());
       key.numbers = image->Border();
       key.extra = image->FillAmount() + 2.0f * static_cast<float>(image->Type()) +
                   8.0f * static_cast<float>(image->GetFillMethod()) +
                   16.0f * static_cast<float>(image->GetFillOrigin());
-    } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
+    } else if (kind == KindOf(UiKind::Text)) {
+      const auto* text = static_cast<const Text*>(entry.graphic);
       key.content.assign(text->GetText());
       key.content += '\0';
       key.content += text->Font();
@@ -251,9 +254,9 @@ void UiCanvases::Build(Api& api, UiPass& pass, UiLayer& layer, CanvasCache& cach
   cache.firstQuads.clear();
   for (const CanvasGraphic& entry : canvas.Graphics()) {
     cache.firstQuads.push_back(layer.QuadCount());
-    if (dynamic_cast<const Image*>(entry.graphic) != nullptr) {
+    if (entry.graphic->Kind() == KindOf(UiKind::Image)) {
       AddImage(api, pass, layer, entry, stats);
-    } else if (dynamic_cast<const Text*>(entry.graphic) != nullptr) {
+    } else if (entry.graphic->Kind() == KindOf(UiKind::Text)) {
       AddLabel(api, pass, layer, entry, fonts, screenSpace, referenceScale, stats);
     }
   }
@@ -311,15 +314,15 @@ void UiCanvases::Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::i
     }
     CanvasCache& cache = m_caches[canvas];
     cache.used = true;
-    MakeKeys(*canvas, m_scratchKeys);
+    MakeKeys(*canvas, cache.scratchKeys);
     UiLayer& layer = pass.LayerFor(canvas);
-    if (m_scratchKeys != cache.keys || cache.framebuffer != framebufferSize || layer.Empty()) {
-      std::swap(cache.keys, m_scratchKeys); // m_scratchKeys: the old keys now
-      std::swap(cache.rects, m_scratchRects);
+    if (cache.scratchKeys != cache.keys || cache.framebuffer != framebufferSize || layer.Empty()) {
+      std::swap(cache.keys, cache.scratchKeys); // scratchKeys: the old keys now
+      std::swap(cache.rects, cache.scratchRects);
       cache.framebuffer = framebufferSize;
       Build(api, pass, layer, cache, *canvas, fonts, screenSpace, referenceScale, stats);
       Measure(layer, cache, screenSpace ? nullptr : worldViewProjection, framebufferSize);
-      AddChanges(m_scratchKeys, m_scratchRects, cache, damage);
+      AddChanges(cache.scratchKeys, cache.scratchRects, cache, damage);
     } else if (!screenSpace && damage.All()) {
       Measure(layer, cache, worldViewProjection, framebufferSize); // the camera may have moved
     }

@@ -71,8 +71,12 @@ private:
   };
   struct CanvasCache {
     std::vector<GraphicKey> keys;
-    std::vector<ScreenRect> rects; // per graphic, as last built
-    std::vector<int> firstQuads;   // per graphic, and the layer's quad count at the end
+    std::vector<GraphicKey> scratchKeys;  // this frame's keys; the older ones after a rebuild
+    std::vector<ScreenRect> rects;        // per graphic, as last built
+    std::vector<ScreenRect> scratchRects; // the older ones after a rebuild
+    // (Scratch is kept per canvas, so each vector and each key's text keeps the size its own canvas
+    // needs and a steady frame allocates nothing.)
+    std::vector<int> firstQuads; // per graphic, and the layer's quad count at the end
     glm::ivec2 framebuffer{0};
     bool used = false; // drawn this frame
   };
@@ -105,8 +109,6 @@ private:
   std::unordered_map<const Canvas*, CanvasCache> m_caches;
   std::unordered_map<std::string, std::shared_ptr<Sprite>> m_sprites; // null: reported missing
   std::unordered_map<std::uint64_t, BigTexture> m_bigTextures;
-  std::vector<GraphicKey> m_scratchKeys;
-  std::vector<ScreenRect> m_scratchRects;
   std::vector<Drawn> m_drawList;     // this frame's layers in drawing order
   std::vector<QuadSpan> m_quadSpans; // the quads of a layer that one Draw with a region draws
   std::vector<TextSpan> m_spans;

@@ -24,6 +24,11 @@ void UiLayer::Clear() {
   m_dirty = true;
 }
 
+void UiLayer::Reserve(int quads) {
+  m_vertices.reserve(static_cast<size_t>(quads) * 4);
+  m_ranges.reserve(static_cast<size_t>(quads));
+}
+
 void UiLayer::AddQuad(glm::vec2 min, glm::vec2 max, float z, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight,
                       const Color& color, GLuint texture, bool glyph, const Color& outline) {
   const glm::vec3 corners[4] = {{min.x, max.y, z}, {max.x, max.y, z}, {max.x, min.y, z}, {min.x, min.y, z}};
@@ -97,6 +102,7 @@ bool UiPass::Create(Api& api) {
   }
   m_uTransform = api.GetUniformLocation(m_program.Id(), "uTransform");
   m_uAtlas = api.GetUniformLocation(m_program.Id(), "uAtlas");
+  m_fill.Reserve(static_cast<int>(Damage::kMaxRects)); // one quad per damaged rectangle
 
   // 16-bit indices: kMaxQuadsPerDraw quads are exactly 65536 vertices.
   std::vector<std::uint16_t> indices(static_cast<size_t>(kMaxQuadsPerDraw) * 6);

@@ -51,6 +51,8 @@ struct QuadSpan {
 class UiLayer {
 public:
   void Clear();
+  // Room for this many quads without growing.
+  void Reserve(int quads);
   [[nodiscard]] bool Empty() const { return m_vertices.empty(); }
   [[nodiscard]] std::uint64_t Signature() const { return m_signature; }
   void SetSignature(std::uint64_t signature) { m_signature = signature; }

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The living mine's frame, start-up and memory figures, side by side with the programs they are measured
+against, in one run (interleaved where it matters; give ranges over repeated runs, this machine's GL speed
+varies between runs):
+
+  python3 bench/render/mine.py [BUILD_DIR] [--quick] [--game=PATH]   (default build/release; built first)
+
+--game=PATH measures another build's game (an earlier commit's) against this build's reference programs.
+
+  1. whole-process CPU per frame at 60 fps, 540x960, off-screen and under Xvfb: the game (steady state: a
+     long run minus a short one) next to bench_render_clearswap paced the same way;
+  2. instructions per frame (callgrind, off-screen, every thread): the game and clear-and-swap;
+  3. start-up to the first presented frame: the game next to bench_render_bare --triangle, with Mesa's
+     shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
+  4. peak memory of the game's first seconds next to bench_render_bare --triangle;
+  5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
+  6. headless: one hour of game time, wall and CPU.
+The game runs on a fresh save each time (the first map, workers pushing, rocks rising, porters walking).
+llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+quick = "--quick" in sys.argv
+build = os.path.abspath(args[0] if args else os.path.join(root, "build/release"))
+subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare"],
+               check=True, stdout=subprocess.DEVNULL)
+game = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--game=")),
+            os.path.join(build, "src/app/millstone"))
+clearswap = os.path.join(build, "bench/render/bench_render_clearswap")
+bare = os.path.join(build, "bench/render/bench_render_bare")
+tmp = tempfile.mkdtemp(prefix="mine-bench-")
+base_env = dict(os.environ, LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"), XMODIFIERS="@im=none",
+                XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CACHE_HOME=os.path.join(tmp, "cache"))
+base_env.pop("SDL_AUDIODRIVER", None)  # the game must start fast without it
+offscreen = dict(base_env, SDL_VIDEODRIVER="offscreen")
+xvfb = shutil.which("xvfb-run")
+
+
+def timed(cmd, env, under_xvfb=False):
+    """Runs cmd under /usr/bin/time; returns (cpu seconds, wall seconds, max RSS KiB, output)."""
+    out = os.path.join(tmp, "time.txt")
+    full = ["/usr/bin/time", "-f", "%U %S %e %M", "-o", out] + cmd
+    if under_xvfb:
+        full = [xvfb, "-a", "-s", "-screen 0 1080x1920x24"] + full
+    text = subprocess.run(full, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    user, system, wall, rss = open(out).read().split()[-4:]
+    return float(user) + float(system), float(wall), int(rss), text
+
+
+def frames_of(text):
+    found = re.search(r"Quit after (\d+) frames", text)
+    return int(found.group(1)) if found else 0
+
+
+def game_run(seconds, env, extra=(), under_xvfb=False):
+    save = os.path.join(tmp, "save.db")
+    for leftover in (save, save + "-wal", save + "-shm"):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+    cpu, wall, rss, text = timed([game, "--seconds", str(seconds), "--save", save, *extra], env, under_xvfb)
+    return cpu, wall, rss, frames_of(text)
+
+
+def span(values, fmt="{:.2f}"):
+    return f"{fmt.format(min(values))}..{fmt.format(max(values))}"
+
+
+runs = 1 if quick else 3
+print(f"== game {game}; reference programs from {build}; LP_NUM_THREADS={base_env['LP_NUM_THREADS']}; {runs} run(s) per figure")
+
+# 1. CPU per frame at 60 fps.
+print("\n== 1. whole-process CPU per frame at 60 frames per second, 540x960 (steady state)")
+for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
+    if in_x and not xvfb:
+        print(f"  {name}: xvfb-run not installed")
+        continue
+    ratios, game_ms, swap_ms = [], [], []
+    for _ in range(runs):
+        short = game_run(3, env, under_xvfb=in_x)
+        long = game_run(13, env, under_xvfb=in_x)
+        per_frame = (long[0] - short[0]) / max(long[3] - short[3], 1) * 1000
+        text = timed([clearswap, "540", "960", "600", "paced"], env, in_x)[3]
+        swap = float(re.search(r"CPU ([0-9.]+) ms per frame", text).group(1))
+        game_ms.append(per_frame)
+        swap_ms.append(swap)
+        ratios.append(per_frame / swap)
+    print(f"  {name}: game {span(game_ms, '{:.3f}')} ms, clear-and-swap {span(swap_ms, '{:.3f}')} ms: "
+          f"{span(ratios)}x (target <= 1.5x)")
+
+# 2. Instructions per frame.
+print("\n== 2. instructions per frame (callgrind, off-screen, all threads)")
+
+
+def callgrind(cmd, env):
+    out = os.path.join(tmp, "cg.out")
+    text = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + cmd, env=env,
+                          capture_output=True, text=True)
+    total = int(re.search(r"^summary: (\d+)", open(out).read(), re.M).group(1))
+    return total, text.stdout + text.stderr
+
+
+if shutil.which("valgrind"):
+    a_ir, a_text = callgrind([game, "--seconds", "2", "--save", os.path.join(tmp, "cg1.db")], offscreen)
+    b_ir, b_text = callgrind([game, "--seconds", "4", "--save", os.path.join(tmp, "cg2.db")], offscreen)
+    game_ir = (b_ir - a_ir) / max(frames_of(b_text) - frames_of(a_text), 1)
+    c_ir, _ = callgrind([clearswap, "540", "960", "60", "paced"], offscreen)
+    d_ir, _ = callgrind([clearswap, "540", "960", "240", "paced"], offscreen)
+    swap_ir = (d_ir - c_ir) / 180
+    print(f"  game {game_ir:,.0f} per frame ({frames_of(b_text) - frames_of(a_text)} frames), clear-and-swap "
+          f"{swap_ir:,.0f}: {game_ir / swap_ir:.1f}x (target <= 10x)")
+else:
+    print("  valgrind not installed")
+
+# 3. Start-up.
+print("\n== 3. start-up to the first presented frame (off-screen; median of runs, interleaved)")
+
+
+def to_first_frame(cmd, env):
+    start = time.monotonic()
+    process = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    at = None
+    for line in process.stdout:
+        if at is None and "First frame presented" in line:
+            at = time.monotonic() - start
+    process.wait()
+    return at * 1000 if at is not None else float("nan")
+
+
+for cache in ("warm", "cold"):
+    game_t, tri_t = [], []
+    for i in range(3 if quick else 9):
+        env = dict(offscreen)
+        if cache == "cold":
+            fresh = tempfile.mkdtemp(dir=tmp)
+            env.update(MESA_SHADER_CACHE_DIR=os.path.join(fresh, "mesa"), XDG_CACHE_HOME=os.path.join(fresh, "cache"))
+        else:
+            env.update(MESA_SHADER_CACHE_DIR=os.path.join(tmp, "mesa-warm"))
+        tri_t.append(to_first_frame([bare, "--triangle", "--announce"], env))
+        save = os.path.join(tmp, f"start-{cache}-{i}.db")
+        game_t.append(to_first_frame([game, "--seconds", "0", "--save", save], env))
+    if cache == "warm":  # the first run of each filled the caches
+        game_t, tri_t = game_t[1:], tri_t[1:]
+    g, t = statistics.median(game_t), statistics.median(tri_t)
+    target = 1.25 if cache == "warm" else 1.5
+    print(f"  {cache} caches: game {g:.1f} ms ({span(game_t, '{:.0f}')}), one triangle {t:.1f} ms "
+          f"({span(tri_t, '{:.0f}')}): {g / t:.2f}x (target <= {target}x)")
+
+# 4. Peak memory.
+print("\n== 4. peak memory (off-screen)")
+game_rss = [game_run(5, offscreen)[2] for _ in range(runs)]
+tri_rss = [timed([bare, "--triangle"], offscreen)[2] for _ in range(runs)]
+print(f"  game, 5 s of the first map: {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
+      f"{statistics.median(game_rss) / statistics.median(tri_rss):.2f}x (target <= 1.25x)")
+
+# 5. Unpaced frame rate.
+print("\n== 5. unpaced frame rate under Xvfb (steady state)")
+if xvfb:
+    for w, h in (("1080", "1920"), ("540", "960")):
+        ratios, game_fps, swap_fps = [], [], []
+        for _ in range(runs):
+            extra = ("--fps", "1000", "--width", w, "--height", h)
+            short = game_run(3, base_env, extra, True)
+            long = game_run(8, base_env, extra, True)
+            fps = (long[3] - short[3]) / max(long[1] - short[1], 1e-3)
+            text = timed([clearswap, w, h, "600", "unpaced"], base_env, True)[3]
+            swap = float(re.search(r"([0-9.]+) fps", text).group(1))
+            game_fps.append(fps)
+            swap_fps.append(swap)
+            ratios.append(fps / swap)
+        target = "0.3x" if w == "1080" else "-"
+        print(f"  {w}x{h}: game {span(game_fps, '{:.0f}')} fps, clear-and-swap {span(swap_fps, '{:.0f}')} fps: "
+              f"{span(ratios)}x (target >= {target})")
+else:
+    print("  xvfb-run not installed")
+
+# 6. Headless.
+print("\n== 6. headless, one hour of game time")
+hours = [game_run(3600, base_env, ("--headless",)) for _ in range(runs)]
+print(f"  wall {span([h[1] for h in hours])} s, CPU {span([h[0] for h in hours])} s, {hours[0][3]} frames "
+      f"(target <= 3.6 s)")
+shutil.rmtree(tmp, ignore_errors=True)
