@@ -50,6 +50,18 @@ engine::EventTrigger::Entry::Handle AddListener(engine::EventTrigger* trigger, e
 void RemoveListener(engine::EventTrigger* trigger, engine::PointerEventKind kind,
                     engine::EventTrigger::Entry::Handle action);
 
+// Shows or hides the object, or a component's object; nothing for null.
+inline void SetShown(engine::GameObject* go, bool shown) {
+  if (go != nullptr) {
+    go->SetActive(shown);
+  }
+}
+inline void SetShown(engine::Component* control, bool shown) {
+  if (control != nullptr) {
+    control->gameObject().SetActive(shown);
+  }
+}
+
 inline void SetPosY(engine::Transform* transform, float y) {
   if (transform != nullptr) {
     glm::vec3 position = transform->LocalPosition();

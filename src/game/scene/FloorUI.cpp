@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/economy/FloorInfo.h"
+#include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/VornMsgTipWindow.h"
 
@@ -11,11 +12,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::Component* control, bool shown) {
-  if (control != nullptr) {
-    control->gameObject().SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 } // namespace
 

@@ -16,15 +16,12 @@ namespace game {
 
 namespace {
 
+using Util::SetShown;
+void SetShown(const engine::WeakRef<engine::GameObject>& go, bool shown) { Util::SetShown(go.Get(), shown); }
+
 constexpr float kGrowSeconds = 0.5f;                     // a floor that opens grows to full size
 constexpr glm::vec3 kUnlockSmokeOffset{0, -5.0f, -5.0f}; // from a newly shown model
 constexpr glm::vec3 kEarnOffset{0, -4.0f, -7.0f};        // from the floor's origin: mid-height, in front
-
-void SetShown(const engine::WeakRef<engine::GameObject>& go, bool shown) {
-  if (engine::GameObject* object = go.Get()) {
-    object->SetActive(shown);
-  }
-}
 
 } // namespace
 

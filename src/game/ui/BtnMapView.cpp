@@ -4,6 +4,7 @@
 
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
+#include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/WindowMgr.h"
@@ -12,11 +13,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::Component* control, bool shown) {
-  if (control != nullptr) {
-    control->gameObject().SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "game/economy/CurrencyMgr.h"
 #include "game/frame/Send.h"
 #include "game/frame/TableEnum.h"
+#include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/RewardAdRequest.h"
 #include "game/ui/main/MainWindow.h"
@@ -14,11 +15,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go != nullptr) {
-    go->SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 } // namespace
 

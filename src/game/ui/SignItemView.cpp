@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/frame/Util.h"
 #include "game/meta/SignInfo.h"
 #include "game/meta/SignMgr.h"
 #include "game/ui/ControlFinder.h"
@@ -10,11 +11,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::Component* control, bool shown) {
-  if (control != nullptr) {
-    control->gameObject().SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 } // namespace
 

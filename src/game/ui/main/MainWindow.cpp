@@ -20,16 +20,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go != nullptr) {
-    go->SetActive(shown);
-  }
-}
-void SetShown(engine::Component* control, bool shown) {
-  if (control != nullptr) {
-    control->gameObject().SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 constexpr std::pair<UpgradeType, std::string_view> kUpgradePaths[] = {{UpgradeType::Add, "Root/BottomPanel/Add"},
                                                                       {UpgradeType::Merge, "Root/BottomPanel/Merge"},

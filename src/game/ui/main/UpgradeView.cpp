@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/economy/UpgradeInfo.h"
+#include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/NewWorkerWindow.h"
 #include "game/ui/RewardAdRequest.h"
@@ -13,11 +14,7 @@ namespace game {
 
 namespace {
 
-void SetShown(engine::Component* control, bool shown) {
-  if (control != nullptr) {
-    control->gameObject().SetActive(shown);
-  }
-}
+using Util::SetShown;
 
 } // namespace
 
