@@ -9,8 +9,9 @@ varies between runs):
 
   1. whole-process CPU per frame at 60 fps, 540x960, off-screen and under Xvfb: the game (steady state: a
      long run minus a short one) next to bench_render_clearswap paced the same way;
-  2. instructions per frame (callgrind, off-screen, every thread): the game and clear-and-swap (the
-     game's frames under callgrind each cover more game time than at 60 fps: an upper bound);
+  2. instructions per frame (callgrind, off-screen, every thread, the median of one dump per frame past the
+     first 60): the game and clear-and-swap (under callgrind each of the game's frames covers more game time,
+     up to a third of a second, than at 60 fps: more moves per frame, an upper bound);
   3. start-up to the first presented frame: the game next to bench_render_bare --triangle, with Mesa's
      shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
   4. peak memory of the game's first seconds next to bench_render_bare --triangle;
@@ -102,25 +103,30 @@ for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, Tru
 print("\n== 2. instructions per frame (callgrind, off-screen, all threads)")
 
 
-def callgrind(cmd, env):
-    out = os.path.join(tmp, "cg.out")
-    text = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + cmd, env=env,
-                          capture_output=True, text=True)
-    total = int(re.search(r"^summary: (\d+)", open(out).read(), re.M).group(1))
-    return total, text.stdout + text.stderr
+def per_frame_instructions(cmd, env, frame_function):
+    """Median instructions of the frames after the first 60, every thread: callgrind dumps before each call
+    of frame_function, so each dump holds one frame."""
+    folder = tempfile.mkdtemp(dir=tmp)
+    out = os.path.join(folder, "cg.out")
+    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--dump-before=" + frame_function]
+                   + cmd, env=env, capture_output=True, text=True)
+    dumps = sorted((f for f in os.listdir(folder) if re.fullmatch(r"cg\.out\.\d+", f)),
+                   key=lambda f: int(f.rsplit(".", 1)[1]))
+    totals = []
+    for name in dumps:
+        found = re.search(r"^(?:summary|totals): (\d+)", open(os.path.join(folder, name)).read(), re.M)
+        totals.append(int(found.group(1)) if found else 0)
+    shutil.rmtree(folder, ignore_errors=True)
+    late = totals[60:-1] if len(totals) > 80 else totals[1:-1]
+    return statistics.median(late), len(late)
 
 
 if shutil.which("valgrind"):
-    # Past start-up and the driver's first compiles of each shader variant (4 s), then 6 s more. Under
-    # callgrind a frame takes longer, so each covers more game time (and more movement) than at 60 fps.
-    a_ir, a_text = callgrind([game, "--seconds", "4", "--save", os.path.join(tmp, "cg1.db")], offscreen)
-    b_ir, b_text = callgrind([game, "--seconds", "10", "--save", os.path.join(tmp, "cg2.db")], offscreen)
-    game_ir = (b_ir - a_ir) / max(frames_of(b_text) - frames_of(a_text), 1)
-    c_ir, _ = callgrind([clearswap, "540", "960", "60", "paced"], offscreen)
-    d_ir, _ = callgrind([clearswap, "540", "960", "240", "paced"], offscreen)
-    swap_ir = (d_ir - c_ir) / 180
-    print(f"  game {game_ir:,.0f} per frame ({frames_of(b_text) - frames_of(a_text)} frames), clear-and-swap "
-          f"{swap_ir:,.0f}: {game_ir / swap_ir:.1f}x (target <= 10x)")
+    game_ir, game_frames = per_frame_instructions(
+        [game, "--seconds", "30", "--save", os.path.join(tmp, "cg.db")], offscreen, "engine::Runtime::Frame(float)")
+    swap_ir, swap_frames = per_frame_instructions([clearswap, "540", "960", "200", "paced"], offscreen, "SDL_GL_SwapWindow")
+    print(f"  game {game_ir:,.0f} per frame (median of {game_frames} frames), clear-and-swap {swap_ir:,.0f} "
+          f"(of {swap_frames}): {game_ir / swap_ir:.1f}x (target <= 10x)")
 else:
     print("  valgrind not installed")
 
