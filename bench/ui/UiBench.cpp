@@ -1,5 +1,6 @@
 // What the UI costs per frame on a HUD the size of the game's (four panel canvases, 320 elements with
-// images, labels, buttons and canvas groups): the layout pass alone, an event-system tick with a still
+// images, labels, buttons and canvas groups): the layout pass alone (a still UI, everything laid out, one
+// element changed), an event-system tick with a still
 // pointer, and a tick with a tap that clicks a button (two casts, handlers, a layout refresh); and the
 // heap allocations of steady ticks (target: 0).
 #include <string>
@@ -73,6 +74,7 @@ void Tick(EventSystem& events, bool tap) {
   events.Process();
 }
 
+// A still UI: nothing a layout reads changed, so nothing is laid out.
 void BM_LayoutPass(benchmark::State& state) {
   Hud hud;
   for (auto _ : state) {
@@ -80,6 +82,33 @@ void BM_LayoutPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutPass);
+
+// Every canvas laid out (a new screen size; what each frame cost before layout followed changes).
+void BM_LayoutPassEverything(benchmark::State& state) {
+  Hud hud;
+  for (auto _ : state) {
+    Canvas::MarkAllStale();
+    Canvas::UpdateAll();
+  }
+}
+BENCHMARK(BM_LayoutPassEverything);
+
+// One button resized each frame: only its panel's canvas is laid out again.
+void BM_LayoutPassOneChange(benchmark::State& state) {
+  Hud hud;
+  RectTransform& rect = *hud.scene.FindRoot("UIRoot2D")
+                             ->transform()
+                             .Find("TipsPanel/Win_2/btn3")
+                             ->gameObject()
+                             .GetComponent<RectTransform>();
+  float width = 100;
+  for (auto _ : state) {
+    width = width == 100 ? 101 : 100;
+    rect.SetSizeDelta({width, 60});
+    Canvas::UpdateAll();
+  }
+}
+BENCHMARK(BM_LayoutPassOneChange);
 
 void BM_TickStillPointer(benchmark::State& state) {
   Hud hud;
