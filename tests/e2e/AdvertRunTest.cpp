@@ -4,11 +4,9 @@
 // file, and progress that survives a kill with SIGSEGV.
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +20,7 @@ using testsupport::DumpStore;
 using testsupport::LoadStore;
 using testsupport::ReadFile;
 using testsupport::RunMillstone;
+using testsupport::WaitForLog;
 
 struct Line {
   double time = 0;
@@ -180,16 +179,6 @@ TEST_F(AdvertRunTest, LoadFailuresAnsweredAtOnceAreRequestedAgain1_2_3_5_9Second
     EXPECT_NEAR(requests[gap + 1] - requests[gap], expected[gap], 0.05) << "gap " << gap;
   }
   EXPECT_EQ(TimesOf(m_events, "ad_Total_Interstitial_LoadFailed:No fill.").size(), requests.size());
-}
-
-bool WaitForLog(const std::string& path, const std::string& text) {
-  for (int attempt = 0; attempt < 3000; ++attempt) { // up to a minute; the run marks the moment itself
-    if (ReadFile(path).find(text) != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 TEST_F(AdvertRunTest, APurchaseSurvivesAKillWithSigsegvAndIsThereOnTheNextStart) {

@@ -16,6 +16,7 @@ namespace {
 using testsupport::DumpStore;
 using testsupport::ReadFile;
 using testsupport::RunMillstone;
+using testsupport::WaitForLog;
 
 std::string SourceResources() { return std::string(std::getenv("MILLSTONE_SOURCE_DIR")) + "/resources"; }
 
@@ -118,17 +119,6 @@ struct FlushCase {
 
 class StartupFlush : public testing::TestWithParam<FlushCase> {};
 
-bool WaitForLog(const std::string& path, const char* text, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    if (ReadFile(path).find(text) != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 TEST_P(StartupFlush, HardKillKeepsWhatWasFlushed) {
   testsupport::TempDir dir;
   std::ofstream(dir.Path("script.txt")) << GetParam().script;
@@ -136,9 +126,9 @@ TEST_P(StartupFlush, HardKillKeepsWhatWasFlushed) {
       testsupport::StartMillstone({"--headless", "--realtime", "--save", dir.Path("s.db"), "--autosave",
                                    GetParam().autosave, "--script", dir.Path("script.txt"), "--log", dir.Path("log")},
                                   dir.Path("out"));
-  ASSERT_TRUE(WaitForLog(dir.Path("log"), "VornFrameWork", std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitForLog(dir.Path("log"), "VornFrameWork"));
   if (GetParam().saveLine != nullptr) {
-    EXPECT_TRUE(WaitForLog(dir.Path("log"), GetParam().saveLine, std::chrono::seconds(30)));
+    EXPECT_TRUE(WaitForLog(dir.Path("log"), GetParam().saveLine));
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the event comes at 0.5 s
   }

@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +23,7 @@ using testsupport::LoadStore;
 using testsupport::MillstoneBinary;
 using testsupport::ReadFile;
 using testsupport::RunMillstone;
+using testsupport::WaitForLog;
 
 constexpr const char* PROGRESS = "Gold\ttext\t999\nTutorialID\tint\t-3\n";
 constexpr const char* READ_THE_STORED_STEP = "TutorialMgr.Init: the stored \"TutorialID\" is -3";
@@ -42,17 +41,6 @@ bool AnyMovedAside(const std::string& folder) {
   const std::vector<std::string> names = Names(folder);
   return std::any_of(names.begin(), names.end(),
                      [](const std::string& name) { return name.find(".corrupt-") != std::string::npos; });
-}
-
-// Waits until the log holds text: the started game reports it is ready. The limit only ends a broken run.
-bool WaitForLog(const std::string& path, const char* text) {
-  for (int i = 0; i < 3000; ++i) {
-    if (ReadFile(path).find(text) != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 class StoreSafety : public testing::Test {

@@ -1,5 +1,6 @@
 #include "support/GameProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -65,6 +67,17 @@ int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments) {
   }
   close(ends[1]);
   return WaitForExit(pid);
+}
+
+bool WaitForLog(const std::string& path, std::string_view text) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFile(path).find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 int WaitForExit(int pid) {

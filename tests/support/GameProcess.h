@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -15,6 +16,9 @@ struct ProcessResult {
 
 // A whole file as text; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Waits until the file (a started game's log) holds text: the game writes that line when the moment the
+// test waits for has come. Reads the file every 20 ms; false only for a broken run, after a minute.
+bool WaitForLog(const std::string& path, std::string_view text);
 
 // The executable of the build tree these tests belong to.
 std::string MillstoneBinary();
