@@ -728,17 +728,23 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
     Log::Error(movedLine + (backup.empty() ? " and started with empty preferences" : " and restored " + backup));
   }
 
-  std::unique_ptr<PrefDatabase> database(new PrefDatabase(attempt.db, true));
-  if (std::optional<std::string> error = database->Prepare()) {
+  if (const std::optional<std::string> error = Adopt(attempt.db, std::move(attempt.inspection.entries), opened)) {
     Log::Error(store + *error + keptInMemory);
+  }
+  return opened;
+}
+
+std::optional<std::string> PrefDatabase::Adopt(sqlite3* db, std::vector<PrefEntry> entries, Opened& opened) {
+  std::unique_ptr<PrefDatabase> database(new PrefDatabase(db, true));
+  if (std::optional<std::string> error = database->Prepare()) {
     opened.problem = *error;
-    return opened;
+    return error;
   }
   opened.database = std::move(database);
-  opened.entries = std::move(attempt.inspection.entries);
+  opened.entries = std::move(entries);
   opened.status = Status::Ready;
   opened.complete = true;
-  return opened;
+  return std::nullopt;
 }
 
 PrefDatabase::Opened PrefDatabase::Reconnect(const std::string& path) {
@@ -753,15 +759,7 @@ PrefDatabase::Opened PrefDatabase::Reconnect(const std::string& path) {
     opened.problem = attempt.inspection.problem;
     return opened;
   }
-  std::unique_ptr<PrefDatabase> database(new PrefDatabase(attempt.db, true));
-  if (std::optional<std::string> error = database->Prepare()) {
-    opened.problem = *error;
-    return opened;
-  }
-  opened.database = std::move(database);
-  opened.entries = std::move(attempt.inspection.entries);
-  opened.status = Status::Ready;
-  opened.complete = true;
+  (void)Adopt(attempt.db, std::move(attempt.inspection.entries), opened);
   return opened;
 }
 

@@ -99,6 +99,9 @@ public:
 private:
   PrefDatabase(sqlite3* db, bool writable);
 
+  // Makes the writable connection db the store's: its statements prepared, entries handed over, opened Ready.
+  // The error when the statements cannot be prepared (opened then says so and holds no database).
+  static std::optional<std::string> Adopt(sqlite3* db, std::vector<PrefEntry> entries, Opened& opened);
   [[nodiscard]] std::optional<std::string> Prepare();
   [[nodiscard]] std::optional<std::string> WriteInTransaction(bool clearFirst, std::span<const Change> changes,
                                                               std::uint64_t checksum);
