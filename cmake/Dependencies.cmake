@@ -6,10 +6,11 @@ find_package(glm REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 find_package(SDL2_ttf REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS EGL) # the window host asks its surface what swaps keep
+find_package(OpenGL REQUIRED COMPONENTS EGL GLX) # the window host asks its surface what swaps keep (EGL), copies changes (GLX)
 find_package(Threads REQUIRED)
 if(MILLSTONE_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  find_package(X11 REQUIRED) # a render test reads back what a window shows
   include(GoogleTest)
 endif()
 if(MILLSTONE_BUILD_BENCH)

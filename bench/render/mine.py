@@ -17,7 +17,8 @@ varies between runs):
   4. peak memory of the game's first seconds next to bench_render_bare --triangle;
   5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
   6. headless: one hour of game time, wall and CPU.
-The game runs on a fresh save each time (the first map, workers pushing, rocks rising, porters walking).
+The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
+levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
 """
 import os
@@ -63,11 +64,23 @@ def frames_of(text):
     return int(found.group(1)) if found else 0
 
 
-def game_run(seconds, env, extra=(), under_xvfb=False):
-    save = os.path.join(tmp, "save.db")
+full_mine = os.path.join(tmp, "full-mine.db")
+subprocess.run([game, "--load-save", full_mine, os.path.join(root, "bench/sim/full-mine.txt")], check=True,
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def fresh_copy(name):
+    """A copy of the full mine's store, without what an earlier run left beside it."""
+    save = os.path.join(tmp, name)
     for leftover in (save, save + "-wal", save + "-shm"):
         if os.path.exists(leftover):
             os.remove(leftover)
+    shutil.copy(full_mine, save)
+    return save
+
+
+def game_run(seconds, env, extra=(), under_xvfb=False):
+    save = fresh_copy("save.db")
     cpu, wall, rss, text = timed([game, "--seconds", str(seconds), "--save", save, *extra], env, under_xvfb)
     return cpu, wall, rss, frames_of(text)
 
@@ -123,7 +136,7 @@ def per_frame_instructions(cmd, env, frame_function):
 
 if shutil.which("valgrind"):
     game_ir, game_frames = per_frame_instructions(
-        [game, "--seconds", "30", "--save", os.path.join(tmp, "cg.db")], offscreen, "engine::Runtime::Frame(float)")
+        [game, "--seconds", "30", "--save", fresh_copy("cg.db")], offscreen, "engine::Runtime::Frame(float)")
     swap_ir, swap_frames = per_frame_instructions([clearswap, "540", "960", "200", "paced"], offscreen, "SDL_GL_SwapWindow")
     print(f"  game {game_ir:,.0f} per frame (median of {game_frames} frames), clear-and-swap {swap_ir:,.0f} "
           f"(of {swap_frames}): {game_ir / swap_ir:.1f}x (target <= 10x)")
@@ -158,11 +171,7 @@ for cache in ("warm", "Mesa cold", "all cold"):
         if cache == "all cold":
             env.update(XDG_CACHE_HOME=os.path.join(fresh, "cache"))
         tri_t.append(to_first_frame([bare, "--triangle", "--announce"], env))
-        save = os.path.join(tmp, f"start-{i}.db")
-        game_t.append(to_first_frame([game, "--seconds", "0", "--save", save], env))
-        for leftover in (save, save + "-wal", save + "-shm"):
-            if os.path.exists(leftover):
-                os.remove(leftover)
+        game_t.append(to_first_frame([game, "--seconds", "0", "--save", fresh_copy("start.db")], env))
     if cache == "warm":  # the first run of each filled the caches
         game_t, tri_t = game_t[1:], tri_t[1:]
     g, t = statistics.median(game_t), statistics.median(tri_t)

@@ -23,9 +23,10 @@ bool FramePacer::PacesByClock() const {
   if (m_forced) {
     return true;
   }
-  if (!m_paced) {
-    return false;
-  }
+  return m_paced && SwapReturnsAtOnce();
+}
+
+bool FramePacer::SwapReturnsAtOnce() const {
   if (!m_swapCanBlock) {
     return true;
   }

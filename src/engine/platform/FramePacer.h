@@ -39,6 +39,8 @@ public:
   [[nodiscard]] double WaitAfterFrame(double now);
   // The clock paces the loop now (for the log and tests).
   [[nodiscard]] bool PacesByClock() const;
+  // The swap cannot wait for the display, or the measured swaps returned at once.
+  [[nodiscard]] bool SwapReturnsAtOnce() const;
   [[nodiscard]] double Interval() const { return m_interval; }
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
+#include "engine/platform/ChangedRectPresenter.h"
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DesktopKeys.h"
 #include "engine/platform/DeviceInfo.h"
@@ -33,6 +34,11 @@ struct WindowHost::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<Renderer> renderer;
+  GlRenderer* gl = nullptr; // the renderer, when it is the GL one
+  // Once the swap is known not to wait for a display, frames go out as their changed rectangles
+  // (ChangedRectPresenter.h); tried once.
+  ChangedRectPresenter changedRects;
+  bool changedRectsTried = false;
   bool alive = false; // false once Run() has torn the window down: the systems then do nothing
 
   glm::ivec2 windowSize{540, 960};   // points (mouse coordinates)
@@ -200,19 +206,38 @@ bool CreateWindowAndContext(WindowHost::State& s, const char* title, int x, int 
     SDL_DestroyWindow(s.window);
     s.window = nullptr;
   }
-  // EGL is asked for on X11 (WindowSurface.h); a system whose X11 GL is GLX only gets another try.
-  const char* forced = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
-  if (forced != nullptr && std::string_view(forced) == "1") {
-    Log::Warning("No GL context through EGL; trying the system's other GL interface");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    return CreateWindowAndContext(s, title, x, y, width, height);
-  }
   // No GL at all: a plain window keeps the game playable in the sense of running (nothing is drawn).
   s.window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     return SdlFailed("Creating a window without GL");
   }
   return true;
+}
+
+void RenderFrame(WindowHost::State& s) {
+  s.renderer->Render(s.drawableSize);
+  if (s.changedRects.Loaded()) {
+    s.changedRects.Add(s.gl->LastDamage());
+  }
+}
+
+// Swaps, measuring the swap for the pacer; once the loop is paced by the clock because the swap does not
+// wait for a display, copies only what changed to the window from then on, where GLX can.
+void Present(WindowHost::State& s, double frequency) {
+  if (s.changedRects.Loaded()) {
+    s.changedRects.Present(s.drawableSize);
+    return;
+  }
+  const Uint64 swapStart = SDL_GetPerformanceCounter();
+  SDL_GL_SwapWindow(s.window);
+  s.pacer.OnSwap(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency);
+  if (!s.changedRectsTried && s.gl != nullptr && s.pacer.PacesByClock() && s.pacer.SwapReturnsAtOnce()) {
+    s.changedRectsTried = true;
+    if (s.changedRects.Load()) {
+      s.gl->SetFramebufferKept(true); // the back buffer is not swapped any more: it keeps the last frame
+      Log::Info("The swap does not wait for the display: frames now copy only what changed to the window");
+    }
+  }
 }
 
 void UpdateSizes(WindowHost::State& s) {
@@ -317,6 +342,7 @@ void PumpEvents(WindowHost::State& s, Runtime& runtime) {
           s.placement.height = s.windowSize.y;
         }
         break;
+      case SDL_WINDOWEVENT_EXPOSED: s.changedRects.ShowAll(); break; // the window lost what it showed
       case SDL_WINDOWEVENT_MOVED:
         if (IsWindowed(s.window)) {
           s.placement.x = event.window.data1;
@@ -398,7 +424,7 @@ WindowHost::WindowHost(Runtime& runtime) : m_runtime(runtime), m_state(std::make
   m_runtime.AddSystem(FramePhase::Render, [weak] {
     auto s = weak.lock();
     if (s && s->alive && s->renderer) {
-      s->renderer->Render(s->drawableSize);
+      RenderFrame(*s);
     }
   });
 }
@@ -411,7 +437,6 @@ int WindowHost::Run() {
   //    the signal was at its default, and ignores SIGHUP).
   ChooseVideoDriver();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // EGL can say whether swaps keep the pixels (WindowSurface.h)
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
     SdlFailed("SDL_Init");
     return 1;
@@ -441,6 +466,7 @@ int WindowHost::Run() {
   if (s.context != nullptr) {
     auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress),
                                        DefaultPaths::CacheDir(options.organization, options.application, "shaders"));
+    s.gl = renderer.get();
     if (renderer) {
       const bool kept = KeepSurfacePixelsAcrossSwaps();
       renderer->SetFramebufferKept(kept);
@@ -462,7 +488,7 @@ int WindowHost::Run() {
       Log::Error("Cannot take the screenshot " + path + ": the window is closed");
       return false;
     }
-    state->renderer->Render(state->drawableSize);
+    RenderFrame(*state);
     if (!state->renderer->ReadPixels(state->drawableSize, state->pixels)) {
       return false;
     }
@@ -495,9 +521,7 @@ int WindowHost::Run() {
     ApplyDeviceSettings(s);
     running = m_runtime.Frame(dt);
     if (s.context != nullptr) {
-      const Uint64 swapStart = SDL_GetPerformanceCounter();
-      SDL_GL_SwapWindow(s.window);
-      s.pacer.OnSwap(static_cast<double>(SDL_GetPerformanceCounter() - swapStart) / frequency);
+      Present(s, frequency);
       if (!s.presented) {
         s.presented = true;
         Log::Info("First frame presented"); // start-up benchmarks read the clock here

@@ -9,8 +9,7 @@
 // last run left it (place, size, maximised, full screen: window.ini beside the store, WindowSettings.h)
 // unless the command line gave a size or that place is on no display now, and writes it back at quit.
 // The framebuffer follows the window's drawable size, cameras and canvases follow the framebuffer. The context is
-// OpenGL 3.3 core, else OpenGL ES 3.0. On X11, SDL is asked to make it through EGL (so that WindowSurface.h can ask
-// whether swaps keep the pixels); when EGL gives neither, both are tried again through the system's own GL interface.
+// OpenGL 3.3 core, else OpenGL ES 3.0, through SDL's usual interface (GLX on X11, EGL elsewhere).
 // Without a context (then in a plain window) or without a GL renderer, the game still runs with the null renderer
 // (nothing drawn, screenshots refused with a log line). The renderer keeps its shader programs in the
 // user's cache folder (DefaultPaths::CacheDir, "shaders"), so later runs need not build them. The GL renderer is told
@@ -19,7 +18,9 @@
 // inhibition follow DeviceInfo (the game's settings), re-applied when they change. Where the swap does not wait for the
 // display — no working vertical sync (the off-screen driver has none), or a swap that returns at once although the
 // interval was accepted (an X server in memory); the swaps are measured — the loop paces itself by the clock to 60
-// frames per second (FramePacer.h); options.fps (--fps) paces it to another rate whatever the swap does. After the
+// frames per second (FramePacer.h); options.fps (--fps) paces it to another rate whatever the swap does. There, on
+// GLX, the host then stops swapping and copies only what each frame changed to the window (ChangedRectPresenter.h,
+// said once in the log): a swap would send the whole picture to the X server every frame. After the
 // first swap the log says "First frame presented" once, and the sound device opens then (AudioDevice.h), so start-up
 // does not wait for it; it closes with the window.
 //

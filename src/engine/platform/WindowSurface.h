@@ -3,9 +3,8 @@
 // The renderer redraws only what changed when the framebuffer it draws into still holds the last
 // frame. A pixel buffer (the off-screen driver's surface) does, since swapping leaves it alone; a
 // window surface does when it accepts EGL's "preserved" swap behaviour. Anywhere else (GLX, a refused
-// request) the renderer keeps its own off-screen copy of the frame instead. Call with the context
-// current, after it was made; the window host makes SDL use EGL on X11 so that the question can be
-// asked there too.
+// request) the renderer keeps its own off-screen copy of the frame instead, unless the host stops
+// swapping (ChangedRectPresenter.h). Call with the context current, after it was made.
 #pragma once
 
 namespace engine {

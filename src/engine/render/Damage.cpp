@@ -69,6 +69,7 @@ ScreenRect ScreenRect::OfPixels(glm::vec2 min, glm::vec2 max, glm::ivec2 screen)
 
 void Damage::Reset(glm::ivec2 screen) {
   m_rects.clear();
+  m_rects.reserve(kMaxRects + 1); // room for one past the limit before a merge: no heap call in a frame
   m_screen = screen;
   m_all = false;
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Damage.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 
@@ -42,6 +43,8 @@ public:
   bool ReadPixels(glm::ivec2 size, std::vector<std::uint8_t>& rgba) override;
   [[nodiscard]] std::string_view Name() const override;
   [[nodiscard]] const RenderStats& LastStats() const override;
+  // What the last Render() drew again: all of the framebuffer, some rectangles of it, or nothing.
+  [[nodiscard]] const Damage& LastDamage() const;
 
   // The text face the UI is drawn and measured with.
   [[nodiscard]] const FontLibrary& Fonts() const;

@@ -31,14 +31,15 @@ TEST(FramePacerTest, PacesByTheClockOnlyWhereTheSwapDoesNotWait) {
     bool swapCanBlock;
     double swap; // seconds per swap
     bool byClock;
+    bool returnsAtOnce; // the host may then present without swapping
     double fps;
   };
   const double interval = 1.0 / 60.0;
   const Case cases[] = {
-      {"a swap that waits for the display", true, true, interval - 0.002, false, 60},
-      {"a swap that returns at once (an X server in memory)", true, true, 0.0001, true, 60},
-      {"the off-screen driver", true, false, 0.0001, true, 60},
-      {"vertical sync off", false, true, 0.0001, false, 1.0 / (0.002 + 0.0001)},
+      {"a swap that waits for the display", true, true, interval - 0.002, false, false, 60},
+      {"a swap that returns at once (an X server in memory)", true, true, 0.0001, true, true, 60},
+      {"the off-screen driver", true, false, 0.0001, true, true, 60},
+      {"vertical sync off", false, true, 0.0001, false, true, 1.0 / (0.002 + 0.0001)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.surface);
@@ -46,6 +47,7 @@ TEST(FramePacerTest, PacesByTheClockOnlyWhereTheSwapDoesNotWait) {
     pacer.Configure(c.paced, c.swapCanBlock);
     const double fps = RunFrames(pacer, 240, 0.002, c.swap);
     EXPECT_EQ(pacer.PacesByClock(), c.byClock);
+    EXPECT_EQ(pacer.SwapReturnsAtOnce(), c.returnsAtOnce);
     EXPECT_NEAR(fps, c.fps, c.fps * 0.01);
   }
 }

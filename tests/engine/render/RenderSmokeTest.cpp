@@ -7,6 +7,7 @@
 // pixel, with the same frames drawn in full, and steady frames are checked to allocate nothing.
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/AllocationCounter.h"
+#include "support/XServer.h"
 
 // Memory the GL driver keeps until the process ends is not ours (see lsan-driver.supp, the same list).
 extern "C" const char* __lsan_default_suppressions() {
@@ -659,30 +661,10 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   scene.Clear();
 }
 
-// The real host's steady frames — events pumped, the frame run, the scene and the UI redrawn where they
-// changed, the swap, the pacing wait — make no heap call: off-screen always, and in a window on the display
-// too when there is one (DISPLAY; run the test under xvfb-run to see it).
-TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
-  std::vector<const char*> drivers{"offscreen"};
-  if (std::getenv("DISPLAY") != nullptr) {
-    drivers.push_back("x11");
-  }
-  const auto folder = std::filesystem::temp_directory_path() / ("render-steady-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  for (const char* driver : drivers) {
-    SCOPED_TRACE(driver);
-    setenv("SDL_VIDEODRIVER", driver, 1);
-    HostOptions options;
-    options.savePath = (folder / (std::string(driver) + ".db")).string();
-    options.width = 160;
-    options.height = 240;
-    options.fps = 1000; // as fast as the frames go: the count is per frame, not per second
-    options.autosaveSeconds = 0;
-    Runtime runtime(options);
-    ASSERT_TRUE(runtime.Ok());
-    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
-      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
-    }
+// A small living scene for the window host's runs: a camera, a light, a floor, a box that walks and a label
+// that changes colour every frame, so every frame redraws a little.
+struct SteadyScene {
+  explicit SteadyScene(Runtime& runtime) {
     GameObject& cameraObject = runtime.scene().CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<Camera>();
@@ -691,25 +673,72 @@ TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
     runtime.scene().CreateGameObject("Light").AddComponent<Light>();
     runtime.scene().CreateGameObject("Floor").AddComponent<MeshRenderer>(
         Mesh::Primitive({PrimitiveType::Plane, {10, 1, 10}}), Material::Create("floor", Color(0.5f, 0.5f, 0.5f)));
-    GameObject& walker = runtime.scene().CreateGameObject("Walker");
-    walker.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}),
-                                      Material::Create("yellow", Color(1, 1, 0)));
-    walker.AddComponent<BlobShadow>();
+    walker = &runtime.scene().CreateGameObject("Walker");
+    walker->AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}),
+                                       Material::Create("yellow", Color(1, 1, 0)));
+    walker->AddComponent<BlobShadow>();
     GameObject& canvas = CreateUiObject("Canvas");
     canvas.AddComponent<Canvas>();
     PlaceUi(canvas, "Panel", {20, 300}, {120, 90}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
-    Text& label = PlaceUi(canvas, "Label", {20, 600}, {500, 120}).AddComponent<Text>();
-    label.SetText("Gold 125");
-    label.SetFontSize(80);
+    label = &PlaceUi(canvas, "Label", {20, 600}, {500, 120}).AddComponent<Text>();
+    label->SetText("Gold 125");
+    label->SetFontSize(80);
+  }
+
+  void Step(int frame) {
+    walker->transform().SetPosition({-1.0f + 0.04f * static_cast<float>(frame % 50), 0.25f, 0});
+    label->SetColor(frame % 2 == 0 ? Color::White() : Color(1, 1, 0));
+  }
+
+  GameObject* walker = nullptr;
+  Text* label = nullptr;
+};
+
+HostOptions SteadyHostOptions(const std::filesystem::path& folder, const std::string& name) {
+  HostOptions options;
+  options.savePath = (folder / (name + ".db")).string();
+  options.width = 160;
+  options.height = 240;
+  options.fps = 1000; // as fast as the frames go: the checks are per frame, not per second
+  options.autosaveSeconds = 0;
+  return options;
+}
+
+// The real host's steady frames — events pumped, the frame run, the scene and the UI redrawn where they
+// changed, the swap or the copy of what changed, the pacing wait — make no heap call: off-screen, and in a
+// window on a display (the test's own X server in memory when DISPLAY is not set).
+TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
+  std::optional<support::XServer> ownDisplay;
+  if (std::getenv("DISPLAY") == nullptr) {
+    ownDisplay.emplace(320, 480);
+  }
+  std::vector<const char*> drivers{"offscreen"};
+  if (!ownDisplay || ownDisplay->Ok()) {
+    drivers.push_back("x11");
+  } else {
+    std::cout << "[ note ] only off-screen: " << ownDisplay->Reason() << "\n";
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("render-steady-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (const char* driver : drivers) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    if (ownDisplay && ownDisplay->Ok()) {
+      setenv("DISPLAY", ownDisplay->Display().c_str(), 1);
+    }
+    Runtime runtime(SteadyHostOptions(folder, driver));
+    ASSERT_TRUE(runtime.Ok());
+    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+    }
+    SteadyScene scene(runtime);
 
     // Frames 1-29 warm up (shaders, atlas pages, buffers); 120 frames are counted.
     std::optional<support::CountAllocations> counter;
     long allocations = -1;
     int frames = 0;
     runtime.AddSystem(FramePhase::Updates, [&] {
-      ++frames;
-      walker.transform().SetPosition({-1.0f + 0.04f * static_cast<float>(frames % 50), 0.25f, 0});
-      label.SetColor(frames % 2 == 0 ? Color::White() : Color(1, 1, 0)); // the label redraws every frame
+      scene.Step(++frames);
       if (frames == 30) {
         counter.emplace();
       }
@@ -723,6 +752,85 @@ TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
     EXPECT_EQ(allocations, 0) << "heap allocations in 120 steady frames of the window host";
     runtime.scene().Clear();
   }
+  if (ownDisplay) {
+    unsetenv("DISPLAY");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// What the frame drew: the back buffer, top row first, three bytes a pixel.
+std::vector<std::uint8_t> DrawnRgb(glm::ivec2 size) {
+  using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+  const auto read = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
+  read(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<std::uint8_t> rgb;
+  for (int y = size.y - 1; y >= 0; --y) {
+    for (int x = 0; x < size.x; ++x) {
+      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)) * 4;
+      rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+  }
+  return rgb;
+}
+
+struct RecordedLog final : LogSink {
+  void Write(LogLevel, std::string_view message) override { lines.emplace_back(message); }
+  [[nodiscard]] bool Has(std::string_view text) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  }
+  std::vector<std::string> lines;
+};
+
+// On an X server in memory the swap does not wait for a display, so the host stops swapping and copies only
+// what each frame changed to the window. At the start of a frame the window must show, pixel for pixel, what
+// the last frame drew: after the first swaps, right after the switch, and after many partial frames.
+TEST_F(RenderSmokeTest, AWindowThatGetsOnlyTheChangesShowsEveryFrameWhole) {
+  support::XServer x(320, 480);
+  if (!x.Ok()) {
+    GTEST_SKIP() << x.Reason();
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  const auto folder = std::filesystem::temp_directory_path() / ("render-window-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  RecordedLog log;
+  Log::AddSink(&log);
+  {
+    Runtime runtime(SteadyHostOptions(folder, "window"));
+    ASSERT_TRUE(runtime.Ok());
+    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+    }
+    SteadyScene scene(runtime);
+    const glm::ivec2 size{160, 240};
+    int frames = 0;
+    int compared = 0;
+    runtime.AddSystem(FramePhase::PlatformEvents, [&] {
+      ++frames;
+      if (frames == 3 || frames == 20 || frames == 21 || frames == 60) {
+        const std::vector<std::uint8_t> shown = support::WindowRgb(SDL_GL_GetCurrentWindow(), size.x, size.y);
+        const std::vector<std::uint8_t> drawn = DrawnRgb(size);
+        ASSERT_EQ(shown.size(), drawn.size());
+        int wrong = 0;
+        for (size_t i = 0; i < shown.size(); i += 3) {
+          wrong += std::equal(&shown[i], &shown[i] + 3, &drawn[i]) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0) << "pixels the window shows differently from the last frame, at frame " << frames;
+        ++compared;
+      }
+      if (frames == 60) {
+        runtime.RequestQuit();
+      }
+    });
+    runtime.AddSystem(FramePhase::Updates, [&] { scene.Step(frames); });
+    ASSERT_EQ(WindowHost(runtime).Run(), 0);
+    EXPECT_EQ(compared, 4);
+    runtime.scene().Clear();
+  }
+  Log::RemoveSink(&log);
+  unsetenv("DISPLAY");
+  EXPECT_TRUE(log.Has("frames now copy only what changed to the window"));
   std::filesystem::remove_all(folder);
 }
 

@@ -124,6 +124,7 @@ GlRenderer::~GlRenderer() {
 
 std::string_view GlRenderer::Name() const { return m_impl->name; }
 const RenderStats& GlRenderer::LastStats() const { return m_impl->stats; }
+const Damage& GlRenderer::LastDamage() const { return m_impl->damage; }
 const FontLibrary& GlRenderer::Fonts() const { return *m_impl->fonts; }
 void GlRenderer::SetShowNoCameraNotice(bool show) { m_impl->showNoCameraNotice = show; }
 void GlRenderer::SetPartialRedraw(bool enabled) { m_impl->partialRedraw = enabled; }
