@@ -61,7 +61,9 @@ protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // Once a frame while enabled and active. A type without an Update of its own is not called again: this
+  // base marks it the first time (most components of a scene are parts, models and colliders).
+  virtual void Update() { m_hasUpdate = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -82,6 +84,7 @@ private:
   bool m_awoken = false;
   bool m_started = false;
   bool m_enabledHookActive = false; // OnEnable delivered and OnDisable not yet
+  bool m_hasUpdate = true;          // false once the base Update ran
   int m_sceneIndex = -1;            // slot in the scene's update list
   std::uint8_t m_kind = 0;          // see Kind()
   std::unique_ptr<RoutineHost> m_routines;

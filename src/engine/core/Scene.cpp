@@ -228,7 +228,7 @@ void Scene::RunUpdates() {
     try {
       for (; i < count; ++i) {
         Component* component = m_components[i];
-        if (component != nullptr && component->m_started && component->m_enabledHookActive) {
+        if (component != nullptr && component->m_hasUpdate && component->m_started && component->m_enabledHookActive) {
           component->Update();
         }
       }

@@ -227,6 +227,12 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
 
 void Transform::MarkDirty() {
   ++m_version;
+  if (m_dirty) {
+    // Its children are dirty already: reading a child's matrix reads (and cleans) its parents first, so
+    // a dirty transform never has a clean descendant. A turning wheel that carries hundreds of parts, whose
+    // animations move them too, then walks its subtree once per frame instead of once per change.
+    return;
+  }
   m_dirty = true;
   for (Transform* child : m_children) {
     child->MarkDirty();

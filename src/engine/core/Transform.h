@@ -75,7 +75,8 @@ public:
   static glm::quat EulerToQuat(const glm::vec3& degrees);
   static glm::vec3 QuatToEuler(const glm::quat& rotation);
 
-  // Bumped whenever this transform's world matrix may have changed (renderers cache on it).
+  // Changes whenever this transform's world matrix may have changed since the matrix was last read
+  // (renderers cache on it: read the version, then LocalToWorld()).
   [[nodiscard]] unsigned Version() const { return m_version; }
 
 private:

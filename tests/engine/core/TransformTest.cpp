@@ -34,6 +34,37 @@ TEST_F(TransformTest, WorldPlacementFollowsParentChain) {
   EXPECT_TRUE(Near(child.Position(), {2, 5, 0})) << "cached world matrix must follow a parent move";
 }
 
+// Changes come in any order between reads: a grandparent turned twice, a child moved between, a parent read
+// alone (which leaves its children to be computed). Every read must match the chain as it stands, and the
+// version a renderer caches on must differ after every change since it last read the matrix.
+TEST_F(TransformTest, CachedMatricesFollowEveryChangeWhateverIsReadBetween) {
+  Transform& root = m_scene.CreateGameObject("wheel").transform();
+  Transform& arm = m_scene.CreateGameObject("arm", &root).transform();
+  Transform& hand = m_scene.CreateGameObject("hand", &arm).transform();
+  arm.SetLocalPosition({1, 0, 0});
+  hand.SetLocalPosition({1, 0, 0});
+  EXPECT_TRUE(Near(hand.Position(), {2, 0, 0}));
+
+  unsigned seen = hand.Version();
+  const auto changedSinceSeen = [&] {
+    const bool changed = hand.Version() != seen;
+    seen = hand.Version();
+    return changed;
+  };
+  root.SetLocalEulerAngles({0, 90, 0}); // +X turns to -Z
+  EXPECT_TRUE(changedSinceSeen());
+  EXPECT_TRUE(Near(arm.Position(), {0, 0, -1})); // the parent read alone
+  root.SetLocalPosition({0, 3, 0});
+  hand.SetLocalPosition({2, 0, 0});
+  root.SetLocalEulerAngles({0, 180, 0});
+  EXPECT_TRUE(changedSinceSeen());
+  EXPECT_TRUE(Near(hand.Position(), {-3, 3, 0}));
+  EXPECT_FALSE(changedSinceSeen()) << "nothing changed since the last read";
+  arm.SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(changedSinceSeen());
+  EXPECT_TRUE(Near(hand.Position(), {-5, 3, 0}));
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
   Transform& parent = m_scene.CreateGameObject("p").transform();
   parent.SetLocalPosition({1, 2, 3});
