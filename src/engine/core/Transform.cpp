@@ -144,7 +144,8 @@ void Transform::SetPosition(const glm::vec3& position) {
 }
 
 glm::quat Transform::Rotation() const {
-  return m_parent != nullptr ? m_parent->Rotation() * m_localRotation : m_localRotation;
+  static_cast<void>(LocalToWorld()); // brings the cached world rotation up to date with the matrix
+  return m_worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
@@ -175,7 +176,13 @@ const glm::mat4& Transform::LocalToWorld() const {
   if (m_dirty) {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                       glm::scale(glm::mat4(1.0f), m_localScale);
-    m_localToWorld = m_parent != nullptr ? m_parent->LocalToWorld() * local : local;
+    if (m_parent != nullptr) {
+      m_localToWorld = m_parent->LocalToWorld() * local;
+      m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+    } else {
+      m_localToWorld = local;
+      m_worldRotation = m_localRotation;
+    }
     m_dirty = false;
   }
   return m_localToWorld;

@@ -92,6 +92,7 @@ private:
   glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_localScale{1.0f};
   mutable glm::mat4 m_localToWorld{1.0f};
+  mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // computed with m_localToWorld
   mutable bool m_dirty = true;
   unsigned m_version = 0;
 };

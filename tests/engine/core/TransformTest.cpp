@@ -35,7 +35,8 @@ TEST_F(TransformTest, WorldPlacementFollowsParentChain) {
 }
 
 // Changes come in any order between reads: a grandparent turned twice, a child moved between, a parent read
-// alone (which leaves its children to be computed). Every read must match the chain as it stands, and the
+// alone (which leaves its children to be computed). Every read (placement and facing) must match the chain
+// as it stands, and the
 // version a renderer caches on must differ after every change since it last read the matrix.
 TEST_F(TransformTest, CachedMatricesFollowEveryChangeWhateverIsReadBetween) {
   Transform& root = m_scene.CreateGameObject("wheel").transform();
@@ -54,11 +55,13 @@ TEST_F(TransformTest, CachedMatricesFollowEveryChangeWhateverIsReadBetween) {
   root.SetLocalEulerAngles({0, 90, 0}); // +X turns to -Z
   EXPECT_TRUE(changedSinceSeen());
   EXPECT_TRUE(Near(arm.Position(), {0, 0, -1})); // the parent read alone
+  EXPECT_TRUE(Near(hand.Forward(), {1, 0, 0}));
   root.SetLocalPosition({0, 3, 0});
   hand.SetLocalPosition({2, 0, 0});
   root.SetLocalEulerAngles({0, 180, 0});
   EXPECT_TRUE(changedSinceSeen());
   EXPECT_TRUE(Near(hand.Position(), {-3, 3, 0}));
+  EXPECT_TRUE(Near(hand.Forward(), {0, 0, -1}));
   EXPECT_FALSE(changedSinceSeen()) << "nothing changed since the last read";
   arm.SetLocalScale({2, 2, 2});
   EXPECT_TRUE(changedSinceSeen());
