@@ -62,7 +62,8 @@ protected:
   virtual void OnEnable() {}
   virtual void Start() {}
   // Once a frame while enabled and active. A type without an Update of its own is not called again: this
-  // base marks it the first time (most components of a scene are parts, models and colliders).
+  // base marks it the first time, and the scene drops it from the components it updates (most components of
+  // a scene are parts, models and colliders).
   virtual void Update() { m_hasUpdate = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -85,6 +86,7 @@ private:
   bool m_started = false;
   bool m_enabledHookActive = false; // OnEnable delivered and OnDisable not yet
   bool m_hasUpdate = true;          // false once the base Update ran
+  int m_updaterIndex = -1;          // slot in the scene's list of components it calls Update on
   int m_sceneIndex = -1;            // slot in the scene's update list
   std::uint8_t m_kind = 0;          // see Kind()
   std::unique_ptr<RoutineHost> m_routines;

@@ -41,6 +41,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 Scene::Scene() {
   m_components.reserve(1024);
+  m_updaters.reserve(1024);
   m_startQueue.reserve(256);
   m_startBatch.reserve(256);
   m_destroyQueue.reserve(64);
@@ -92,6 +93,8 @@ void Scene::DontDestroyOnLoad(GameObject& object) { object.transform().Root().ga
 void Scene::Register(Component& component) {
   component.m_sceneIndex = static_cast<int>(m_components.size());
   m_components.push_back(&component);
+  component.m_updaterIndex = static_cast<int>(m_updaters.size());
+  m_updaters.push_back(&component);
 }
 
 void Scene::QueueDestroy(Object& object) { m_destroyQueue.push_back(&object); }
@@ -205,6 +208,9 @@ void Scene::Retire(Component& component) {
   }
   ForgetStart(component);
   m_components[static_cast<size_t>(component.m_sceneIndex)] = nullptr;
+  if (component.m_updaterIndex >= 0) {
+    m_updaters[static_cast<size_t>(component.m_updaterIndex)] = nullptr;
+  }
   m_componentsHaveHoles = true;
 }
 
@@ -222,18 +228,23 @@ void Scene::RunUpdates() {
   // Hot loop: only the component's own flags are read (enabled-hook-active means enabled, awoken and
   // active in the hierarchy). The try block sits outside the loop so a call costs no more than a plain
   // virtual call; after a failure the walk goes on with the next component.
-  const size_t count = m_components.size();
+  const size_t count = m_updaters.size();
   size_t i = 0;
   while (i < count) {
     try {
       for (; i < count; ++i) {
-        Component* component = m_components[i];
-        if (component != nullptr && component->m_hasUpdate && component->m_started && component->m_enabledHookActive) {
+        Component* component = m_updaters[i];
+        if (component != nullptr && component->m_started && component->m_enabledHookActive) {
           component->Update();
+          if (!component->m_hasUpdate) { // the base ran (and nothing else): not called again
+            m_updaters[i] = nullptr;
+            component->m_updaterIndex = -1;
+            m_componentsHaveHoles = true;
+          }
         }
       }
     } catch (...) {
-      Component& failed = *m_components[i];
+      Component& failed = *m_updaters[i];
       Invoke(failed, "Update", [] { throw; }); // rethrows the exception being handled, to log it
       ++i;
     }
@@ -343,6 +354,10 @@ void Scene::CompactComponents() {
   std::erase(m_components, nullptr);
   for (size_t i = 0; i < m_components.size(); ++i) {
     m_components[i]->m_sceneIndex = static_cast<int>(i);
+  }
+  std::erase(m_updaters, nullptr);
+  for (size_t i = 0; i < m_updaters.size(); ++i) {
+    m_updaters[i]->m_updaterIndex = static_cast<int>(i);
   }
   m_componentsHaveHoles = false;
 }

@@ -144,6 +144,7 @@ private:
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_components; // creation order; null where destroyed until compacted
+  std::vector<Component*> m_updaters;   // the same, less those known to have no Update; may hold nulls
   std::vector<Component*> m_startQueue; // enabled but not started yet; may hold nulls
   std::vector<Component*> m_startBatch; // the queue being started this frame
   std::vector<Object*> m_destroyQueue;
@@ -153,7 +154,7 @@ private:
   std::shared_ptr<LoadOperation> m_pendingLoadOperation;
   std::string m_loadedSceneName;
   int m_walkDepth = 0;
-  bool m_componentsHaveHoles = false;
+  bool m_componentsHaveHoles = false; // in m_components or m_updaters
 };
 
 } // namespace engine

@@ -47,6 +47,9 @@ private:
   std::string m_tag;
 };
 
+// A component with no Update of its own (a part, a model, a collider).
+class Plain final : public Component {};
+
 class LifeCycleTest : public testing::Test {
 protected:
   LifeCycleTest() : m_loop(m_scene) {
@@ -190,6 +193,23 @@ const LifeCycleCase kCases[] = {
        scene.SendApplicationQuit();
      },
      {"a.Focus-", "a.Focus+", "a.Quit"}},
+    {"ComponentsWithoutAnUpdateOfTheirOwnLeaveTheOthersInOrder",
+     [](Scene& scene, FrameLoop& loop) {
+       GameObject& go = scene.CreateGameObject("o");
+       go.AddComponent<Plain>();
+       auto& a = go.AddComponent<Probe>("a");
+       auto& plain = go.AddComponent<Plain>();
+       go.AddComponent<Probe>("b");
+       loop.RunFrame(0.016f); // the plain ones are found out here and no longer called
+       g_calls.clear();
+       Object::Destroy(&plain);
+       Object::Destroy(&a);
+       loop.RunFrame(0.016f);
+       scene.CreateGameObject("late").AddComponent<Probe>("c");
+       loop.RunFrame(0.016f);
+     },
+     {"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy", "c.Awake", "c.OnEnable", "c.Start", "b.Update",
+      "c.Update"}},
     {"AwakeMayAddComponents",
      [](Scene& scene, FrameLoop& loop) {
        GameObject& go = scene.CreateGameObject("a");
