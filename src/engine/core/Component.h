@@ -87,7 +87,7 @@ private:
   bool m_enabledHookActive = false; // OnEnable delivered and OnDisable not yet
   bool m_hasUpdate = true;          // false once the base Update ran
   int m_updaterIndex = -1;          // slot in the scene's list of components it calls Update on
-  int m_sceneIndex = -1;            // slot in the scene's update list
+  int m_sceneIndex = -1;            // slot in the scene's list of all its components
   std::uint8_t m_kind = 0;          // see Kind()
   std::unique_ptr<RoutineHost> m_routines;
 };
