@@ -285,12 +285,26 @@ void Animator::WritePose() {
     if (object == nullptr) {
       continue;
     }
+    // A value that did not change is not written: a write marks the part and all it carries as moved (to be
+    // computed and drawn again), and many tracks hold still for much of a clip.
     const glm::vec3 value = Sample(track.keys, m_time);
     Transform& t = object->transform();
     switch (track.property) {
-    case AnimProperty::LocalPosition: t.SetLocalPosition(value); break;
-    case AnimProperty::LocalRotation: t.SetLocalRotation(Transform::EulerToQuat(value)); break;
-    case AnimProperty::LocalScale: t.SetLocalScale(value); break;
+    case AnimProperty::LocalPosition:
+      if (t.LocalPosition() != value) {
+        t.SetLocalPosition(value);
+      }
+      break;
+    case AnimProperty::LocalRotation:
+      if (const glm::quat rotation = Transform::EulerToQuat(value); t.LocalRotation() != glm::normalize(rotation)) {
+        t.SetLocalRotation(rotation); // which stores it normalised, as compared
+      }
+      break;
+    case AnimProperty::LocalScale:
+      if (t.LocalScale() != value) {
+        t.SetLocalScale(value);
+      }
+      break;
     }
   }
 }

@@ -106,6 +106,23 @@ TEST_F(AnimatorTest, BoolConditionHoldsTheStateWhileTrue) {
   EXPECT_FALSE(m_animator->GetBool("IsCarry"));
 }
 
+// A track that holds still writes its part once: the part, and all it carries, is not marked as moved every
+// frame (so a still pose is not computed and drawn again), and a change made from outside is still put right.
+TEST_F(AnimatorTest, ATrackThatHoldsStillDoesNotMoveItsPartEveryFrame) {
+  m_animator->SetBool("IsCarry", true);
+  m_animator->Advance(0.1f);
+  m_animator->Advance(0.1f);
+  ASSERT_EQ(m_arm->LocalScale(), glm::vec3(1, 2, 1)) << "in Carry, the arm is held up";
+  const unsigned version = m_arm->Version();
+  for (int i = 0; i < 5; ++i) {
+    m_animator->Advance(0.1f);
+  }
+  EXPECT_EQ(m_arm->Version(), version);
+  m_arm->SetLocalScale({1, 1, 1});
+  m_animator->Advance(0.1f);
+  EXPECT_EQ(m_arm->LocalScale(), glm::vec3(1, 2, 1));
+}
+
 TEST_F(AnimatorTest, SpeedScalesTheClockAndLoopsWrap) {
   struct Case {
     float speed;
