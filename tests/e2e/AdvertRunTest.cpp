@@ -188,7 +188,7 @@ TEST_F(AdvertRunTest, APurchaseSurvivesAKillWithSigsegvAndIsThereOnTheNextStart)
   const int pid = testsupport::StartMillstone({"--headless", "--realtime", "--autosave", "0", "--save", save,
                                                "--script", m_dir.Path("script.txt"), "--log", m_dir.Path("log")},
                                               m_dir.Path("out"));
-  ASSERT_TRUE(WaitForLog(m_dir.Path("log"), "Cannot take the screenshot mark.png"));
+  ASSERT_TRUE(WaitForLog(pid, m_dir.Path("log"), "Cannot take the screenshot mark.png"));
   kill(pid, SIGSEGV);
   EXPECT_NE(testsupport::WaitForExit(pid), 0) << "the run still dies of the signal (a sanitizer reports it first)";
   EXPECT_EQ(DumpStore(save).count("Upgrade_Level_Add_1"), 0u) << "not saved before the crash";

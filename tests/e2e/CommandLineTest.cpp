@@ -3,13 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,9 +82,7 @@ TEST(CommandLineTest, TerminationSignalQuitsThroughTheNormalPath) {
     const int pid = testsupport::StartMillstone(
         {"--headless", "--realtime", "--save", dir.Path("s.db"), "--log", dir.Path("log")}, dir.Path("out"));
     // Wait until the game has started (Launch has logged), then ask it to stop.
-    for (int i = 0; i < 500 && ReadFile(dir.Path("log")).find("VornFrameWork") == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_TRUE(testsupport::WaitForLog(pid, dir.Path("log"), "VornFrameWork")) << "signal " << signal;
     kill(pid, signal);
     EXPECT_EQ(testsupport::WaitForExit(pid), 0) << "signal " << signal;
     EXPECT_NE(ReadFile(dir.Path("log")).find("progress saved to"), std::string::npos) << "signal " << signal;

@@ -1,11 +1,9 @@
 // The game's start-up as a player's first runs see it: the language choice written to the store, the
 // managers started in their order, and a data folder with a missing table still starting.
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -109,12 +107,14 @@ TEST(StartupTest, AHugeStoredValueIsQuotedShortInTheLog) {
 
 // Progress reaches the disk on focus loss (and every autosave period), so a hard kill afterwards keeps it;
 // without either, a hard kill loses the session, which is why the autosave exists. The run is killed
-// once its log shows the save, or, when no save is expected, a while after the script's event.
+// once its log shows the save, or, when no save is expected, once a screenshot (refused headless, so
+// logged) after the script's event marks that the event has passed.
 struct FlushCase {
   const char* name;
   const char* script;
   const char* autosave;
-  const char* saveLine; // the log line of the expected save; null when none is expected
+  const char* killAfter; // the log line after which the run is killed
+  bool saved;            // whether the start-up's changes reach the store before the kill
 };
 
 class StartupFlush : public testing::TestWithParam<FlushCase> {};
@@ -126,23 +126,20 @@ TEST_P(StartupFlush, HardKillKeepsWhatWasFlushed) {
       testsupport::StartMillstone({"--headless", "--realtime", "--save", dir.Path("s.db"), "--autosave",
                                    GetParam().autosave, "--script", dir.Path("script.txt"), "--log", dir.Path("log")},
                                   dir.Path("out"));
-  ASSERT_TRUE(WaitForLog(dir.Path("log"), "VornFrameWork"));
-  if (GetParam().saveLine != nullptr) {
-    EXPECT_TRUE(WaitForLog(dir.Path("log"), GetParam().saveLine));
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // the event comes at 0.5 s
-  }
+  ASSERT_TRUE(WaitForLog(pid, dir.Path("log"), "VornFrameWork"));
+  EXPECT_TRUE(WaitForLog(pid, dir.Path("log"), GetParam().killAfter));
   kill(pid, SIGKILL);
   testsupport::WaitForExit(pid);
   const auto stored = DumpStore(dir.Path("s.db"));
-  EXPECT_EQ(stored.count("CurLanguage") == 1, GetParam().saveLine != nullptr) << "written at start-up, flushed or not";
+  EXPECT_EQ(stored.count("CurLanguage") == 1, GetParam().saved) << "written at start-up, flushed or not";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupFlush,
                          testing::Values(FlushCase{"FocusLossWrites", "0.5 focus-lost\n", "0",
-                                                   "LocalSave.SaveAll: progress saved"},
-                                         FlushCase{"FocusGainDoesNot", "0.5 focus-gained\n", "0", nullptr},
-                                         FlushCase{"AutosaveWrites", "", "1", "Autosave: progress saved"}),
+                                                   "LocalSave.SaveAll: progress saved", true},
+                                         FlushCase{"FocusGainDoesNot", "0.5 focus-gained\n0.6 screenshot mark.png\n",
+                                                   "0", "Cannot take the screenshot mark.png", false},
+                                         FlushCase{"AutosaveWrites", "", "1", "Autosave: progress saved", true}),
                          [](const testing::TestParamInfo<FlushCase>& info) { return info.param.name; });
 
 } // namespace

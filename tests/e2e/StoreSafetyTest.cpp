@@ -58,7 +58,7 @@ protected:
 TEST_F(StoreSafety, DumpsBesideASavingGameNeverMoveItsStore) {
   const int game = testsupport::StartMillstone(
       {"--headless", "--realtime", "--autosave", "0.0005", "--save", m_save, "--log", m_log}, m_dir.Path("out"));
-  ASSERT_TRUE(WaitForLog(m_log, "Autosave: progress saved")) << ReadFile(m_dir.Path("out"));
+  ASSERT_TRUE(WaitForLog(game, m_log, "Autosave: progress saved")) << ReadFile(m_dir.Path("out"));
 
   const auto second = RunMillstone({"--headless", "--seconds", "0.5", "--save", m_save});
   EXPECT_EQ(second.exitCode, 2) << second.output;

@@ -1,6 +1,9 @@
 #include "support/GameProcess.h"
 
-#include <chrono>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -8,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -69,15 +71,27 @@ int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments) {
   return WaitForExit(pid);
 }
 
-bool WaitForLog(const std::string& path, std::string_view text) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < until) {
-    if (ReadFile(path).find(text) != std::string::npos) {
-      return true;
+bool WaitForLog(int pid, const std::string& path, std::string_view text) {
+  // Both are watched before the first read, so a line written (or an exit) between a read and the wait
+  // still wakes it.
+  const int changes = inotify_init1(IN_CLOEXEC);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  inotify_add_watch(changes, folder.empty() ? "." : folder.c_str(), IN_MODIFY | IN_CREATE);
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); // readable once the game has ended
+  bool found = false;
+  for (;;) {
+    found = ReadFile(path).find(text) != std::string::npos;
+    pollfd waits[2] = {{changes, POLLIN, 0}, {ended, POLLIN, 0}};
+    if (found || changes < 0 || ended < 0 || poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+      break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    char events[4096];
+    [[maybe_unused]] const ssize_t drained = read(changes, events, sizeof events);
   }
-  return false;
+  found = found || ReadFile(path).find(text) != std::string::npos; // what it wrote before it ended
+  close(changes);
+  close(ended);
+  return found;
 }
 
 int WaitForExit(int pid) {

@@ -16,9 +16,10 @@ struct ProcessResult {
 
 // A whole file as text; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
-// Waits until the file (a started game's log) holds text: the game writes that line when the moment the
-// test waits for has come. Reads the file every 20 ms; false only for a broken run, after a minute.
-bool WaitForLog(const std::string& path, std::string_view text);
+// Waits until the file (the log of the started game pid) holds text: the game writes that line when the
+// moment the test waits for has come. Wakes when a file in the log's folder is written or the game ends, never
+// on the clock; false when the game ended without writing it.
+bool WaitForLog(int pid, const std::string& path, std::string_view text);
 
 // The executable of the build tree these tests belong to.
 std::string MillstoneBinary();

@@ -40,16 +40,16 @@ bool ChangedRectPresenter::Load() {
   m_copy = copy;
   m_display = display;
   m_drawable = drawable;
-  m_all = true;
+  m_pending.MarkAll();
   return true;
 }
 
 void ChangedRectPresenter::Add(const Damage& changed) {
   if (changed.All()) {
-    m_all = true;
+    m_pending.MarkAll();
     return;
   }
-  if (m_pending.Screen() != changed.Screen()) {
+  if (!m_pending.All() && m_pending.Screen() != changed.Screen()) {
     m_pending.Reset(changed.Screen());
   }
   for (const ScreenRect& rect : changed.Rects()) {
@@ -63,14 +63,13 @@ void ChangedRectPresenter::Present(glm::ivec2 framebufferSize) {
   }
   const auto copy = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(m_copy);
   auto* display = static_cast<Display*>(m_display);
-  if (m_all || m_pending.All()) {
+  if (m_pending.All()) {
     copy(display, m_drawable, 0, 0, framebufferSize.x, framebufferSize.y);
   } else {
     for (const ScreenRect& rect : m_pending.Rects()) {
       copy(display, m_drawable, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     }
   }
-  m_all = false;
   m_pending.Reset(framebufferSize);
 }
 

@@ -30,7 +30,7 @@ public:
 
   // What one rendered frame changed (Damage::None() adds nothing, All() the whole screen).
   void Add(const Damage& changed);
-  void ShowAll() { m_all = true; }
+  void ShowAll() { m_pending.MarkAll(); }
   // Copies what changed since the last Present() to the window.
   void Present(glm::ivec2 framebufferSize);
 
@@ -38,8 +38,7 @@ private:
   void (*m_copy)() = nullptr; // glXCopySubBufferMESA, typed where GLX's header is seen
   void* m_display = nullptr;
   unsigned long m_drawable = 0;
-  Damage m_pending;
-  bool m_all = true; // the first frame goes out whole
+  Damage m_pending; // all of it at first: the first frame goes out whole
 };
 
 } // namespace engine

@@ -662,9 +662,12 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
 }
 
 // A small living scene for the window host's runs: a camera, a light, a floor, a box that walks and a label
-// that changes colour every frame, so every frame redraws a little.
+// that changes colour every frame, so every frame redraws a little. Uses the built fonts and sprites.
 struct SteadyScene {
   explicit SteadyScene(Runtime& runtime) {
+    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
+      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
+    }
     GameObject& cameraObject = runtime.scene().CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.AddComponent<Camera>();
@@ -728,9 +731,6 @@ TEST_F(RenderSmokeTest, SteadyWindowHostFramesAllocateNothing) {
     }
     Runtime runtime(SteadyHostOptions(folder, driver));
     ASSERT_TRUE(runtime.Ok());
-    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
-      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
-    }
     SteadyScene scene(runtime);
 
     // Frames 1-29 warm up (shaders, atlas pages, buffers); 120 frames are counted.
@@ -774,14 +774,6 @@ std::vector<std::uint8_t> DrawnRgb(glm::ivec2 size) {
   return rgb;
 }
 
-struct RecordedLog final : LogSink {
-  void Write(LogLevel, std::string_view message) override { lines.emplace_back(message); }
-  [[nodiscard]] bool Has(std::string_view text) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-  }
-  std::vector<std::string> lines;
-};
-
 // On an X server in memory the swap does not wait for a display, so the host stops swapping and copies only
 // what each frame changed to the window. At the start of a frame the window must show, pixel for pixel, what
 // the last frame drew: after the first swaps, right after the switch, and after many partial frames.
@@ -794,14 +786,10 @@ TEST_F(RenderSmokeTest, AWindowThatGetsOnlyTheChangesShowsEveryFrameWhole) {
   setenv("DISPLAY", x.Display().c_str(), 1);
   const auto folder = std::filesystem::temp_directory_path() / ("render-window-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  RecordedLog log;
-  Log::AddSink(&log);
+  LogCapture log;
   {
     Runtime runtime(SteadyHostOptions(folder, "window"));
     ASSERT_TRUE(runtime.Ok());
-    if (const char* binary = std::getenv("MILLSTONE_BINARY_DIR")) {
-      RenderAssets::SetRoot(std::string(binary) + "/src/app/resources");
-    }
     SteadyScene scene(runtime);
     const glm::ivec2 size{160, 240};
     int frames = 0;
@@ -828,9 +816,8 @@ TEST_F(RenderSmokeTest, AWindowThatGetsOnlyTheChangesShowsEveryFrameWhole) {
     EXPECT_EQ(compared, 4);
     runtime.scene().Clear();
   }
-  Log::RemoveSink(&log);
   unsetenv("DISPLAY");
-  EXPECT_TRUE(log.Has("frames now copy only what changed to the window"));
+  EXPECT_TRUE(log.Contains("frames now copy only what changed to the window"));
   std::filesystem::remove_all(folder);
 }
 
