@@ -62,8 +62,8 @@ protected:
   virtual void OnEnable() {}
   virtual void Start() {}
   // Once a frame while enabled and active. A type without an Update of its own is not called again: this
-  // base marks it the first time, and the scene drops it from the components it updates (most components of
-  // a scene are parts, models and colliders).
+  // base marks it the first time, and the scene drops every component of that type from the components it
+  // updates (most components of a scene are parts, models and colliders).
   virtual void Update() { m_hasUpdate = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}

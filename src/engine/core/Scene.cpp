@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
@@ -93,8 +94,11 @@ void Scene::DontDestroyOnLoad(GameObject& object) { object.transform().Root().ga
 void Scene::Register(Component& component) {
   component.m_sceneIndex = static_cast<int>(m_components.size());
   m_components.push_back(&component);
-  component.m_updaterIndex = static_cast<int>(m_updaters.size());
-  m_updaters.push_back(&component);
+  if (std::find(m_typesWithoutUpdate.begin(), m_typesWithoutUpdate.end(), std::type_index(typeid(component))) ==
+      m_typesWithoutUpdate.end()) {
+    component.m_updaterIndex = static_cast<int>(m_updaters.size());
+    m_updaters.push_back(&component);
+  }
 }
 
 void Scene::QueueDestroy(Object& object) { m_destroyQueue.push_back(&object); }
@@ -236,10 +240,8 @@ void Scene::RunUpdates() {
         Component* component = m_updaters[i];
         if (component != nullptr && component->m_started && component->m_enabledHookActive) {
           component->Update();
-          if (!component->m_hasUpdate) { // the base ran (and nothing else): not called again
-            m_updaters[i] = nullptr;
-            component->m_updaterIndex = -1;
-            m_componentsHaveHoles = true;
+          if (!component->m_hasUpdate) { // the base ran (and nothing else): its type is not called again
+            DropTypeFromUpdaters(*component);
           }
         }
       }
@@ -249,6 +251,21 @@ void Scene::RunUpdates() {
       ++i;
     }
   }
+}
+
+// Most components of a scene are parts, models and colliders, and many of them sit on inactive objects (a
+// worker's looks for the levels it is not at), where they never get an Update to learn from: so what one
+// component of a type teaches holds for every component of that type, now and later.
+void Scene::DropTypeFromUpdaters(const Component& learnt) {
+  const std::type_index type(typeid(learnt));
+  m_typesWithoutUpdate.push_back(type);
+  for (Component*& component : m_updaters) {
+    if (component != nullptr && std::type_index(typeid(*component)) == type) {
+      component->m_updaterIndex = -1;
+      component = nullptr;
+    }
+  }
+  m_componentsHaveHoles = true;
 }
 
 void Scene::RunStarts() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -139,14 +140,16 @@ private:
   void CompactComponents();
   void RunStarts();
   void ForgetStart(Component& component);
+  void DropTypeFromUpdaters(const Component& learnt);
   template <typename Hook> void SendToAwoken(Hook hook);
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
-  std::vector<Component*> m_components; // creation order; null where destroyed until compacted
-  std::vector<Component*> m_updaters;   // the same, less those known to have no Update; may hold nulls
-  std::vector<Component*> m_startQueue; // enabled but not started yet; may hold nulls
-  std::vector<Component*> m_startBatch; // the queue being started this frame
+  std::vector<Component*> m_components;              // creation order; null where destroyed until compacted
+  std::vector<Component*> m_updaters;                // the same, less those known to have no Update; may hold nulls
+  std::vector<std::type_index> m_typesWithoutUpdate; // learnt when the base Update first ran for one
+  std::vector<Component*> m_startQueue;              // enabled but not started yet; may hold nulls
+  std::vector<Component*> m_startBatch;              // the queue being started this frame
   std::vector<Object*> m_destroyQueue;
   std::deque<std::vector<GameObject*>> m_activationLists; // RefreshActivation's lists, one per nesting depth
   size_t m_activationDepth = 0;

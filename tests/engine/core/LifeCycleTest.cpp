@@ -210,6 +210,20 @@ const LifeCycleCase kCases[] = {
      },
      {"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy", "c.Awake", "c.OnEnable", "c.Start", "b.Update",
       "c.Update"}},
+    {"ATypeFoundWithoutAnUpdateLeavesTheOthersOnInactiveObjects",
+     [](Scene& scene, FrameLoop& loop) {
+       GameObject& off = scene.CreateGameObject("off");
+       off.SetActive(false);
+       off.AddComponent<Plain>();
+       off.AddComponent<Probe>("d");
+       scene.CreateGameObject("o").AddComponent<Plain>();
+       loop.RunFrame(0.016f); // the active plain one teaches that its type has no Update, for the sleeping one too
+       g_calls.clear();
+       off.SetActive(true);
+       off.AddComponent<Plain>();
+       loop.RunFrame(0.016f);
+     },
+     {"d.Awake", "d.OnEnable", "d.Start", "d.Update"}},
     {"AwakeMayAddComponents",
      [](Scene& scene, FrameLoop& loop) {
        GameObject& go = scene.CreateGameObject("a");
