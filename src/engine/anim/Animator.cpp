@@ -60,8 +60,9 @@ void Animator::OnDisable() { LiveList<Animator>::Remove(this); }
 void Animator::RegisterFrameSystems(FrameLoop& loop) { loop.AddSystem(FramePhase::Animation, &AdvanceAll); }
 
 void Animator::AdvanceAll() {
-  LiveList<Animator>::ForEach([](Animator& animator) {
-    animator.Advance(animator.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+  const bool writePose = FrameLoop::FramesDrawn();
+  LiveList<Animator>::ForEach([writePose](Animator& animator) {
+    animator.Step(animator.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime(), writePose);
   });
 }
 
@@ -248,7 +249,7 @@ void Animator::CheckTransitions() {
   }
 }
 
-void Animator::Advance(float dt) {
+void Animator::Step(float dt, bool writePose) {
   EnsureController();
   if (!m_controller || m_state < 0) {
     return;
@@ -275,7 +276,9 @@ void Animator::Advance(float dt) {
     m_time = std::min(m_time, state.length);
   }
   // 3. The pose.
-  WritePose();
+  if (writePose) {
+    WritePose();
+  }
 }
 
 void Animator::WritePose() {

@@ -12,7 +12,8 @@
 // AdvanceAll steps every enabled animator on an active object, in the order they were enabled, with
 // Time::DeltaTime() (or the unscaled time when unscaledTime is set). One step: fire at most one
 // transition (see AnimatorController.h), move the state's clock by dt * Speed() * state speed, write
-// the pose. A trigger set before the Animation phase is seen in the same frame's step; an unconsumed
+// the pose (only where frames are drawn: FrameLoop::FramesDrawn; the states and clocks run everywhere, the
+// pose is only looks). A trigger set before the Animation phase is seen in the same frame's step; an unconsumed
 // trigger stays set until a transition uses it or ResetTrigger clears it. Play and Rebind switch state
 // at once; the new pose is written on the next step. No game code runs during the walk.
 //
@@ -74,8 +75,8 @@ public:
   // Time in the current state in clip lengths (1.5 = one and a half plays of the clip).
   [[nodiscard]] float NormalizedTime() const;
 
-  // One step of dt seconds (AdvanceAll calls this; tests and tools may call it directly).
-  void Advance(float dt);
+  // One step of dt seconds, pose included (tests and tools may call it directly).
+  void Advance(float dt) { Step(dt, true); }
   static void AdvanceAll();
   // Puts AdvanceAll into the frame loop's Animation phase.
   static void RegisterFrameSystems(FrameLoop& loop);
@@ -98,6 +99,7 @@ private:
   void RestorePose();
   void ResetParameters();
   void EnterState(int state, float normalizedTime);
+  void Step(float dt, bool writePose);
   void CheckTransitions();
   void WritePose();
   [[nodiscard]] int Parameter(std::string_view name, AnimParameterType type, const char* operation) const;

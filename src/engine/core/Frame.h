@@ -16,11 +16,17 @@
 //
 // Each engine module puts its own step into its phase (its RegisterFrameSystems, which calls AddSystem);
 // systems of one phase run in the order they were added. Time::Advance runs before phase 1.
+//
+// FramesDrawn: whether anybody sees this run's frames. The headless host says no; work that only changes
+// how the scene looks (an animator's pose, a badge turned to the camera) is then skipped, while everything
+// the game's logic reads runs as in the window.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <vector>
+
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 
@@ -57,7 +63,13 @@ public:
 
   [[nodiscard]] Scene& scene() const { return m_scene; }
 
+  // Per run; true until the host says otherwise.
+  [[nodiscard]] static bool FramesDrawn() { return *s_framesDrawn; }
+  static void SetFramesDrawn(bool drawn) { *s_framesDrawn = drawn; }
+
 private:
+  static inline RunLocal<bool> s_framesDrawn{true};
+
   Scene& m_scene;
   std::array<std::vector<System>, static_cast<size_t>(FramePhase::Count)> m_systems;
 };

@@ -65,6 +65,7 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
     Clock::SetLocalOffset(std::chrono::minutes(*m_options.clockOffsetMinutes));
   }
   Random::Seed(m_options.seed);
+  FrameLoop::SetFramesDrawn(!m_options.headless); // no window: what only shows is skipped
   DeviceInfo::SetLanguageOverride(m_options.language);
   PointerInput::Clear();
   const std::string savePath =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -177,7 +178,7 @@ void Worker::Update() {
 
 void Worker::FaceBadgeToCamera() {
   engine::GameObject* shown = m_badge.Get();
-  if (shown == nullptr || !shown->ActiveInHierarchy()) {
+  if (shown == nullptr || !shown->ActiveInHierarchy() || !engine::FrameLoop::FramesDrawn()) {
     return;
   }
   if (const engine::Camera* camera = engine::Camera::Main()) {

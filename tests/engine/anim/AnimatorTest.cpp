@@ -179,6 +179,29 @@ TEST_F(AnimatorTest, AdvanceAllStepsOnlyEnabledAnimatorsInTheAnimationPhase) {
   Time::Reset();
 }
 
+// The headless host draws nothing: the states, clocks and transitions the game reads still run, the parts
+// stay where they are, and a drawn frame poses them where the clock says.
+TEST_F(AnimatorTest, WhereNoFrameIsDrawnTheStatesRunButNoPartIsPosed) {
+  Time::Reset();
+  FrameLoop loop(m_scene);
+  loop.AddSystem(FramePhase::Animation, &Animator::AdvanceAll);
+  FrameLoop::SetFramesDrawn(false);
+  m_animator->SetTrigger("Victory");
+  loop.RunFrame(0.25f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Victory");
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 0.5f) << "still the rest pose";
+  loop.RunFrame(0.5f);
+  loop.RunFrame(0.125f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle") << "the one-shot jump ended";
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, 0.5f);
+  FrameLoop::SetFramesDrawn(true);
+  loop.RunFrame(0.125f);
+  EXPECT_EQ(m_animator->CurrentStateName(), "Idle");
+  EXPECT_NE(m_animator->NormalizedTime(), 0.5f);
+  EXPECT_FLOAT_EQ(m_body->LocalPosition().y, m_animator->NormalizedTime()) << "Idle bobs the body 0 to 1 in a second";
+  Time::Reset();
+}
+
 TEST(AnimatorControllerTest, BadDataIsReportedAndDropped) {
   LogCapture capture;
   AnimatorControllerDesc desc;
