@@ -174,10 +174,20 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (m_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                      glm::scale(glm::mat4(1.0f), m_localScale);
+    // translate * rotate * scale, and the parent's matrix times that, written out without the products by
+    // the constant 0s and 1s of placement matrices: this runs for every moved part of every frame.
+    glm::mat4 local = glm::mat4_cast(m_localRotation);
+    local[0] *= m_localScale.x;
+    local[1] *= m_localScale.y;
+    local[2] *= m_localScale.z;
+    local[3] = glm::vec4(m_localPosition, 1.0f);
     if (m_parent != nullptr) {
-      m_localToWorld = m_parent->LocalToWorld() * local;
+      const glm::mat4& parent = m_parent->LocalToWorld();
+      for (int column = 0; column < 4; ++column) {
+        const glm::vec4& l = local[column];
+        m_localToWorld[column] = parent[0] * l.x + parent[1] * l.y + parent[2] * l.z;
+      }
+      m_localToWorld[3] += parent[3];
       m_worldRotation = m_parent->m_worldRotation * m_localRotation;
     } else {
       m_localToWorld = local;
