@@ -170,9 +170,9 @@ struct SweptDifference {
   }
 };
 
-// GJK: the distance from the origin to the difference, or some value above stopAbove as soon as the
-// distance is known to exceed it.
-float Distance(const SweptDifference& difference, float stopAbove) {
+// GJK: the distance from the origin to the difference; or some value above stopAbove as soon as the
+// distance is known to exceed it, or some value at most stopBelow as soon as it is known not to.
+float Distance(const SweptDifference& difference, float stopAbove, float stopBelow) {
   Simplex s;
   glm::vec3 v = difference.Support(glm::vec3(1, 0, 0));
   s.Keep(v);
@@ -180,6 +180,9 @@ float Distance(const SweptDifference& difference, float stopAbove) {
     const float vv = glm::dot(v, v);
     if (vv <= kTouching) {
       return 0;
+    }
+    if (vv <= stopBelow * stopBelow) {
+      return std::sqrt(vv); // v lies in the difference, so the distance is at most its length
     }
     const glm::vec3 w = difference.Support(-v);
     const float vw = glm::dot(v, w);
@@ -221,12 +224,12 @@ glm::vec3 ColliderShape::HalfExtents() const {
 }
 
 float CoreDistance(const ColliderShape& a, const ColliderShape& b) {
-  return Distance({a, b, glm::vec3(0)}, std::numeric_limits<float>::max());
+  return Distance({a, b, glm::vec3(0)}, std::numeric_limits<float>::max(), 0);
 }
 
 bool SweptOverlap(const ColliderShape& a, const glm::vec3& aMotion, const ColliderShape& b, const glm::vec3& bMotion) {
   const float reach = a.radius + b.radius + kContactSlack;
-  return Distance({a, b, aMotion - bMotion}, reach) <= reach;
+  return Distance({a, b, aMotion - bMotion}, reach, reach) <= reach;
 }
 
 } // namespace engine
