@@ -109,6 +109,8 @@ public:
   void Clear();
 
   [[nodiscard]] bool IsWalking() const { return m_walkDepth > 0; }
+  // Something of this scene is to be destroyed at the end of the frame.
+  [[nodiscard]] bool HasPendingDestroys() const { return !m_destroyQueue.empty(); }
   // Marks a walk over the scene for as long as it lives: every walk of the scene's own phases, and the walks
   // done outside it (the routine and tween phases). Nested scopes count.
   class WalkScope {

@@ -70,6 +70,9 @@ bool Doomed(const Component& component) {
   if (component.IsDestroyPending()) {
     return true;
   }
+  if (!component.gameObject().scene().HasPendingDestroys()) {
+    return false; // most frames: no walk up the parents
+  }
   for (const Transform* t = &component.transform(); t != nullptr; t = t->Parent()) {
     if (t->gameObject().IsDestroyPending()) {
       return true;
