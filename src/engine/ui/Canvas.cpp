@@ -394,16 +394,35 @@ void Canvas::Walk(Transform& node, const RectTransform* parentRect, glm::vec2 pa
 
 void Canvas::SortDrawOrder() {
   CanvasRegistry& registry = Registry();
-  // Sort keys first (they climb the hierarchy), then the order.
+  // Each canvas's parent canvas first, one climb of the hierarchy each (floating texts come and go as
+  // canvases several times a second); the sort keys then follow those links.
   std::vector<DrawKey>& keys = registry.keys;
   keys.clear();
   for (Canvas* canvas : registry.enabled) {
-    if (canvas->IsActiveAndEnabled()) {
-      keys.push_back({canvas, canvas->IsScreenSpace(), canvas->EffectiveSortOrder(), canvas->NestingDepth(),
-                      canvas->m_enableSequence});
-    } else {
+    if (!canvas->IsActiveAndEnabled()) {
       canvas->m_graphics.clear();
+      continue;
     }
+    // A canvas nested in another one now, or no longer, lays out against its new parent.
+    Canvas* parent = canvas->ParentCanvas();
+    if (parent != canvas->m_parentCanvas) {
+      canvas->m_parentCanvas = parent;
+      canvas->m_layoutStale = true;
+      registry.layoutStale = true;
+    }
+    keys.push_back({canvas, false, 0, 0, canvas->m_enableSequence});
+  }
+  for (DrawKey& key : keys) {
+    const Canvas* sorting = key.canvas; // the nearest canvas up the links that sets the sort order
+    while (sorting->m_parentCanvas != nullptr && !sorting->m_overrideSorting) {
+      sorting = sorting->m_parentCanvas;
+    }
+    key.sortOrder = sorting->m_sortOrder;
+    const Canvas* root = key.canvas;
+    for (; root->m_parentCanvas != nullptr; root = root->m_parentCanvas) {
+      ++key.nesting;
+    }
+    key.screenSpace = root->m_renderMode == CanvasRenderMode::ScreenSpaceOverlay;
   }
   std::sort(keys.begin(), keys.end(), [](const DrawKey& a, const DrawKey& b) {
     if (a.screenSpace != b.screenSpace) {
@@ -419,16 +438,8 @@ void Canvas::SortDrawOrder() {
   });
   registry.drawOrder.clear();
   for (const DrawKey& key : keys) {
-    Canvas* canvas = key.canvas;
-    canvas->m_drawRank = static_cast<int>(registry.drawOrder.size());
-    registry.drawOrder.push_back(canvas);
-    // A canvas nested in another one now, or no longer, lays out against its new parent.
-    Canvas* parent = canvas->ParentCanvas();
-    if (parent != canvas->m_parentCanvas) {
-      canvas->m_parentCanvas = parent;
-      canvas->m_layoutStale = true;
-      registry.layoutStale = true;
-    }
+    key.canvas->m_drawRank = static_cast<int>(registry.drawOrder.size());
+    registry.drawOrder.push_back(key.canvas);
   }
 }
 
