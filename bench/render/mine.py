@@ -16,7 +16,7 @@ varies between runs):
      shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
   4. peak memory of the game's first seconds next to bench_render_bare --triangle;
   5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
-  6. headless: one hour of game time, wall and CPU.
+  6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame.
 The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
 levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
@@ -212,4 +212,21 @@ print("\n== 6. headless, one hour of game time")
 hours = [game_run(3600, base_env, ("--headless",)) for _ in range(runs)]
 print(f"  wall {span([h[1] for h in hours])} s, CPU {span([h[0] for h in hours])} s, {hours[0][3]} frames "
       f"(target <= 3.6 s)")
+# The autosave commits changed progress once a second of game time, each commit waiting for the disk.
+quiet = [game_run(3600, base_env, ("--headless", "--autosave", "0")) for _ in range(runs)]
+print(f"  without the autosave: wall {span([h[1] for h in quiet])} s, CPU {span([h[0] for h in quiet])} s")
+
+
+def headless_instructions(seconds):
+    out = os.path.join(tmp, "cg-headless.out")
+    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, game, "--headless", "--seconds",
+                    str(seconds), "--autosave", "0", "--save", fresh_copy("cg-headless.db")],
+                   env=base_env, capture_output=True, text=True)
+    return int(re.search(r"^(?:summary|totals): (\d+)", open(out).read(), re.M).group(1))
+
+
+if shutil.which("valgrind"):
+    # The mean over a game minute: the difference of two run lengths leaves the start-up out.
+    per_frame = (headless_instructions(80) - headless_instructions(20)) / (60 * 60)
+    print(f"  {per_frame:,.0f} instructions per headless frame (callgrind, the mean of a game minute)")
 shutil.rmtree(tmp, ignore_errors=True)

@@ -71,7 +71,7 @@ private:
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void ShowLevelLook(int lv);
-  void FaceBadgeToCamera();
+  void FaceBadgeToCamera(); // only where frames are drawn: the badge is looks only
 
   mutable engine::WeakRef<engine::MeshRenderer> renderer; // found on first use
   engine::WeakRef<engine::Animator> anim;
