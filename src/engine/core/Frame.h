@@ -17,9 +17,10 @@
 // Each engine module puts its own step into its phase (its RegisterFrameSystems, which calls AddSystem);
 // systems of one phase run in the order they were added. Time::Advance runs before phase 1.
 //
-// FramesDrawn: whether anybody sees this run's frames. The headless host says no; work that only changes
-// how the scene looks (an animator's pose, a badge turned to the camera) is then skipped, while everything
-// the game's logic reads runs as in the window.
+// FramesDrawn: whether anybody sees this run's frames. A run without a window (HostOptions::headless: the
+// headless host, the balance simulator) says no; work that only changes how the scene looks (an animator's
+// pose, a badge turned to the camera) is then skipped, while everything the game's logic reads runs as in
+// the window.
 #pragma once
 
 #include <array>
