@@ -36,8 +36,8 @@ TEST_F(TransformTest, WorldPlacementFollowsParentChain) {
 
 // Changes come in any order between reads: a grandparent turned twice, a child moved between, a parent read
 // alone (which leaves its children to be computed). Every read (placement and facing) must match the chain
-// as it stands, and the
-// version a renderer caches on must differ after every change since it last read the matrix.
+// as it stands, and the version a renderer caches on must differ after every change since it last read the
+// matrix.
 TEST_F(TransformTest, CachedMatricesFollowEveryChangeWhateverIsReadBetween) {
   Transform& root = m_scene.CreateGameObject("wheel").transform();
   Transform& arm = m_scene.CreateGameObject("arm", &root).transform();
