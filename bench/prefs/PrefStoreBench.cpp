@@ -1,5 +1,5 @@
 // What the preference store costs the game: a save of 200 changed keys to a real file (one transaction,
-// WAL, synchronous FULL); the autosave's commit of what one frame changes (the balance, a level, the
+// WAL, synced before it returns); the autosave's commit of what one frame changes (the balance, a level, the
 // tutorial step) in a store of a played session, which must fit a 60 Hz frame (16.7 ms) with room to
 // spare; a backup generation of that store; and the in-memory writes and reads the game makes many times
 // a frame.
@@ -86,7 +86,11 @@ void FillSession(PrefStore& store) {
   store.SetString("LastSignedTime", "12/24/2026 12:00:00 AM");
 }
 
+// Argument 0: synced before the save returns (focus loss, quit); 1: synced by the store's thread, as the
+// autosave saves during play.
 void BM_AutosaveCommitOfOneFrame(benchmark::State& state) {
+  const PrefStore::Sync sync = state.range(0) == 0 ? PrefStore::Sync::Now : PrefStore::Sync::Background;
+  state.SetLabel(sync == PrefStore::Sync::Now ? "synced on return" : "synced by the store's thread");
   TempFolder folder;
   if (!folder.Ok()) {
     state.SkipWithError("cannot create a temp folder");
@@ -104,13 +108,13 @@ void BM_AutosaveCommitOfOneFrame(benchmark::State& state) {
     store->SetString("Gold", std::to_string(1234567 + frame) + ".5");
     store->SetInt("Upgrade_Level_Income_1", frame);
     store->SetInt("TutorialID", frame & 7);
-    if (!store->Save()) {
+    if (!store->Save(sync)) {
       state.SkipWithError("save failed");
       return;
     }
   }
 }
-BENCHMARK(BM_AutosaveCommitOfOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutosaveCommitOfOneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BackupOfASession(benchmark::State& state) {
   TempFolder folder;

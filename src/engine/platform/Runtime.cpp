@@ -367,7 +367,7 @@ void Runtime::Autosave() {
     return;
   }
   Analytics::Flush();
-  if (!m_prefs->Save()) {
+  if (!m_prefs->Save(PrefStore::Sync::Background)) {
     m_retryDelay = std::min(std::max(m_retryDelay * 2, MinRetrySeconds), MaxRetrySeconds);
     m_retryAt = now + m_retryDelay;
     if (!m_autosaveFailing) {

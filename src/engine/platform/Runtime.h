@@ -18,9 +18,11 @@
 // The store is opened with the instance lock: a store another game holds, or a path that cannot hold a
 // store (a folder), makes Ok() false and the run does not start. Autosave: changed preferences are committed
 // at the last frame that ends within autosaveSeconds of real time after the first change (a debounced
-// commit; a frame in which nothing changed does no I/O). A failed commit is tried again after a back-off of
-// 1 s, doubling to at most 60 s (focus loss and quit still save at once). After a good autosave, at most
-// once per BackupIntervalSeconds of real time, and at quit, the store writes a backup generation.
+// commit; a frame in which nothing changed does no I/O). The store's own thread syncs that commit to the
+// disk (PrefStore::Sync::Background), so the frame does not wait for it; the quit's save is synced before
+// the run ends. A failed commit is tried again after a back-off of 1 s, doubling to at most 60 s (focus loss
+// and quit still save at once). After a good autosave, at most once per BackupIntervalSeconds of real time,
+// and at quit, the store writes a backup generation.
 //
 // Adverts. The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the
 // seed) and ticks it first in every frame. A frame that starts while an advert covers the game is a covered

@@ -338,22 +338,34 @@ std::optional<std::string> Initialise(sqlite3* db) {
   return std::nullopt;
 }
 
-// Journal mode and sync level, chosen in PrefStore.h.
-std::optional<std::string> Configure(sqlite3* db, const std::string& path) {
+// The journal mode a journal_mode pragma reports ("wal", "delete", …); nullopt when it fails.
+std::optional<std::string> RunJournalPragma(sqlite3* db, const char* pragma) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &raw, nullptr) != SQLITE_OK) {
-    return "cannot set the journal mode: " + ErrorText(db);
+  if (sqlite3_prepare_v2(db, pragma, -1, &raw, nullptr) != SQLITE_OK) {
+    return std::nullopt;
   }
   Statement statement(raw);
   if (sqlite3_step(raw) != SQLITE_ROW) {
+    return std::nullopt;
+  }
+  return reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+}
+
+// Journal mode and sync level, chosen in PrefStore.h.
+std::optional<std::string> Configure(sqlite3* db, const std::string& path) {
+  const std::optional<std::string> journal = RunJournalPragma(db, "PRAGMA journal_mode = WAL");
+  if (!journal) {
     return "cannot set the journal mode: " + ErrorText(db);
   }
-  const std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  const std::string& mode = *journal;
   if (mode != "wal") {
     // Still one atomic transaction per save, only slower; nothing the player would lose.
     Log::Warning("The preference store " + path + " cannot use a write-ahead log here and keeps journal mode " + mode);
   }
-  if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // With the log, a commit is whole without a sync and the store syncs the log itself (BackgroundSync.h);
+  // without it, only FULL keeps a power cut from tearing the file.
+  const char* const sync = mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+  if (sqlite3_exec(db, sync, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return "cannot set the sync level: " + ErrorText(db);
   }
   return std::nullopt;
@@ -736,6 +748,7 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
 
 std::optional<std::string> PrefDatabase::Adopt(sqlite3* db, std::vector<PrefEntry> entries, Opened& opened) {
   std::unique_ptr<PrefDatabase> database(new PrefDatabase(db, true));
+  database->m_commitsWithoutSync = RunJournalPragma(db, "PRAGMA journal_mode") == "wal";
   if (std::optional<std::string> error = database->Prepare()) {
     opened.problem = *error;
     return error;

@@ -95,6 +95,9 @@ public:
   [[nodiscard]] std::optional<std::string> WriteBackup(const std::string& path);
   // False for a connection that can only read (Status::ReadOnly).
   [[nodiscard]] bool Writable() const { return m_writable; }
+  // True when a commit returns before it is synced to the disk: the store is in WAL mode, whose commits
+  // are whole at once, and the caller syncs "<path>-wal" itself (PrefStore.h). False when the commit syncs.
+  [[nodiscard]] bool CommitsWithoutSync() const { return m_commitsWithoutSync; }
 
 private:
   PrefDatabase(sqlite3* db, bool writable);
@@ -109,6 +112,7 @@ private:
 
   sqlite3* m_db = nullptr; // owned
   bool m_writable = true;
+  bool m_commitsWithoutSync = false;
   sqlite3_stmt* m_upsert = nullptr;
   sqlite3_stmt* m_delete = nullptr;
   sqlite3_stmt* m_clear = nullptr;

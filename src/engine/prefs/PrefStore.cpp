@@ -14,6 +14,7 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/BackgroundSync.h"
 #include "engine/prefs/PrefDatabase.h"
 
 namespace engine {
@@ -96,7 +97,8 @@ PrefStore::~PrefStore() {
       stores != nullptr && stores->current == this) {
     stores->current = nullptr;
   }
-  m_file.reset(); // the connection goes before the lock that guards it
+  m_backgroundSync.reset(); // its last sync, and the connection, go before the lock that guards them
+  m_file.reset();
   if (m_lockFile >= 0) {
     close(m_lockFile);
   }
@@ -343,10 +345,14 @@ std::optional<std::string> PrefStore::Reconnect() {
   return std::nullopt;
 }
 
-bool PrefStore::Save() {
-  if (!HasUnsavedChanges()) {
-    return true;
+bool PrefStore::Save(Sync sync) {
+  if (HasUnsavedChanges() && !Commit()) {
+    return false;
   }
+  return SyncCommits(sync);
+}
+
+bool PrefStore::Commit() {
   if (!m_path.empty()) {
     std::optional<std::string> error = Reconnect();
     if (!error) {
@@ -358,6 +364,8 @@ bool PrefStore::Save() {
       error = m_file->Write(m_clearPending, changes, ChecksumOf(m_slots));
       if (error) {
         m_file.reset(); // the next save starts from a new connection
+      } else {
+        m_syncOwed = m_syncOwed || m_file->CommitsWithoutSync();
       }
     }
     if (error) {
@@ -383,6 +391,34 @@ bool PrefStore::Save() {
   m_dirty.clear();
   m_clearPending = false;
   ++m_changeCount;
+  return true;
+}
+
+bool PrefStore::SyncCommits(Sync sync) {
+  if (!m_syncOwed) {
+    return true;
+  }
+  const std::string log = m_path + "-wal";
+  if (m_backgroundSync) {
+    if (std::optional<std::string> failure = m_backgroundSync->TakeFailure()) {
+      ReportFailure("Preferences saved to " + m_path + " may not have reached the disk: " + *failure +
+                    "; syncing again now");
+      sync = Sync::Now;
+    }
+  }
+  if (sync == Sync::Background) {
+    if (!m_backgroundSync) {
+      m_backgroundSync = std::make_unique<BackgroundSync>(log);
+    }
+    m_backgroundSync->Request();
+    return true;
+  }
+  if (std::optional<std::string> error = SyncFileToDisk(log)) {
+    ReportFailure("Preferences saved to " + m_path + " but not synced to the disk: " + *error +
+                  "; the next save syncs again");
+    return false;
+  }
+  m_syncOwed = false;
   return true;
 }
 
@@ -439,13 +475,14 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
       Log::Error("Preferences not replaced in " + m_path + ": " + *error + "; the store is unchanged");
       return false;
     }
+    m_syncOwed = m_syncOwed || m_file->CommitsWithoutSync();
   }
   m_slots.swap(replacement);
   m_savedChecksum = ChecksumOf(m_slots);
   m_dirty.clear();
   m_clearPending = false;
   ++m_changeCount;
-  return true;
+  return SyncCommits(Sync::Now);
 }
 
 } // namespace engine

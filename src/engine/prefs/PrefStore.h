@@ -38,11 +38,14 @@
 // The checksum is there because a flipped bit inside a value passes SQLite's own checks (about 7 % of single
 // bit flips do, measured here); with it such a file is moved aside instead of feeding the game a wrong value.
 //
-// Journal: WAL with synchronous=FULL. Both WAL modes survived every kill -9 trial with the file intact; FULL
-// adds an fsync per commit so a save that returned true also survives power loss, for about 0.35 ms per save
-// against 0.08 ms with NORMAL (1.1 ms for the rollback journal). Saves happen on focus loss, quit and about
-// once a second while something changes, so the quarter millisecond buys durability for nothing the player
-// can notice (bench/prefs measures a commit).
+// Journal: WAL with synchronous=NORMAL, and the log synced by the store. Both WAL modes survived every kill -9
+// trial with the file intact: a commit is whole when it returns. To survive a power cut as well it must be
+// synced to the disk (fdatasync of "<path>-wal", what synchronous=FULL does inside the commit: 0.35 ms here,
+// far more on a slow flash chip). Save() syncs before it returns; Save(Sync::Background), the autosave's
+// form during play, leaves the sync to a thread of the store's (BackgroundSync.h), so the frame does not
+// wait for the disk. It still does when SQLite folds the log into the file, at 1,000 pages of log (about
+// every two minutes of play on a full mine: two syncs). Without WAL (a file system that cannot share
+// memory) the commit syncs itself (FULL). bench/prefs measures both saves.
 //
 // Keys are compared as bytes; Entries() is sorted that way. Lookups take string_view and do not allocate
 // for a key that is already stored (the map uses a transparent comparator). The run's thread only.
@@ -61,6 +64,7 @@
 
 namespace engine {
 
+class BackgroundSync;
 class PrefDatabase;
 
 class PrefStore {
@@ -106,9 +110,12 @@ public:
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes the pending changes in one transaction. False (logged) when they could not be written; they
-  // stay pending.
-  [[nodiscard]] bool Save();
+  // When a save is on the disk: before Save returns, or soon after on the store's own thread.
+  enum class Sync { Now, Background };
+  // Writes the pending changes in one transaction, whole when it returns (a crash of the game keeps it), and
+  // syncs it to the disk as sync says; a Now save also syncs what Background ones left to the thread. False
+  // (logged) when the changes could not be written, and they stay pending; or when the sync failed.
+  [[nodiscard]] bool Save(Sync sync = Sync::Now);
   // Writes a new backup generation of what is saved (see above). False (logged once until one succeeds) when
   // it cannot be written; the earlier backups stay. Nothing to do, and true, for an in-memory store.
   [[nodiscard]] bool Backup();
@@ -119,8 +126,9 @@ public:
 
   // Every stored entry, sorted by key (byte order).
   [[nodiscard]] std::vector<PrefEntry> Entries() const;
-  // Replaces the whole content, in memory and on disk, in one transaction; pending changes are dropped with
-  // the old content. False (logged, nothing changed) on duplicate keys or when the file cannot be written.
+  // Replaces the whole content, in memory and on disk, in one transaction synced before it returns; pending
+  // changes are dropped with the old content. False (logged, nothing changed) on duplicate keys or when the
+  // file cannot be written; false (logged) also when it was written but the sync failed.
   [[nodiscard]] bool ReplaceAll(std::span<const PrefEntry> entries);
 
   // The file behind the store; empty for an in-memory store.
@@ -153,6 +161,10 @@ private:
   // A writable connection again after trouble (taking in what the file holds when it was never read whole);
   // the reason when there is none.
   [[nodiscard]] std::optional<std::string> Reconnect();
+  // Writes the pending changes; false (logged) when they could not be.
+  [[nodiscard]] bool Commit();
+  // Syncs the commits made without a sync (see Save); false (logged) when the sync on this thread fails.
+  [[nodiscard]] bool SyncCommits(Sync sync);
   // Logs a failed save or replace: the first of a run of failures as an error, later ones as debug lines.
   void ReportFailure(const std::string& line);
 
@@ -175,10 +187,12 @@ private:
   bool m_backupFailing = false; // the last backup failed (logged once)
   int m_lockFile = -1;          // the descriptor holding the instance lock, or -1
   SlotMap m_slots;
-  std::vector<SlotMap::iterator> m_dirty; // slots changed since the last save, each once
-  bool m_clearPending = false;            // DeleteAll since the last save: the save empties the table first
-  std::uint64_t m_changeCount = 0;        // see ChangeCount
-  std::uint64_t m_savedChecksum = 0;      // see SavedChecksum
+  std::vector<SlotMap::iterator> m_dirty;           // slots changed since the last save, each once
+  bool m_clearPending = false;                      // DeleteAll since the last save: the save empties the table first
+  std::uint64_t m_changeCount = 0;                  // see ChangeCount
+  std::uint64_t m_savedChecksum = 0;                // see SavedChecksum
+  bool m_syncOwed = false;                          // a commit was not synced on this thread since the last Now save
+  std::unique_ptr<BackgroundSync> m_backgroundSync; // made by the first Background save
 };
 
 } // namespace engine

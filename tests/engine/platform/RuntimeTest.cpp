@@ -122,20 +122,20 @@ TEST_F(RuntimeTest, AutosaveCommitsWithinItsDelayAndBacksOffAfterAFailure) {
   runtime.Frame(frame);
 
   PrefStore::Current().SetInt("Gold", 1);
-  int syncs = fs.syncs;
+  int writes = fs.writes;
   int committedAfter = 0;
   for (int i = 1; i <= 120 && committedAfter == 0; ++i) {
     runtime.Frame(frame);
     PrefStore::Current().SetInt("Gold", 1 + i); // gold changes every frame
-    committedAfter = fs.syncs > syncs ? i : 0;
+    committedAfter = fs.writes > writes ? i : 0;
   }
   EXPECT_GE(committedAfter, 50) << "changes within the delay share one commit";
   EXPECT_LE(committedAfter, 60) << "on disk within a second";
   EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), committedAfter);
 
   ASSERT_TRUE(PrefStore::Current().Save());
-  const int writes = fs.writes;
-  syncs = fs.syncs;
+  writes = fs.writes;
+  const int syncs = fs.syncs;
   for (int i = 0; i < 300; ++i) {
     runtime.Frame(frame);
   }

@@ -1,6 +1,7 @@
 // A save interrupted by kill -9 leaves the file at a complete earlier state: prefs_save_writer saves
 // generation after generation of 200 keys and is killed at random moments; after each kill the store opens
-// without complaint and every key holds the same, newer generation.
+// without complaint and every key holds the same, newer generation. Both ways of saving: synced before the
+// save returns, and synced by the store's thread while the next saves are written.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,7 +28,7 @@ constexpr int KEY_COUNT = 200; // as in SaveWriterMain.cpp
 constexpr int KILLS = 8;
 
 // Starts the writer with its stdout on a pipe and waits for its "ready"; returns its pid, or -1.
-pid_t StartWriter(const std::string& path) {
+pid_t StartWriter(const std::string& path, const char* sync) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     return -1;
@@ -39,7 +40,8 @@ pid_t StartWriter(const std::string& path) {
   posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
   std::string program = PREFS_SAVE_WRITER;
   std::string argument = path;
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  std::string syncArgument = sync;
+  char* argv[] = {program.data(), argument.data(), syncArgument.data(), nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -66,7 +68,9 @@ pid_t StartWriter(const std::string& path) {
   return pid;
 }
 
-TEST(PrefStoreCrash, AKilledSaveLeavesOneWholeEarlierGeneration) {
+class PrefStoreCrash : public testing::TestWithParam<const char*> {};
+
+TEST_P(PrefStoreCrash, AKilledSaveLeavesOneWholeEarlierGeneration) {
   prefs_test::TempFolder folder;
   const std::string path = folder.File("prefs.db");
   const unsigned seed = std::random_device{}();
@@ -77,7 +81,7 @@ TEST(PrefStoreCrash, AKilledSaveLeavesOneWholeEarlierGeneration) {
   int lastGeneration = 0;
   for (int kill = 0; kill < KILLS; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill + 1));
-    const pid_t writer = StartWriter(path);
+    const pid_t writer = StartWriter(path, GetParam());
     ASSERT_GT(writer, 0) << "prefs_save_writer did not start or did not save";
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     ::kill(writer, SIGKILL);
@@ -106,5 +110,7 @@ TEST(PrefStoreCrash, AKilledSaveLeavesOneWholeEarlierGeneration) {
     lastGeneration = generation;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Syncs, PrefStoreCrash, testing::Values("now", "background"));
 
 } // namespace
