@@ -130,7 +130,7 @@ TEST_F(RuntimeTest, AutosaveCommitsWithinItsDelayAndBacksOffAfterAFailure) {
     committedAfter = fs.writes > writes ? i : 0;
   }
   EXPECT_GE(committedAfter, 50) << "changes within the delay share one commit";
-  EXPECT_LE(committedAfter, 60) << "on disk within a second";
+  EXPECT_LE(committedAfter, 60) << "committed within a second";
   EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("Gold"), committedAfter);
 
   ASSERT_TRUE(PrefStore::Current().Save());
