@@ -353,6 +353,7 @@ bool PrefStore::Save(Sync sync) {
 }
 
 bool PrefStore::Commit() {
+  const std::uint64_t checksum = ChecksumOf(m_slots);
   if (!m_path.empty()) {
     std::optional<std::string> error = Reconnect();
     if (!error) {
@@ -361,7 +362,7 @@ bool PrefStore::Commit() {
       for (const SlotMap::iterator& it : m_dirty) {
         changes.push_back({it->first, it->second.live ? &it->second.value : nullptr});
       }
-      error = m_file->Write(m_clearPending, changes, ChecksumOf(m_slots));
+      error = m_file->Write(m_clearPending, changes, checksum);
       if (error) {
         m_file.reset(); // the next save starts from a new connection
       } else {
@@ -378,7 +379,7 @@ bool PrefStore::Commit() {
       m_failing = false;
     }
   }
-  m_savedChecksum = ChecksumOf(m_slots);
+  m_savedChecksum = checksum;
 
   // Memory and disk agree again: tombstones go, the rest is clean.
   for (const SlotMap::iterator& it : m_dirty) {
@@ -460,6 +461,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
       return false;
     }
   }
+  const std::uint64_t checksum = ChecksumOf(replacement);
   if (!m_path.empty()) {
     if (std::optional<std::string> error = Reconnect()) {
       Log::Error("Preferences not replaced in " + m_path + ": " + *error + "; the store is unchanged");
@@ -470,7 +472,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
     for (const auto& [key, slot] : replacement) {
       changes.push_back({key, &slot.value});
     }
-    if (std::optional<std::string> error = m_file->Write(true, changes, ChecksumOf(replacement))) {
+    if (std::optional<std::string> error = m_file->Write(true, changes, checksum)) {
       m_file.reset();
       Log::Error("Preferences not replaced in " + m_path + ": " + *error + "; the store is unchanged");
       return false;
@@ -478,7 +480,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
     m_syncOwed = m_syncOwed || m_file->CommitsWithoutSync();
   }
   m_slots.swap(replacement);
-  m_savedChecksum = ChecksumOf(m_slots);
+  m_savedChecksum = checksum;
   m_dirty.clear();
   m_clearPending = false;
   ++m_changeCount;
