@@ -59,8 +59,9 @@ void BackgroundSync::Run() {
     if (!m_requested) {
       return; // stopping, and every request was served
     }
-    m_wake.wait_until(lock, nextSync, [this] { return m_stop; }); // MinInterval after the last sync
-    m_requested = false;                                          // what is asked while this sync runs needs one more
+    // MinInterval after the last sync; what is asked from here on needs one more.
+    m_wake.wait_until(lock, nextSync, [this] { return m_stop; });
+    m_requested = false;
     lock.unlock();
     std::optional<std::string> failure = SyncFileToDisk(m_path);
     lock.lock();
