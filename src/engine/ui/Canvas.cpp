@@ -250,14 +250,6 @@ int Canvas::EffectiveSortOrder() const {
   return parent == nullptr || m_overrideSorting ? m_sortOrder : parent->EffectiveSortOrder();
 }
 
-int Canvas::NestingDepth() const {
-  int depth = 0;
-  for (const Canvas* c = ParentCanvas(); c != nullptr; c = c->ParentCanvas()) {
-    ++depth;
-  }
-  return depth;
-}
-
 float Canvas::ScaleFactor() const {
   const Canvas& root = RootCanvas();
   if (root.m_renderMode == CanvasRenderMode::WorldSpace) {

@@ -160,7 +160,6 @@ private:
   void Rebuild();
   void Walk(Transform& node, const RectTransform* parentRect, glm::vec2 parentSize, GroupState state, bool isOwnRoot);
   [[nodiscard]] GroupState GroupStateAbove() const;
-  [[nodiscard]] int NestingDepth() const;
 
   CanvasRenderMode m_renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int m_sortOrder = 0;
