@@ -19,6 +19,8 @@
 #include "engine/platform/HostOptions.h"
 #include "engine/platform/InputRecorder.h"
 #include "engine/platform/Runtime.h"
+#include "engine/platform/WindowHost.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ const CLI::Validator FiniteNumber(
 int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder) {
   engine::Runtime runtime(options);
   if (!runtime.Ok()) {
+    if (!options.headless && !runtime.prefs().Usable()) {
+      (void)engine::WindowHost::ShowStartFailure(
+          options.windowTitle, "The game's progress in " + runtime.prefs().Path() + " " +
+                                   runtime.prefs().OpenProblem() +
+                                   ". Nothing was changed; the game cannot start until this is put right.");
+    }
     return 2;
   }
   runtime.SetInputRecorder(recorder);

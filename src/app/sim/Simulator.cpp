@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Runtime.h"
+#include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace millstone::sim {
@@ -53,9 +54,13 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
   }
   std::filesystem::remove(options.logPath);
   if (!settings.startStore.empty()) {
-    const auto from = engine::PrefStore::OpenFile(settings.startStore);
-    const std::vector<engine::PrefEntry> entries = from->Entries();
-    if (!engine::PrefStore::OpenFile(options.savePath)->ReplaceAll(entries)) {
+    // Only read: the start store is left exactly as it is, and one that cannot be read plays nothing.
+    const engine::PrefDatabase::Opened from = engine::PrefDatabase::ReadSnapshot(settings.startStore);
+    if (from.status != engine::PrefDatabase::Status::ReadOnly) {
+      engine::Log::Error("Cannot read the start store " + settings.startStore + ": it " + from.problem);
+      return result;
+    }
+    if (!engine::PrefStore::OpenFile(options.savePath)->ReplaceAll(from.entries)) {
       return result;
     }
   }

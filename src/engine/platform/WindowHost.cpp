@@ -560,4 +560,12 @@ int WindowHost::Run() {
   return m_runtime.ExitStatus();
 }
 
+bool WindowHost::ShowStartFailure(const std::string& title, const std::string& message) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0) {
+    Log::Debug(std::string("No message box for the failed start: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 } // namespace engine

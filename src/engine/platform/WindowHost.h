@@ -68,6 +68,11 @@ public:
   // (0, or 1 when SDL or the window could not be started, which is logged).
   int Run();
 
+  // Tells a start that failed before any window opened in a message box (a player who started the game from
+  // a menu sees no terminal and no log): the title, and the line the log has. False when there is no
+  // display to show it on (the log still has the line).
+  static bool ShowStartFailure(const std::string& title, const std::string& message);
+
   struct State; // SDL and GL state, private to WindowHost.cpp
 
 private:

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -502,16 +506,51 @@ std::string ReadOnlyUri(const std::string& path) {
 
 enum class Access { ReadWrite, ReadOnly };
 
+// Reads the file, and the write-ahead log beside it, from start to end through SQLite's file system (the one
+// every connection uses): the reason when a read fails, nullopt when every byte could be read.
+std::optional<std::string> ReadThrough(const std::string& path) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  for (const std::string& name : {path, path + "-wal"}) {
+    if (name != path && !Exists(name)) {
+      continue;
+    }
+    std::unique_ptr<char[]> storage(new char[static_cast<std::size_t>(vfs->szOsFile)]);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.get());
+    int flags = SQLITE_OPEN_READONLY;
+    if (const int rc = vfs->xOpen(vfs, name.c_str(), file, flags | SQLITE_OPEN_MAIN_DB, &flags); rc != SQLITE_OK) {
+      if (file->pMethods != nullptr) {
+        file->pMethods->xClose(file);
+      }
+      return name + " cannot be opened (" + sqlite3_errstr(rc) + ")";
+    }
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    std::vector<char> chunk(64 * 1024);
+    for (sqlite3_int64 offset = 0; rc == SQLITE_OK && offset < size;
+         offset += static_cast<sqlite3_int64>(chunk.size())) {
+      const int amount =
+          static_cast<int>(std::min<sqlite3_int64>(size - offset, static_cast<sqlite3_int64>(chunk.size())));
+      rc = file->pMethods->xRead(file, chunk.data(), amount, offset);
+    }
+    file->pMethods->xClose(file);
+    if (rc != SQLITE_OK) {
+      return name + " cannot be read whole (" + sqlite3_errstr(rc) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
 // One try at opening the path: a connection, its inspection, and for a new file (read-write) the tables.
 struct Attempt {
   sqlite3* db = nullptr; // owned by the caller when the attempt succeeded, else closed
   Inspection inspection;
 };
 
-// Closes a connection whose file stays where it is (trouble, not damage), and takes away the -wal and -shm
-// files this attempt made, when no one had them before: a read-only look that follows must not find them.
-void CloseKeepingTheFile(sqlite3* db, const std::string& path, bool hadLog, bool hadSharedMemory) {
-  int persistWal = 0;
+// Closes a connection that was not accepted, and takes away the -wal and -shm files this attempt made, when
+// no one had them before: a read-only look that follows must not find them. A damaged file's own log is kept
+// as it is (it goes aside with the file, or stays with it); trouble's connection may fold its log in.
+void CloseKeepingTheFile(sqlite3* db, const std::string& path, bool hadLog, bool hadSharedMemory, bool damaged) {
+  int persistWal = damaged ? 1 : 0;
   sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
   sqlite3_close(db);
   std::error_code error;
@@ -557,12 +596,16 @@ Attempt TryOpen(const std::string& path, Access access, bool existed) {
       attempt.inspection = Trouble(*setupError);
     }
   }
-  if (attempt.inspection.state == Inspection::State::Problem) {
-    if (attempt.inspection.damaged) {
-      sqlite3_close(db); // the -wal goes aside with the file
-    } else {
-      CloseKeepingTheFile(db, path, hadLog, hadSharedMemory);
+  if (attempt.inspection.damaged) {
+    // Only a file that reads whole is damaged: a check that failed because a page could not be read (an
+    // I/O error, which SQLite's check reports as a broken page) is trouble, and the file stays.
+    if (std::optional<std::string> readError = ReadThrough(path)) {
+      attempt.inspection = Trouble((existed ? "cannot be read: " : "cannot be created: ") + *readError);
     }
+  }
+  if (attempt.inspection.state == Inspection::State::Problem) {
+    // A damaged file may yet stay (its backup cannot be read): it is left as this look found it.
+    CloseKeepingTheFile(db, path, hadLog, hadSharedMemory, attempt.inspection.damaged);
     return attempt;
   }
   persistWal = 0;
@@ -602,17 +645,34 @@ std::string PrefDatabase::BackupPath(const std::string& path, int generation) {
 
 namespace {
 
-// The newest backup of path that passes its check, copied to path (where nothing is now); its name, or
-// empty when there is none.
-std::string RestoreNewestBackup(const std::string& path) {
+// The game's open tries this often, waiting these times between tries, before it calls a store it cannot
+// read unreadable: a file system that answers EIO or EACCES once (a busy disk, a permission restored a
+// moment later) reads on a later try.
+constexpr int OPEN_TRIES = 3;
+constexpr std::chrono::milliseconds RETRY_DELAYS[OPEN_TRIES - 1] = {std::chrono::milliseconds(50),
+                                                                    std::chrono::milliseconds(200)};
+
+constexpr const char* KEPT_IN_MEMORY = "; the game plays on, keeps its changes in memory and tries again to save them";
+
+// The newest backup of path that passes its check. A backup that cannot be read now is trouble: which one is
+// the newest good one cannot be told, so nothing may be restored.
+struct BackupChoice {
+  std::string backup;  // empty when none passes its check
+  std::string trouble; // what could not be read, when not empty
+};
+
+BackupChoice NewestGoodBackup(const std::string& path) {
   for (int generation = 1; generation <= PrefDatabase::BACKUP_GENERATIONS; ++generation) {
     const std::string backup = PrefDatabase::BackupPath(path, generation);
-    if (!Exists(backup) || PrefDatabase::ReadSnapshot(backup).status != PrefDatabase::Status::ReadOnly) {
+    if (!Exists(backup)) {
       continue;
     }
-    std::error_code error;
-    if (fs::copy_file(backup, path, fs::copy_options::none, error)) {
-      return backup;
+    const PrefDatabase::Opened look = PrefDatabase::ReadSnapshot(backup);
+    if (look.status == PrefDatabase::Status::ReadOnly) {
+      return {backup, {}};
+    }
+    if (!look.damaged) {
+      return {{}, "its backup " + backup + " " + look.problem};
     }
   }
   return {};
@@ -664,23 +724,51 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
   if (!parent.empty()) {
     fs::create_directories(parent, ignored);
   }
-  const std::string store = "The preference store " + path + " ";
-  const char* const keptInMemory = "; the game plays on, keeps its changes in memory and tries again to save them";
+  if (CheckFile(path).kind == FileCheck::Kind::Present) {
+    WarnOfOlderLog(path);
+  }
+  // A try that could not read the store, or could not open it for writing, is repeated: either may pass.
+  for (int attempt = 1;; ++attempt) {
+    std::string line;
+    Opened opened = OpenOnce(path, line);
+    const bool retry = opened.status == Status::Unreadable || opened.status == Status::ReadOnly;
+    if (retry && attempt < OPEN_TRIES) {
+      std::this_thread::sleep_for(RETRY_DELAYS[attempt - 1]);
+      continue;
+    }
+    if (opened.status == Status::Unreadable) {
+      line = "The preference store " + path + " " + opened.problem +
+             "; the game does not start, and every file is left as it is so that the progress in it is not "
+             "written over (make it readable, then start the game again)";
+    } else if (attempt > 1 && line.empty()) {
+      Log::Info("The preference store " + path + " was read at try " + std::to_string(attempt) + " of " +
+                std::to_string(OPEN_TRIES));
+    }
+    if (!line.empty()) {
+      Log::Error(line);
+    }
+    return opened;
+  }
+}
 
+PrefDatabase::Opened PrefDatabase::OpenOnce(const std::string& path, std::string& line) {
+  const std::string store = "The preference store " + path + " ";
   Opened opened;
+  const auto unreadable = [&opened](std::string problem) {
+    opened.status = Status::Unreadable;
+    opened.problem = std::move(problem);
+    return std::move(opened);
+  };
   const FileCheck file = CheckFile(path);
   switch (file.kind) {
   case FileCheck::Kind::Refused:
-    Log::Error(store + file.problem + "; it was left as it is and cannot hold the game's progress");
+    line = store + file.problem + "; it was left as it is and cannot hold the game's progress";
     opened.status = Status::Refused;
     opened.problem = file.problem;
     return opened;
-  case FileCheck::Kind::Trouble:
-    Log::Error(store + file.problem + keptInMemory);
-    opened.problem = file.problem;
-    return opened;
-  case FileCheck::Kind::Present: WarnOfOlderLog(path); break;
+  case FileCheck::Kind::Trouble: return unreadable(file.problem);
   case FileCheck::Kind::Missing:
+  case FileCheck::Kind::Present:
   case FileCheck::Kind::Damaged: break;
   }
 
@@ -691,57 +779,80 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
     const bool existed = file.kind == FileCheck::Kind::Present;
     attempt = TryOpen(path, Access::ReadWrite, existed);
     if (attempt.db == nullptr && !attempt.inspection.damaged) {
-      // Trouble: the file stays where it is; what it holds is read without writing, when that can be done.
       const std::string writeProblem = attempt.inspection.problem;
-      if (existed) {
-        Attempt readOnly = TryOpen(path, Access::ReadOnly, true);
-        if (readOnly.db != nullptr) {
-          Log::Error(store + "cannot be written now (" + writeProblem +
-                     "); the game plays from what it holds, keeps its changes in memory and tries again to save them");
-          opened.database.reset(new PrefDatabase(readOnly.db, false));
-          opened.entries = std::move(readOnly.inspection.entries);
-          opened.status = Status::ReadOnly;
-          opened.complete = true;
-          opened.problem = writeProblem;
-          return opened;
-        }
-        if (readOnly.inspection.damaged) {
-          attempt = std::move(readOnly);
-        }
-      }
-      if (!attempt.inspection.damaged) {
-        Log::Error(store + writeProblem + keptInMemory);
-        opened.complete = !existed;
+      if (!existed) {
+        // Nothing to read and no new store can be made now: the game plays, and saves once it can be made.
+        line = store + writeProblem + KEPT_IN_MEMORY;
         opened.problem = writeProblem;
         return opened;
       }
+      // Trouble: the file stays where it is; what it holds is read without writing, when that can be done.
+      Attempt readOnly = TryOpen(path, Access::ReadOnly, true);
+      if (readOnly.db != nullptr) {
+        line = store + "cannot be written now (" + writeProblem +
+               "); the game plays from what it holds, keeps its changes in memory and tries again to save them";
+        opened.database.reset(new PrefDatabase(readOnly.db, false));
+        opened.entries = std::move(readOnly.inspection.entries);
+        opened.status = Status::ReadOnly;
+        opened.problem = writeProblem;
+        return opened;
+      }
+      if (!readOnly.inspection.damaged) {
+        return unreadable(readOnly.inspection.problem);
+      }
+      attempt = std::move(readOnly);
     }
   }
 
   if (attempt.db == nullptr) {
     // Damaged: keep the file for whoever wants to look, and start from the newest good backup or empty.
     const std::string problem = attempt.inspection.problem;
+    const BackupChoice choice = NewestGoodBackup(path);
+    if (!choice.trouble.empty()) {
+      return unreadable(problem + ", and " + choice.trouble);
+    }
+    // The backup is copied beside the store first, so that a copy that fails leaves every file as it was.
+    const std::string restoring = path + ".restoring";
+    std::error_code error;
+    if (!choice.backup.empty() &&
+        !fs::copy_file(choice.backup, restoring, fs::copy_options::overwrite_existing, error)) {
+      fs::remove(restoring, error);
+      return unreadable(problem + ", and its backup " + choice.backup + " cannot be copied: " + error.message());
+    }
     const MoveResult moved = MoveAside(path);
     if (moved.movedTo.empty()) {
-      Log::Error(store + problem + " and could not be moved aside (" + moved.note + ")" + keptInMemory);
-      opened.complete = true; // nothing in it can be read as progress
+      fs::remove(restoring, error);
+      line = store + problem + " and could not be moved aside (" + moved.note + ")" + KEPT_IN_MEMORY;
       opened.problem = problem;
       return opened;
     }
     const std::string movedLine = store + problem + "; moved it to " + moved.movedTo + moved.note;
-    const std::string backup = RestoreNewestBackup(path);
-    attempt = TryOpen(path, Access::ReadWrite, !backup.empty());
+    if (!choice.backup.empty() && std::rename(restoring.c_str(), path.c_str()) != 0) {
+      const std::string renameError = std::strerror(errno);
+      // The damaged file goes back, so that the store is not missing at the next start.
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::rename((moved.movedTo + suffix).c_str(), (path + suffix).c_str());
+      }
+      fs::remove(restoring, error);
+      return unreadable(problem + ", and " + choice.backup + " cannot take its place: " + renameError);
+    }
+    attempt = TryOpen(path, Access::ReadWrite, !choice.backup.empty());
     if (attempt.db == nullptr) {
-      Log::Error(movedLine + ", but a new store there " + attempt.inspection.problem + keptInMemory);
-      opened.complete = backup.empty();
+      // Said at once: the file was moved, whatever a later try finds.
+      Log::Error(movedLine + (choice.backup.empty() ? "" : " and restored " + choice.backup) +
+                 ", but the store there " + attempt.inspection.problem + KEPT_IN_MEMORY);
+      if (!choice.backup.empty() && !attempt.inspection.damaged) {
+        return unreadable(attempt.inspection.problem); // the restored backup is read by the next start
+      }
       opened.problem = attempt.inspection.problem;
       return opened;
     }
-    Log::Error(movedLine + (backup.empty() ? " and started with empty preferences" : " and restored " + backup));
+    line =
+        movedLine + (choice.backup.empty() ? " and started with empty preferences" : " and restored " + choice.backup);
   }
 
   if (const std::optional<std::string> error = Adopt(attempt.db, std::move(attempt.inspection.entries), opened)) {
-    Log::Error(store + *error + keptInMemory);
+    line = store + *error + KEPT_IN_MEMORY;
   }
   return opened;
 }
@@ -756,7 +867,6 @@ std::optional<std::string> PrefDatabase::Adopt(sqlite3* db, std::vector<PrefEntr
   opened.database = std::move(database);
   opened.entries = std::move(entries);
   opened.status = Status::Ready;
-  opened.complete = true;
   return std::nullopt;
 }
 
@@ -783,18 +893,21 @@ PrefDatabase::Opened PrefDatabase::ReadSnapshot(const std::string& path) {
   case FileCheck::Kind::Missing: opened.problem = "does not exist"; return opened;
   case FileCheck::Kind::Refused: opened.status = Status::Refused; [[fallthrough]];
   case FileCheck::Kind::Damaged:
-  case FileCheck::Kind::Trouble: opened.problem = file.problem; return opened;
+  case FileCheck::Kind::Trouble:
+    opened.problem = file.problem;
+    opened.damaged = file.kind == FileCheck::Kind::Damaged;
+    return opened;
   case FileCheck::Kind::Present: break;
   }
   Attempt attempt = TryOpen(path, Access::ReadOnly, true);
   if (attempt.db == nullptr) {
     opened.problem = attempt.inspection.problem;
+    opened.damaged = attempt.inspection.damaged;
     return opened;
   }
   sqlite3_close(attempt.db);
   opened.entries = std::move(attempt.inspection.entries);
   opened.status = Status::ReadOnly;
-  opened.complete = true;
   return opened;
 }
 

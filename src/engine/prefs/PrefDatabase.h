@@ -3,13 +3,15 @@
 // transaction, and writing the backups. Only PrefStore uses it; the layout of the file is described in
 // PrefStore.h.
 //
-// Damage is a file that opens and fails its structure or checksum check (or is not a SQLite file at all):
-// it is moved aside. Trouble is everything else that goes wrong — an I/O error, a full disk, a file or folder
-// that cannot be written or opened, a lock: the file stays where it is, and what could be read is given back.
-// Whatever the store compares (rows, checksum, header) is read in one read transaction, so a commit by
-// another process in the middle can never look like damage.
+// Damage is a file that reads whole and fails its structure or checksum check (or is not a SQLite file at
+// all): it is moved aside. Trouble is everything else that goes wrong — an I/O error (also one that makes
+// SQLite's check report a page it could not read), a full disk, a file or folder that cannot be written or
+// opened, a lock: the file stays where it is, and what could be read is given back; a store that could not
+// be read at all is Unreadable. Whatever the store compares (rows, checksum, header) is read in one read
+// transaction, so a commit by another process in the middle can never look like damage.
 //
-// Open() logs at most one error line (and one warning about a stale write-ahead log); Reconnect() and
+// Open() logs at most one error line (and one warning about a stale write-ahead log, one info line when a
+// later try read the store); Reconnect() and
 // ReadSnapshot() log nothing and return the reason instead. A PrefDatabase owns its connection and prepared
 // statements and closes them when destroyed. The run's thread only.
 #pragma once
@@ -46,18 +48,21 @@ private:
 class PrefDatabase {
 public:
   enum class Status {
-    Ready,    // a read-write connection to a checked store
-    ReadOnly, // the store was read but cannot be written now (a read-only file, folder or full disk)
-    Trouble,  // no connection; the file, if any, stays where it is
-    Refused,  // the path is a folder or another thing that is no file: nothing was touched
+    Ready,      // a read-write connection to a checked store
+    ReadOnly,   // the store was read but cannot be written now (a read-only file, folder or full disk)
+    Trouble,    // no connection, and nothing the file holds is lost by playing on (no file could be made, or a
+                // damaged one could not be moved aside); the file, if any, stays where it is
+    Refused,    // the path is a folder or another thing that is no file: nothing was touched
+    Unreadable, // a store is there but could not be read after a few tries: nothing was written, and the
+                // game must not play (what it saved would take the unread progress's place)
   };
 
   struct Opened {
-    std::unique_ptr<PrefDatabase> database; // null for Trouble and Refused, and from ReadSnapshot
+    std::unique_ptr<PrefDatabase> database; // null for Trouble, Refused and Unreadable, and from ReadSnapshot
     std::vector<PrefEntry> entries;         // sorted by key
     Status status = Status::Trouble;
-    bool complete = false; // entries are everything the store holds (also true when there is no file yet)
-    std::string problem;   // why the status is not Ready: what failed, with the system's error text
+    bool damaged = false; // ReadSnapshot: the file reads but fails its check (else the problem is trouble)
+    std::string problem;  // why the status is not Ready: what failed, with the system's error text
   };
 
   // One row to write: value null means delete the key.
@@ -68,7 +73,8 @@ public:
 
   // The game's open: creates a missing file and folder, moves a damaged file aside and replaces it by the
   // newest backup that passes its check, falls back to a read-only connection when the file cannot be
-  // written. Logs what it did.
+  // written. A store (or, for a damaged one, a backup) that cannot be read is tried again a few times, then
+  // is Unreadable, every file left as it was. Logs what it did.
   static Opened Open(const std::string& path);
   // After trouble: a read-write connection to the store at path (created when missing), checked and read
   // again; never moves or restores anything. Status Ready or Trouble; logs nothing.
@@ -102,6 +108,8 @@ public:
 private:
   PrefDatabase(sqlite3* db, bool writable);
 
+  // One try of Open, and the error line that says what it found (logged by Open for its last try).
+  static Opened OpenOnce(const std::string& path, std::string& line);
   // Makes the writable connection db the store's: its statements prepared, entries handed over, opened Ready.
   // The error when the statements cannot be prepared (opened then says so and holds no database).
   static std::optional<std::string> Adopt(sqlite3* db, std::vector<PrefEntry> entries, Opened& opened);

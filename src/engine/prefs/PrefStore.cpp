@@ -119,6 +119,7 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Lock loc
         Log::Error("The preference store " + path + " is in use by another running game (it holds " + path +
                    ".lock); quit that game first");
         store->m_status = Status::InUse;
+        store->m_problem = "is in use by another running game";
         return store;
       }
       Log::Debug("No instance lock on " + path + ".lock: " + std::strerror(lockError));
@@ -128,12 +129,13 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::string& path, Lock loc
   }
   PrefDatabase::Opened opened = PrefDatabase::Open(path);
   store->m_file = std::move(opened.database);
-  store->m_complete = opened.complete;
+  store->m_problem = std::move(opened.problem);
   switch (opened.status) {
   case PrefDatabase::Status::Ready: store->m_status = Status::Ready; break;
   case PrefDatabase::Status::ReadOnly: store->m_status = Status::ReadOnly; break;
   case PrefDatabase::Status::Trouble: store->m_status = Status::Trouble; break;
   case PrefDatabase::Status::Refused: store->m_status = Status::Refused; break;
+  case PrefDatabase::Status::Unreadable: store->m_status = Status::Unreadable; break;
   }
   store->m_failing = store->m_status != Status::Ready; // the open's line said so; the first good save tells
   for (PrefEntry& entry : opened.entries) {
@@ -333,13 +335,6 @@ std::optional<std::string> PrefStore::Reconnect() {
   if (opened.status != PrefDatabase::Status::Ready) {
     return opened.problem;
   }
-  if (!m_complete && !m_clearPending) {
-    // What the game did not set this session is kept as the file holds it.
-    for (PrefEntry& entry : opened.entries) {
-      m_slots.try_emplace(std::move(entry.key), Slot{std::move(entry.value)});
-    }
-  }
-  m_complete = true;
   m_file = std::move(opened.database);
   m_status = Status::Ready;
   return std::nullopt;

@@ -15,13 +15,14 @@
 // empty); one error line names the files.
 //
 // Trouble is not damage. When the file cannot be opened, read or written — an I/O error, a full disk, a
-// read-only file or folder — it stays where it is, one error line says what failed (with the system's error
-// text), and the store plays from what could be read (Status ReadOnly when it could be read but not written).
-// A save that fails keeps every change pending and drops the connection; the next Save() opens it again and
-// writes them all, so one failure never stops later saves. Only the first failure of a run of failures is an
-// error line; the save that succeeds after them says so. A file that could not be read at all is never
-// written over: a later save that can read it first takes in what it holds (keys the game did not set).
-// A folder or another thing that is no file at the path is refused (Status Refused) and never touched.
+// read-only file or folder — it stays where it is and one error line says what failed (with the system's
+// error text). A store that reads but cannot be written is played from (Status ReadOnly). A store that cannot
+// be read — after a few tries, a moment apart — is Unreadable: not usable, never written by this run (what
+// the run saved would take the place of progress it never saw). A save that fails keeps every change pending
+// and drops the connection; the next Save() opens it again and writes them all, so one failure never stops
+// later saves. Only the first failure of a run of failures is an error line; the save that succeeds after
+// them says so. A folder or another thing that is no file at the path is refused (Status Refused) and never
+// touched. An I/O error while checking the file is trouble too: only a file that reads whole is damaged.
 //
 // Backups. Backup() copies the saved store to "<path>.bak1" with SQLite's online backup, the earlier ones
 // moving on to .bak2 and .bak3; the host calls it after a save now and then (see Runtime.h).
@@ -71,7 +72,7 @@ class PrefStore {
 public:
   enum class Lock { None, Exclusive };
   // How the file could be used when the store was opened (see above).
-  enum class Status { Ready, ReadOnly, Trouble, Refused, InUse };
+  enum class Status { Ready, ReadOnly, Trouble, Refused, InUse, Unreadable };
 
   // Opens or creates the store at path (see above); never returns null.
   static std::unique_ptr<PrefStore> OpenFile(const std::string& path, Lock lock = Lock::None);
@@ -120,8 +121,13 @@ public:
   // it cannot be written; the earlier backups stay. Nothing to do, and true, for an in-memory store.
   [[nodiscard]] bool Backup();
   [[nodiscard]] Status OpenStatus() const { return m_status; }
-  // False when the store must not be played on: its path is refused or another game holds it.
-  [[nodiscard]] bool Usable() const { return m_status != Status::Refused && m_status != Status::InUse; }
+  // False when the store must not be played on: its path is refused, another game holds it, or the store
+  // there could not be read (playing would save a fresh game over the unread progress).
+  [[nodiscard]] bool Usable() const {
+    return m_status != Status::Refused && m_status != Status::InUse && m_status != Status::Unreadable;
+  }
+  // Why the store is not Ready, as the open's line said (what failed, with the system's error text).
+  [[nodiscard]] const std::string& OpenProblem() const { return m_problem; }
   [[nodiscard]] bool HasUnsavedChanges() const { return m_clearPending || !m_dirty.empty(); }
 
   // Every stored entry, sorted by key (byte order).
@@ -158,8 +164,7 @@ private:
 
   PrefStore(std::string path, std::unique_ptr<PrefDatabase> file);
 
-  // A writable connection again after trouble (taking in what the file holds when it was never read whole);
-  // the reason when there is none.
+  // A writable connection again after trouble; the reason when there is none.
   [[nodiscard]] std::optional<std::string> Reconnect();
   // Writes the pending changes; false (logged) when they could not be.
   [[nodiscard]] bool Commit();
@@ -182,7 +187,7 @@ private:
   std::string m_path;                   // empty for an in-memory store
   std::unique_ptr<PrefDatabase> m_file; // null in memory, or while the file cannot be used (trouble)
   Status m_status = Status::Ready;
-  bool m_complete = true;       // the slots hold everything the file held (false: it could not be read)
+  std::string m_problem;        // see OpenProblem
   bool m_failing = false;       // the last save failed; the next one that succeeds says so
   bool m_backupFailing = false; // the last backup failed (logged once)
   int m_lockFile = -1;          // the descriptor holding the instance lock, or -1

@@ -11,6 +11,7 @@ struct ShimFile {
   sqlite3_file file; // pMethods: ours while the real file is open, else null
   FaultyFileSystem* owner;
   sqlite3_file* real;
+  bool unreadable; // the owner's unreadableFile
 };
 
 ShimFile* Shim(sqlite3_file* file) { return reinterpret_cast<ShimFile*>(file); }
@@ -21,9 +22,15 @@ int Close(sqlite3_file* file) { return RealMethods(file)->xClose(Real(file)); }
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   FaultyFileSystem& owner = *Shim(file)->owner;
-  if (owner.readError) {
+  if (owner.readsUntilError == 0) {
+    owner.readError = true;
+    owner.readsUntilError = -1;
+  }
+  if (owner.readError || owner.failingReads > 0 || Shim(file)->unreadable) {
+    owner.failingReads -= owner.failingReads > 0 ? 1 : 0;
     return SQLITE_IOERR_READ;
   }
+  owner.readsUntilError -= owner.readsUntilError > 0 ? 1 : 0;
   const int rc = RealMethods(file)->xRead(Real(file), buffer, amount, offset);
   if ((rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) && owner.onRead && !owner.inHook) {
     owner.inHook = true;
@@ -110,6 +117,7 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
   shim->owner = &Owner(vfs);
   shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
   shim->file.pMethods = nullptr;
+  shim->unreadable = name != nullptr && !shim->owner->unreadableFile.empty() && shim->owner->unreadableFile == name;
   int openFlags = flags;
   if (shim->owner->readOnly && (flags & SQLITE_OPEN_READWRITE) != 0) {
     openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;

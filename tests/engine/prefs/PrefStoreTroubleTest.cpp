@@ -76,8 +76,6 @@ const TroubleCase TROUBLE_CASES[] = {
      true, "cannot be written now"},
     {"ReadOnlyFileAtTheOpen", true, [](FaultyFileSystem& fs, bool on) { fs.readOnly = on; },
      PrefStore::Status::ReadOnly, true, "cannot be written now"},
-    {"ReadErrorAtTheOpen", true, [](FaultyFileSystem& fs, bool on) { fs.readError = on; }, PrefStore::Status::Trouble,
-     false, "disk I/O error"},
 };
 
 class PrefStoreTroubleCases : public PrefStoreTrouble, public testing::WithParamInterface<TroubleCase> {};
@@ -123,6 +121,114 @@ TEST_P(PrefStoreTroubleCases, TheFileStaysAndTheChangesReachItOnceItCanBeWritten
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreTroubleCases, testing::ValuesIn(TROUBLE_CASES),
                          [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+// Every file in the folder with its size and a hash of its bytes, but the instance lock (made beside any
+// store the game opens).
+std::vector<std::string> FolderContent(const prefs_test::TempFolder& folder) {
+  std::vector<std::string> content;
+  for (const std::string& name : folder.Names()) {
+    if (!name.ends_with(".lock")) {
+      const std::string bytes = prefs_test::ReadBytes(folder.File(name));
+      content.push_back(name + " " + std::to_string(bytes.size()) + " " +
+                        std::to_string(std::hash<std::string>{}(bytes)));
+    }
+  }
+  return content;
+}
+
+// A store that cannot be read is never written by the run that could not read it (a save would put a fresh
+// game in the place of progress the run never saw): after its tries the open gives up with one error line,
+// the store is not usable, and every file beside it stays as it was, byte for byte. An I/O error is never
+// taken for damage, wherever in the open it strikes: in the check of the store, or in the check of the
+// backup that would replace a damaged store.
+struct UnreadableCase {
+  const char* name;
+  std::function<void(FaultyFileSystem&, const std::string& path)> fault;
+  const char* reason; // part of the error line
+};
+
+void PrintTo(const UnreadableCase& unreadable, std::ostream* out) { *out << unreadable.name; }
+
+void DamageOnePage(const std::string& path) {
+  std::string bytes = prefs_test::ReadBytes(path);
+  std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xab');
+  prefs_test::WriteBytes(path, bytes);
+}
+
+const UnreadableCase UNREADABLE_CASES[] = {
+    {"EveryRead", [](FaultyFileSystem& fs, const std::string&) { fs.readError = true; }, "disk I/O error"},
+    {"AfterOneRead", [](FaultyFileSystem& fs, const std::string&) { fs.readsUntilError = 1; }, "I/O error"},
+    {"AfterTwoReads", [](FaultyFileSystem& fs, const std::string&) { fs.readsUntilError = 2; }, "I/O error"},
+    {"AfterThreeReads", [](FaultyFileSystem& fs, const std::string&) { fs.readsUntilError = 3; }, "I/O error"},
+    {"AfterFiveReads", [](FaultyFileSystem& fs, const std::string&) { fs.readsUntilError = 5; }, "I/O error"},
+    {"AfterEightReads", [](FaultyFileSystem& fs, const std::string&) { fs.readsUntilError = 8; }, "I/O error"},
+    {"TheBackupOfADamagedStore",
+     [](FaultyFileSystem& fs, const std::string& path) {
+       DamageOnePage(path);
+       fs.unreadableFile = path + ".bak1";
+     },
+     "its backup"},
+};
+
+class PrefStoreUnreadable : public PrefStoreTrouble, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(PrefStoreUnreadable, IsNeverWrittenAndEveryFileStaysAsItWas) {
+  {
+    auto store = PrefStore::OpenFile(m_path);
+    for (int key = 0; key < 300; ++key) { // a store of several pages, so that reads go on into the check
+      store->SetString("Key_" + std::to_string(key), std::string(40, 'k'));
+    }
+    store->SetString("Gold", "1000000000000");
+    store->SetInt("TutorialID", 9);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Backup());
+  }
+  FaultyFileSystem fs;
+  GetParam().fault(fs, m_path);
+  const std::vector<std::string> before = FolderContent(m_folder);
+
+  LogCapture log;
+  auto store = PrefStore::OpenFile(m_path, PrefStore::Lock::Exclusive);
+  EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Unreadable);
+  EXPECT_FALSE(store->Usable());
+  EXPECT_EQ(Errors(log), 1) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "The preference store " + m_path + " ")) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, GetParam().reason)) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "; the game does not start")) << ErrorLines(log);
+  store->SetString("Gold", "160");
+  store->SetInt("TutorialID", 1);
+  EXPECT_FALSE(store->Save());
+  EXPECT_FALSE(store->Backup());
+  store.reset();
+  EXPECT_EQ(FolderContent(m_folder), before) << "nothing moved aside, restored, made or written";
+
+  fs.readError = false;
+  fs.unreadableFile.clear();
+  fs.readsUntilError = -1;
+  auto later = PrefStore::OpenFile(m_path);
+  if (GetParam().fault != nullptr && std::string(GetParam().name) != "TheBackupOfADamagedStore") {
+    EXPECT_EQ(later->OpenStatus(), PrefStore::Status::Ready);
+    EXPECT_EQ(later->GetString("Gold"), "1000000000000") << "the progress is there for the next start";
+    EXPECT_EQ(later->GetInt("TutorialID"), 9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnreadable, testing::ValuesIn(UNREADABLE_CASES),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+// A read that fails once (a busy disk, a permission put back a moment later) is read through on a later try,
+// with the store's progress and no error.
+TEST_F(PrefStoreTrouble, AReadErrorThatPassesIsReadOnALaterTry) {
+  WriteProgress();
+  FaultyFileSystem fs;
+  fs.failingReads = 1;
+  LogCapture log;
+  auto store = PrefStore::OpenFile(m_path);
+  EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Ready);
+  EXPECT_EQ(Errors(log), 0) << ErrorLines(log);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "was read at try 2 of 3"));
+  EXPECT_EQ(store->GetInt("TutorialID"), 3);
+}
 
 // Another process commits at every read the check makes (a game saving while --dump-save or a second game
 // opens the store): each look must see one commit, rows and checksum alike, and never call the store damaged.
