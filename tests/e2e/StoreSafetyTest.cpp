@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,34 @@ bool AnyMovedAside(const std::string& folder) {
 class StoreSafety : public testing::Test {
 protected:
   void SetUp() override { ASSERT_EQ(LoadStore(m_save, PROGRESS), 0); }
+
+  // The game's data as a copy that everyone may read: as nobody, the build's own folder may be out of reach
+  // (a checkout under /root).
+  std::string WorldReadableData() {
+    const std::string data = m_dir.Path("data");
+    fs::copy(fs::path(std::getenv("MILLSTONE_SOURCE_DIR")) / "resources", data, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+      fs::permissions(entry.path(), entry.is_directory()
+                                        ? fs::perms::all
+                                        : fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(data, fs::perms::all);
+    return data;
+  }
+
+  // Runs the game as a player whom file permissions bind: this user, or nobody when the tests run as root
+  // (root reads and writes whatever the permissions say). Nullopt when that cannot be done here.
+  static std::optional<testsupport::ProcessResult> RunBoundByPermissions(const std::vector<std::string>& game) {
+    if (geteuid() != 0) {
+      return RunMillstone(game);
+    }
+    if (!fs::exists("/usr/bin/setpriv")) {
+      return std::nullopt;
+    }
+    std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", MillstoneBinary()};
+    arguments.insert(arguments.end(), game.begin(), game.end());
+    return RunMillstone(arguments, "/usr/bin/setpriv");
+  }
 
   testsupport::TempDir m_dir;
   const std::string m_folder = m_dir.Path("");
@@ -116,31 +145,13 @@ TEST_F(StoreSafety, AReadOnlyFolderIsPlayedFromAndLeftAsItWas) {
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const std::vector<std::string> before = Names(m_dir.Path("ro"));
   const std::string log = m_dir.Path("logs/log");
-  // The game's data as a copy that everyone may read: as nobody, the build's own folder may be out of reach
-  // (a checkout under /root).
-  const std::string data = m_dir.Path("data");
-  fs::copy(fs::path(std::getenv("MILLSTONE_SOURCE_DIR")) / "resources", data, fs::copy_options::recursive);
-  for (const auto& entry : fs::recursive_directory_iterator(data)) {
-    fs::permissions(entry.path(), entry.is_directory()
-                                      ? fs::perms::all
-                                      : fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-  }
-  fs::permissions(data, fs::perms::all);
-  const std::vector<std::string> game = {"--headless", "--seconds", "1.5",    "--save", save,
-                                         "--log",      log,         "--data", data};
-  testsupport::ProcessResult result;
-  if (geteuid() == 0) {
-    if (!fs::exists("/usr/bin/setpriv")) {
-      fs::permissions(m_dir.Path("ro"), fs::perms::owner_all);
-      GTEST_SKIP() << "running as root without setpriv: a read-only folder cannot be made";
-    }
-    std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", MillstoneBinary()};
-    arguments.insert(arguments.end(), game.begin(), game.end());
-    result = RunMillstone(arguments, "/usr/bin/setpriv");
-  } else {
-    result = RunMillstone(game);
-  }
+  const std::optional<testsupport::ProcessResult> run = RunBoundByPermissions(
+      {"--headless", "--seconds", "1.5", "--save", save, "--log", log, "--data", WorldReadableData()});
   fs::permissions(m_dir.Path("ro"), fs::perms::owner_all);
+  if (!run) {
+    GTEST_SKIP() << "running as root without setpriv: a read-only folder cannot be made";
+  }
+  const testsupport::ProcessResult& result = *run;
 
   EXPECT_EQ(result.exitCode, 3) << result.output;
   const std::string text = ReadFile(log);
@@ -148,6 +159,37 @@ TEST_F(StoreSafety, AReadOnlyFolderIsPlayedFromAndLeftAsItWas) {
   EXPECT_NE(text.find("cannot be written now"), std::string::npos) << text;
   EXPECT_EQ(Names(m_dir.Path("ro")), before);
   EXPECT_EQ(DumpStore(save).at("Gold").value, "999");
+}
+
+// A store the player cannot read (a file of another user's, mode 000): the game does not start, says why in
+// one line with status 2, and leaves every file as it was; the progress is there once the file reads again.
+TEST_F(StoreSafety, AStoreThePlayerCannotReadIsNeverWrittenOver) {
+  fs::permissions(m_folder, fs::perms::all);
+  fs::create_directory(m_dir.Path("logs"));
+  fs::permissions(m_dir.Path("logs"), fs::perms::all);
+  fs::remove(m_save + ".lock");
+  fs::permissions(m_save, fs::perms::none);
+  const std::string before = ReadFile(m_save);
+  const std::vector<std::string> names = Names(m_folder);
+  const std::string log = m_dir.Path("logs/log");
+  const std::optional<testsupport::ProcessResult> run = RunBoundByPermissions(
+      {"--headless", "--seconds", "1", "--save", m_save, "--log", log, "--data", WorldReadableData()});
+  fs::permissions(m_save, fs::perms::owner_read | fs::perms::owner_write);
+  if (!run) {
+    GTEST_SKIP() << "running as root without setpriv: an unreadable file cannot be made";
+  }
+  EXPECT_EQ(run->exitCode, 2) << run->output;
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("The preference store " + m_save + " cannot be read: Permission denied; the game does not start"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find(READ_THE_STORED_STEP), std::string::npos) << "the game did not play" << text;
+  std::vector<std::string> after = Names(m_folder);
+  std::erase(after, "data");
+  std::erase(after, "s.db.lock");
+  EXPECT_EQ(after, names) << "nothing moved aside or made";
+  EXPECT_EQ(ReadFile(m_save), before);
+  EXPECT_EQ(DumpStore(m_save).at("TutorialID").value, "-3");
 }
 
 // One page of the store overwritten by garbage: the game moves it aside, starts from the newest backup
