@@ -4,12 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/EngineContext.h"
@@ -271,11 +273,34 @@ PrefStore::Slot& PrefStore::SlotForWrite(std::string_view key) {
   return it->second;
 }
 
-void PrefStore::SetInt(std::string_view key, int value) { SlotForWrite(key).value = std::int32_t{value}; }
+template <class Value> bool PrefStore::Holds(std::string_view key, const Value& value) const {
+  const PrefValue* stored = Find(key);
+  const auto* same = stored != nullptr ? std::get_if<Value>(stored) : nullptr;
+  if constexpr (std::is_same_v<Value, float>) {
+    return same != nullptr && std::bit_cast<std::uint32_t>(*same) == std::bit_cast<std::uint32_t>(value);
+  } else {
+    return same != nullptr && *same == value;
+  }
+}
 
-void PrefStore::SetFloat(std::string_view key, float value) { SlotForWrite(key).value = value; }
+void PrefStore::SetInt(std::string_view key, int value) {
+  if (!Holds(key, std::int32_t{value})) {
+    SlotForWrite(key).value = std::int32_t{value};
+  }
+}
+
+void PrefStore::SetFloat(std::string_view key, float value) {
+  if (!Holds(key, value)) {
+    SlotForWrite(key).value = value;
+  }
+}
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
+  if (const PrefValue* stored = Find(key)) {
+    if (const auto* text = std::get_if<std::string>(stored); text != nullptr && *text == value) {
+      return;
+    }
+  }
   PrefValue& slot = SlotForWrite(key).value;
   if (auto* text = std::get_if<std::string>(&slot)) {
     text->assign(value); // reuses the text's buffer

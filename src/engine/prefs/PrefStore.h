@@ -102,7 +102,9 @@ public:
   // key is absent. Logs nothing.
   [[nodiscard]] bool Reads(std::string_view key, PrefKind kind) const;
 
-  // Each replaces whatever the key held, of any kind.
+  // Each replaces whatever the key held, of any kind. Writing the value the key already holds, of the same
+  // kind (a float bit for bit), is no change: nothing is marked for the next save, ChangeCount stays, and a
+  // frame in which nothing but such writes happened makes no commit, no crash copy and no backup.
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -179,6 +181,8 @@ private:
   [[nodiscard]] static bool FirstReadOfAnotherKind(const Slot& slot);
   static void ReportAnotherKind(std::string_view key, const PrefValue& value, PrefKind wanted,
                                 const std::optional<std::string>& readAs, std::string_view def);
+  // True when the key holds exactly this value, of this kind (a float bit for bit).
+  template <class Value> [[nodiscard]] bool Holds(std::string_view key, const Value& value) const;
   // The slot for key, created when missing, made live and marked dirty; the caller assigns its value.
   Slot& SlotForWrite(std::string_view key);
   void MarkDirty(SlotMap::iterator it);

@@ -112,8 +112,9 @@ TEST_F(RuntimeTest, AutosaveWritesChangesAfterTheIntervalOnly) {
 }
 
 // A change is committed at the last frame within the autosave delay after it (later changes in that time
-// ride along), a frame in which nothing changed writes nothing, and a commit that fails is tried again after
-// a pause that grows, said once; the first commit once the disk has room holds the change.
+// ride along), a frame in which nothing changed (or only values were written again) writes nothing, and a
+// commit that fails is tried again after a pause that grows, said once; the first commit once the disk has
+// room holds the change.
 TEST_F(RuntimeTest, AutosaveCommitsWithinItsDelayAndBacksOffAfterAFailure) {
   prefs_test::FaultyFileSystem fs;
   m_options.autosaveSeconds = 1;
@@ -136,10 +137,12 @@ TEST_F(RuntimeTest, AutosaveCommitsWithinItsDelayAndBacksOffAfterAFailure) {
   ASSERT_TRUE(PrefStore::Current().Save());
   writes = fs.writes;
   const int syncs = fs.syncs;
+  const int gold = PrefStore::Current().GetInt("Gold");
   for (int i = 0; i < 300; ++i) {
     runtime.Frame(frame);
+    PrefStore::Current().SetInt("Gold", gold); // as a payout of 0 writes the gold it holds
   }
-  EXPECT_EQ(fs.writes, writes) << "idle frames write nothing";
+  EXPECT_EQ(fs.writes, writes) << "idle frames, and frames that write the values the store holds, write nothing";
   EXPECT_EQ(fs.syncs, syncs);
 
   LogCapture log;

@@ -118,6 +118,45 @@ TEST(PrefStoreValues, SetReplacesAnyKindAndDeleteForgetsTheKey) {
   EXPECT_EQ(store->GetString("slot"), "back");
 }
 
+// Writing the value a key holds, of its kind, is no change: nothing for the next save, the change count (which
+// the crash copy follows) stays. Another kind, another float bit pattern or a deleted key is a change.
+TEST(PrefStoreValues, AWriteOfTheValueAKeyHoldsIsNoChange) {
+  const struct {
+    const char* name;
+    void (*stored)(PrefStore&);
+    void (*write)(PrefStore&);
+    bool changes;
+  } cases[] = {
+      {"same text", [](PrefStore& s) { s.SetString("Gold", "180"); }, [](PrefStore& s) { s.SetString("Gold", "180"); },
+       false},
+      {"other text", [](PrefStore& s) { s.SetString("Gold", "180"); }, [](PrefStore& s) { s.SetString("Gold", "181"); },
+       true},
+      {"same int", [](PrefStore& s) { s.SetInt("TutorialID", 4); }, [](PrefStore& s) { s.SetInt("TutorialID", 4); },
+       false},
+      {"int as text", [](PrefStore& s) { s.SetInt("TutorialID", 4); },
+       [](PrefStore& s) { s.SetString("TutorialID", "4"); }, true},
+      {"same float", [](PrefStore& s) { s.SetFloat("Volume", 0.5f); }, [](PrefStore& s) { s.SetFloat("Volume", 0.5f); },
+       false},
+      {"same NaN", [](PrefStore& s) { s.SetFloat("Volume", std::numeric_limits<float>::quiet_NaN()); },
+       [](PrefStore& s) { s.SetFloat("Volume", std::numeric_limits<float>::quiet_NaN()); }, false},
+      {"minus zero", [](PrefStore& s) { s.SetFloat("Volume", 0.0f); }, [](PrefStore& s) { s.SetFloat("Volume", -0.0f); },
+       true},
+      {"float as int", [](PrefStore& s) { s.SetFloat("Volume", 1.0f); }, [](PrefStore& s) { s.SetInt("Volume", 1); },
+       true},
+      {"deleted key", [](PrefStore& s) { s.DeleteKey("Gold"); }, [](PrefStore& s) { s.SetString("Gold", "0"); }, true},
+  };
+  for (const auto& c : cases) {
+    auto store = PrefStore::InMemory();
+    store->SetString("Gold", "0");
+    c.stored(*store);
+    ASSERT_TRUE(store->Save());
+    const std::uint64_t count = store->ChangeCount();
+    c.write(*store);
+    EXPECT_EQ(store->HasUnsavedChanges(), c.changes) << c.name;
+    EXPECT_EQ(store->ChangeCount() != count, c.changes) << c.name;
+  }
+}
+
 TEST(PrefStoreCurrent, IsAnInMemoryStoreUntilAHostSetsOne) {
   PrefStore::SetCurrent(nullptr);
   PrefStore::Current().SetInt("fallback", 1);
