@@ -381,7 +381,7 @@ void Runtime::Autosave() {
   m_retryAt = 0;
   m_autosaveFailing = false;
   Log::Debug("Autosave: progress saved to " + m_prefs->Path());
-  if (!m_lastBackup || now - *m_lastBackup >= BackupIntervalSeconds) {
+  if (now - m_lastBackup >= BackupIntervalSeconds) {
     m_lastBackup = now;
     (void)m_prefs->Backup(); // logs when it cannot
   }

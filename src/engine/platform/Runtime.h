@@ -21,8 +21,9 @@
 // commit; a frame in which nothing changed does no I/O). The store's own thread syncs that commit to the
 // disk (PrefStore::Sync::Background), so the frame does not wait for it; the quit's save is synced before
 // the run ends. A failed commit is tried again after a back-off of 1 s, doubling to at most 60 s (focus loss
-// and quit still save at once). After a good autosave, at most once per BackupIntervalSeconds of real time,
-// and at quit, the store writes a backup generation.
+// and quit still save at once). After a good autosave, once BackupIntervalSeconds of real time have passed since
+// the run's start or the last such backup, and at quit, the store writes a backup generation (kept by age,
+// BackupRotation.h; none when nothing was saved since the last one).
 //
 // Adverts. The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the
 // seed) and ticks it first in every frame. A frame that starts while an advert covers the game is a covered
@@ -170,10 +171,10 @@ private:
   static constexpr double MaxRetrySeconds = 60;        // the longest
   static constexpr double BackupIntervalSeconds = 600; // real time between two autosave backups, at least
   std::optional<double> m_changedSince;                // real time of the first change not yet committed
-  std::optional<double> m_lastBackup;                  // real time of the last autosave backup
-  double m_retryAt = 0;                                // real time before which no autosave is tried (after a failure)
-  double m_retryDelay = 0;                             // the last back-off, seconds
-  bool m_autosaveFailing = false;                      // the failure is logged once until a save succeeds
+  double m_lastBackup = 0;        // real time of the last autosave backup (the run's start before the first one)
+  double m_retryAt = 0;           // real time before which no autosave is tried (after a failure)
+  double m_retryDelay = 0;        // the last back-off, seconds
+  bool m_autosaveFailing = false; // the failure is logged once until a save succeeds
   std::function<bool(std::string_view)> m_windowOpener;
   bool m_ok = true;
   bool m_quitRequested = false;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/BackupRotation.h"
 
 namespace engine {
 
@@ -1014,13 +1016,32 @@ std::optional<std::string> PrefDatabase::WriteBackup(const std::string& path) {
     std::remove(fresh.c_str());
     return error;
   }
-  // Oldest first, so no generation is overwritten before it has moved on.
-  for (int generation = BACKUP_GENERATIONS; generation > 1; --generation) {
-    const std::string older = BackupPath(path, generation - 1);
-    if (Exists(older) && std::rename(older.c_str(), BackupPath(path, generation).c_str()) != 0) {
-      return "cannot rename " + older + ": " + std::strerror(errno);
+  // Each generation's time is its file's; the new one's is the game's clock (which tests and tools set).
+  std::array<std::optional<std::chrono::sys_seconds>, BACKUP_GENERATIONS> made;
+  for (int generation = 1; generation <= BACKUP_GENERATIONS; ++generation) {
+    std::error_code timeError;
+    const fs::file_time_type time = fs::last_write_time(BackupPath(path, generation), timeError);
+    if (!timeError) {
+      made[generation - 1] = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(time));
     }
   }
+  const std::chrono::sys_seconds now = Clock::UtcNow();
+  const BackupPlan plan = PlanBackups(made, now, Clock::LocalNow().time_since_epoch() - now.time_since_epoch());
+  // The third slot first, then the second: a generation is only overwritten once it has moved on or is let go.
+  for (const auto& [target, source] : {std::pair{3, plan.toThird}, std::pair{2, plan.toSecond}}) {
+    const std::string to = BackupPath(path, target);
+    if (source == target) {
+      continue;
+    }
+    const int moved = source != 0 ? std::rename(BackupPath(path, source).c_str(), to.c_str())
+                                  : (Exists(to) ? std::remove(to.c_str()) : 0);
+    if (moved != 0) {
+      return "cannot move " + (source != 0 ? BackupPath(path, source) + " to " + to : "away " + to) + ": " +
+             std::strerror(errno);
+    }
+  }
+  std::error_code timeError;
+  fs::last_write_time(fresh, std::chrono::file_clock::from_sys(now), timeError);
   if (std::rename(fresh.c_str(), BackupPath(path, 1).c_str()) != 0) {
     return "cannot rename " + fresh + ": " + std::strerror(errno);
   }

@@ -95,9 +95,9 @@ public:
   // checksum of the resulting content. On failure everything is rolled back and the reason is returned.
   [[nodiscard]] std::optional<std::string> Write(bool clearFirst, std::span<const Change> changes,
                                                  std::uint64_t checksum);
-  // Copies the committed store into a new <path>.bak1 with SQLite's online backup, after moving .bak1 to
-  // .bak2 and .bak2 to .bak3 (the oldest goes). The copy is made under a temporary name first, so a backup
-  // that fails leaves the earlier ones as they were. The reason on failure.
+  // Copies the committed store into a new <path>.bak1 with SQLite's online backup, after moving the older
+  // generations by age (BackupRotation.h). The copy is made under a temporary name first, so a backup that
+  // fails leaves the earlier ones as they were. The reason on failure.
   [[nodiscard]] std::optional<std::string> WriteBackup(const std::string& path);
   // False for a connection that can only read (Status::ReadOnly).
   [[nodiscard]] bool Writable() const { return m_writable; }

@@ -387,6 +387,7 @@ bool PrefStore::Commit() {
         m_file.reset(); // the next save starts from a new connection
       } else {
         m_syncOwed = m_syncOwed || m_file->CommitsWithoutSync();
+        m_savedSinceBackup = true;
       }
     }
     if (error) {
@@ -444,7 +445,7 @@ bool PrefStore::SyncCommits(Sync sync) {
 }
 
 bool PrefStore::Backup() {
-  if (m_path.empty()) {
+  if (m_path.empty() || (!m_savedSinceBackup && std::filesystem::exists(PrefDatabase::BackupPath(m_path, 1)))) {
     return true;
   }
   std::optional<std::string> error = m_file != nullptr && m_file->Writable()
@@ -458,6 +459,7 @@ bool PrefStore::Backup() {
     return false;
   }
   m_backupFailing = false;
+  m_savedSinceBackup = false;
   Log::Debug("Backed up the preference store to " + PrefDatabase::BackupPath(m_path, 1));
   return true;
 }
@@ -498,6 +500,7 @@ bool PrefStore::ReplaceAll(std::span<const PrefEntry> entries) {
       return false;
     }
     m_syncOwed = m_syncOwed || m_file->CommitsWithoutSync();
+    m_savedSinceBackup = true;
   }
   m_slots.swap(replacement);
   m_savedChecksum = checksum;

@@ -25,7 +25,9 @@
 // touched. An I/O error while checking the file is trouble too: only a file that reads whole is damaged.
 //
 // Backups. Backup() copies the saved store to "<path>.bak1" with SQLite's online backup, the earlier ones
-// moving on to .bak2 and .bak3; the host calls it after a save now and then (see Runtime.h).
+// kept by age: .bak2 at least an hour older, .bak3 from an earlier day (BackupRotation.h). Nothing is copied
+// when nothing was saved since the last backup, so a session that changed nothing moves no generation on.
+// The host calls it after a save now and then (see Runtime.h).
 //
 // One instance. OpenFile(path, Lock::Exclusive) first takes an advisory lock (flock) on "<path>.lock"; when
 // another process holds it the store is Status InUse, holds nothing and never opens the file. A lock file
@@ -200,6 +202,7 @@ private:
   bool m_clearPending = false;                      // DeleteAll since the last save: the save empties the table first
   std::uint64_t m_changeCount = 0;                  // see ChangeCount
   std::uint64_t m_savedChecksum = 0;                // see SavedChecksum
+  bool m_savedSinceBackup = false;                  // a commit since the last backup (or since the open)
   bool m_syncOwed = false;                          // a commit was not synced on this thread since the last Now save
   std::unique_ptr<BackgroundSync> m_backgroundSync; // made by the first Background save
 };

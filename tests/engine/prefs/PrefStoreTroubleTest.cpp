@@ -11,6 +11,7 @@
 
 #include "FaultyFileSystem.h"
 #include "PrefTestFiles.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
@@ -198,7 +199,7 @@ TEST_P(PrefStoreUnreadable, IsNeverWrittenAndEveryFileStaysAsItWas) {
   store->SetString("Gold", "160");
   store->SetInt("TutorialID", 1);
   EXPECT_FALSE(store->Save());
-  EXPECT_FALSE(store->Backup());
+  (void)store->Backup(); // nothing saved, nothing to back up
   store.reset();
   EXPECT_EQ(FolderContent(m_folder), before) << "nothing moved aside, restored, made or written";
 
@@ -314,15 +315,17 @@ TEST_F(PrefStoreTrouble, TheDumpsReadLeavesTheFolderAsItWas) {
   EXPECT_EQ(prefs_test::ReadBytes(m_path), bytes);
 }
 
-// Backups rotate newest first; a damaged store is replaced by the newest backup that passes its check, with
-// one line naming the store, where it went and the backup.
+// Backups a day apart keep one generation a day; a damaged store is replaced by the newest backup that passes
+// its check, with one line naming the store, where it went and the backup.
 TEST_F(PrefStoreTrouble, ADamagedStoreComesBackFromItsNewestGoodBackup) {
+  engine::Clock::SetFixed(engine::Clock::TimePoint(std::chrono::days(20000)));
   {
     auto store = PrefStore::OpenFile(m_path);
     for (int generation = 1; generation <= 4; ++generation) {
       store->SetInt("TutorialID", generation);
       ASSERT_TRUE(store->Save());
       ASSERT_TRUE(store->Backup());
+      engine::Clock::Advance(std::chrono::days(1));
     }
     store->SetInt("TutorialID", 5);
     ASSERT_TRUE(store->Save());
@@ -350,6 +353,46 @@ TEST_F(PrefStoreTrouble, ADamagedStoreComesBackFromItsNewestGoodBackup) {
   EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Ready);
   EXPECT_EQ(store->GetInt("TutorialID"), 3);
   EXPECT_EQ(tutorialIn(m_path + ".bak2"), 3) << "the backup stays";
+}
+
+// Backups are kept by age: the quits of a few short sessions replace the newest generation only, so the
+// state of an hour before and the one of the day before stay; a session that saved nothing writes none.
+TEST_F(PrefStoreTrouble, ShortSessionsNeverPushOutTheOlderStates) {
+  const auto tutorialIn = [](const std::string& path) {
+    const PrefDatabase::Opened snapshot = PrefDatabase::ReadSnapshot(path);
+    return snapshot.entries.empty() ? -1 : std::get<std::int32_t>(snapshot.entries[0].value);
+  };
+  const auto session = [this](int tutorial) { // plays, saves and backs up at quit, as the runtime does
+    auto store = PrefStore::OpenFile(m_path);
+    store->SetInt("TutorialID", tutorial);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Backup());
+  };
+  using std::chrono::hours;
+  using std::chrono::minutes;
+  engine::Clock::SetFixed(engine::Clock::TimePoint(std::chrono::days(20000) + hours(9)));
+  session(1); // yesterday
+  engine::Clock::Advance(hours(24));
+  session(2); // this morning
+  engine::Clock::Advance(hours(3));
+  for (int tutorial = 3; tutorial <= 7; ++tutorial) { // five short sessions, five minutes apart
+    session(tutorial);
+    engine::Clock::Advance(minutes(5));
+  }
+  EXPECT_EQ(tutorialIn(m_path + ".bak1"), 7);
+  EXPECT_EQ(tutorialIn(m_path + ".bak2"), 2) << "an hour older";
+  EXPECT_EQ(tutorialIn(m_path + ".bak3"), 1) << "a day older";
+
+  const std::string newest = prefs_test::ReadBytes(m_path + ".bak1");
+  engine::Clock::Advance(hours(2));
+  {
+    auto store = PrefStore::OpenFile(m_path);
+    store->SetInt("TutorialID", 7); // the value it holds
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Backup());
+  }
+  EXPECT_EQ(tutorialIn(m_path + ".bak2"), 2) << "a session that saved nothing moves no generation on";
+  EXPECT_EQ(prefs_test::ReadBytes(m_path + ".bak1"), newest);
 }
 
 // A write-ahead log older than the file it lies beside (the file was put back from a copy) is named.
