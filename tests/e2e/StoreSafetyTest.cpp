@@ -268,4 +268,30 @@ TEST(HostileStore, EveryValueIsBroughtIntoRangeOnceAndStored) {
   EXPECT_EQ(again.find("none of the game's languages"), std::string::npos) << again;
 }
 
+// A recording whose header puts the clock 285 million years before year 1: the first-start date it makes is
+// stored as the earliest date there is, so the next start reads it instead of calling it no date.
+TEST(HostileStore, AClockOutsideTheCalendarStoresADateTheNextStartReads) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("r.db"), "--record", dir.Path("rec")})
+                .exitCode,
+            0);
+  std::string recording = ReadFile(dir.Path("rec"));
+  const std::size_t clock = recording.find("clock=");
+  ASSERT_NE(clock, std::string::npos) << recording;
+  recording.replace(clock, recording.find(' ', clock) - clock, "clock=-9000000000000000");
+  std::ofstream(dir.Path("hostile")) << recording;
+
+  const auto replay = RunMillstone(
+      {"--headless", "--save", dir.Path("s.db"), "--script", dir.Path("hostile"), "--log", dir.Path("replay")});
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  EXPECT_NE(ReadFile(dir.Path("replay")).find("LocalSave.SetDate: the date for \"VORNSDK_FIRST_TIME_KEY\""),
+            std::string::npos);
+  EXPECT_EQ(DumpStore(dir.Path("s.db")).at("VORNSDK_FIRST_TIME_KEY").value, "1/1/0001 12:00:00 AM");
+
+  const auto next =
+      RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("s.db"), "--log", dir.Path("next")});
+  ASSERT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_EQ(ReadFile(dir.Path("next")).find("VORNSDK_FIRST_TIME_KEY"), std::string::npos);
+}
+
 } // namespace

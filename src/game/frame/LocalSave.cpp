@@ -33,10 +33,10 @@ int LocalSave::GetIntInRange(std::string_view reader, std::string_view key, int 
 void LocalSave::SetDate(std::string_view key, std::chrono::local_seconds time) {
   const std::chrono::local_seconds kept = ClampDateTime(time);
   if (kept != time) {
-    engine::Log::Warning("LocalSave.SetDate: the date for " + Quoted(key) + " lies " +
+    engine::Log::Warning("LocalSave.SetDate: the date for " + Quoted(key) + " (" +
                          std::to_string(time.time_since_epoch().count()) +
-                         " s from 1970, outside the years 1 to 9999 a date is read in; \"" +
-                         FormatGeneralDateTime(kept) + "\" is stored");
+                         " s from 1970) is outside the years 1 to 9999 a stored date can hold; \"" +
+                         FormatGeneralDateTime(kept) + "\" is stored in its place");
   }
   SetString(key, FormatGeneralDateTime(kept));
 }
