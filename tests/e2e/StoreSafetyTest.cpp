@@ -1,9 +1,10 @@
 // Progress that is never thrown away, as a tester checks it on the real executable: dumps beside a game that
 // commits at every frame, one game per store, a file-size limit and a read-only folder under the store, a
-// damaged page, a folder at the store's path, and --dump-save on stores it cannot read.
+// damaged page, a folder at the store's path, --dump-save on stores it cannot read, and values a store should
+// never hold.
 //
-// The stored TutorialID -3 is the probe that the game played from the stored progress: only a game that read
-// it logs "TutorialMgr.Init: the stored "TutorialID" is -3".
+// The stored first-start date "probe" is the sign that the game played from the stored progress: only a game
+// that read it logs that it is not a date (and, unlike a value out of range, it is not written over).
 #include <cstdlib>
 #include <unistd.h>
 
@@ -26,8 +27,10 @@ using testsupport::ReadFile;
 using testsupport::RunMillstone;
 using testsupport::WaitForLog;
 
-constexpr const char* PROGRESS = "Gold\ttext\t999\nTutorialID\tint\t-3\n";
-constexpr const char* READ_THE_STORED_STEP = "TutorialMgr.Init: the stored \"TutorialID\" is -3";
+constexpr const char* PROGRESS =
+    "Gold\ttext\t999\nVORNSDK_COUNT_MINUTE_KEY\tint\t0\nVORNSDK_FIRST_TIME_KEY\ttext\tprobe\n";
+constexpr const char* READ_THE_STORED_PROGRESS =
+    "VornSDKTime.Start: the stored \"VORNSDK_FIRST_TIME_KEY\" is \"probe\", which is not a date";
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
@@ -117,7 +120,7 @@ TEST_F(StoreSafety, AFullDiskKeepsTheStoreAndTheNextRunSaves) {
                                  "/usr/bin/prlimit");
   EXPECT_EQ(full.exitCode, 3) << full.output;
   const std::string log = ReadFile(m_log);
-  EXPECT_NE(log.find(READ_THE_STORED_STEP), std::string::npos) << log;
+  EXPECT_NE(log.find(READ_THE_STORED_PROGRESS), std::string::npos) << log;
   EXPECT_NE(log.find("File too large"), std::string::npos) << "the system's error text\n" << log;
   EXPECT_FALSE(AnyMovedAside(m_folder));
   EXPECT_EQ(DumpStore(m_save).at("Gold").value, "999");
@@ -155,7 +158,7 @@ TEST_F(StoreSafety, AReadOnlyFolderIsPlayedFromAndLeftAsItWas) {
 
   EXPECT_EQ(result.exitCode, 3) << result.output;
   const std::string text = ReadFile(log);
-  EXPECT_NE(text.find(READ_THE_STORED_STEP), std::string::npos) << text;
+  EXPECT_NE(text.find(READ_THE_STORED_PROGRESS), std::string::npos) << text;
   EXPECT_NE(text.find("cannot be written now"), std::string::npos) << text;
   EXPECT_EQ(Names(m_dir.Path("ro")), before);
   EXPECT_EQ(DumpStore(save).at("Gold").value, "999");
@@ -208,7 +211,7 @@ TEST_F(StoreSafety, ADamagedPageStartsFromTheNewestBackup) {
   const std::string log = ReadFile(m_log);
   EXPECT_NE(log.find("; moved it to " + m_save + ".corrupt-"), std::string::npos) << log;
   EXPECT_NE(log.find(" and restored " + m_save + ".bak1"), std::string::npos) << log;
-  EXPECT_NE(log.find(READ_THE_STORED_STEP), std::string::npos) << log;
+  EXPECT_NE(log.find(READ_THE_STORED_PROGRESS), std::string::npos) << log;
   EXPECT_EQ(DumpStore(m_save).at("Gold").value, "999");
 }
 
@@ -239,6 +242,98 @@ TEST_F(StoreSafety, DumpSaveOfAStoreItCannotReadChangesNothing) {
   EXPECT_NE(result.output.find("is not a SQLite database"), std::string::npos) << result.output;
   EXPECT_EQ(Names(m_folder), before);
   EXPECT_EQ(ReadFile(m_dir.Path("garbage.db")), std::string(5000, 'G'));
+}
+
+// A store with values no game could have written (edited by hand, or damaged): every value the game reads is
+// brought into its range with one warning naming the key, and the value the game played with is what the
+// quit saves, so the next start is quiet.
+TEST(HostileStore, EveryValueIsBroughtIntoRangeOnceAndStored) {
+  const struct {
+    const char* key;
+    const char* kind;
+    const char* stored;
+    const char* used;    // as the dump shows it after the run
+    const char* warning; // empty: the value is in range
+  } rows[] = {
+      {"Upgrade_Level_Merge_1", "int", "2147483647", "78720",
+       "UpgradeInfo: the stored \"Upgrade_Level_Merge_1\" is 2147483647, outside 0 ... 78720; 78720 is used"},
+      {"Upgrade_Level_Add_2", "int", "2147483647", "157464", "outside 0 ... 157464"},
+      {"Upgrade_Level_Income_1", "int", "99999", "21", "outside 0 ... 21"},
+      {"Animal_Key_1_8_3", "int", "99999", "9", "WorkerInfo: the stored \"Animal_Key_1_8_3\" is 99999"},
+      {"Floor_Level_Map1_2", "int", "-7", "0", "FloorInfo: the stored \"Floor_Level_Map1_2\" is -7"},
+      {"Map_Level_2", "int", "99999", "3", "MapInfo: the stored \"Map_Level_2\" is 99999, outside 0 ... 3"},
+      {"Worker_Number_1", "int", "99999", "5", "MapInfo: the stored \"Worker_Number_1\" is 99999, outside 0 ... 5"},
+      {"TutorialID", "int", "99999", "4", "TutorialMgr.Init: the stored \"TutorialID\" is 99999, outside 0 ... 4"},
+      {"CurLanguage", "int", "99999", "15", "LanguageMgr.Init: the stored \"CurLanguage\" is 99999, which is none"},
+      {"Grade", "int", "-5", "1", "GradeMgr.Init: the stored \"Grade\" is -5, outside 1 ... 21474835"},
+      {"BestScore", "int", "-9", "0", "the stored \"BestScore\" is -9, outside 0 ... 2147483647"},
+      {"PLAYER_AD_COUNT", "int", "-2147483648", "0", "AdManager.Init: the stored \"PLAYER_AD_COUNT\" is -2147483648"},
+      {"PLAYER_INTERSTITIAL_AD_COUNT", "int", "2147483647", "2147483647", ""},
+      {"VORNSDK_COUNT_MINUTE_KEY", "int", "99999", "300", "the stored \"VORNSDK_COUNT_MINUTE_KEY\" is 99999"},
+      {"VORNSDK_FIRST_TIME_KEY", "text", "13/45/2026", "13/45/2026",
+       "VornSDKTime.Start: the stored \"VORNSDK_FIRST_TIME_KEY\" is \"13/45/2026\", which is not a date"},
+  };
+  testsupport::TempDir dir;
+  std::string dump;
+  for (const auto& row : rows) {
+    dump += std::string(row.key) + "\t" + row.kind + "\t" + row.stored + "\n";
+  }
+  ASSERT_EQ(LoadStore(dir.Path("s.db"), dump), 0);
+  const std::vector<std::string> run = {"--headless", "--seconds", "0.5", "--lang", "15", "--save", dir.Path("s.db")};
+  auto withLog = [&](const char* name) {
+    std::vector<std::string> arguments = run;
+    arguments.insert(arguments.end(), {"--log", dir.Path(name)});
+    return arguments;
+  };
+  const auto first = RunMillstone(withLog("first"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string log = ReadFile(dir.Path("first"));
+  const auto stored = DumpStore(dir.Path("s.db"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    const std::string quoted = "the stored \"" + std::string(row.key) + "\"";
+    int warnings = 0;
+    for (std::size_t at = log.find(quoted); at != std::string::npos; at = log.find(quoted, at + 1)) {
+      ++warnings;
+    }
+    EXPECT_EQ(warnings, *row.warning == '\0' ? 0 : 1) << log;
+    EXPECT_NE(log.find(row.warning), std::string::npos) << log;
+    ASSERT_TRUE(stored.contains(row.key));
+    EXPECT_EQ(stored.at(row.key).value, row.used);
+  }
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  const auto second = RunMillstone(withLog("second"));
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const std::string again = ReadFile(dir.Path("second"));
+  EXPECT_EQ(again.find("outside"), std::string::npos) << again;
+  EXPECT_EQ(again.find("none of the game's languages"), std::string::npos) << again;
+}
+
+// A recording whose header puts the clock 285 million years before year 1: the first-start date it makes is
+// stored as the earliest date there is, so the next start reads it instead of calling it no date.
+TEST(HostileStore, AClockOutsideTheCalendarStoresADateTheNextStartReads) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("r.db"), "--record", dir.Path("rec")})
+                .exitCode,
+            0);
+  std::string recording = ReadFile(dir.Path("rec"));
+  const std::size_t clock = recording.find("clock=");
+  ASSERT_NE(clock, std::string::npos) << recording;
+  recording.replace(clock, recording.find(' ', clock) - clock, "clock=-9000000000000000");
+  std::ofstream(dir.Path("hostile")) << recording;
+
+  const auto replay = RunMillstone(
+      {"--headless", "--save", dir.Path("s.db"), "--script", dir.Path("hostile"), "--log", dir.Path("replay")});
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  EXPECT_NE(ReadFile(dir.Path("replay")).find("LocalSave.SetDate: the date for \"VORNSDK_FIRST_TIME_KEY\""),
+            std::string::npos);
+  EXPECT_EQ(DumpStore(dir.Path("s.db")).at("VORNSDK_FIRST_TIME_KEY").value, "1/1/0001 12:00:00 AM");
+
+  const auto next =
+      RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("s.db"), "--log", dir.Path("next")});
+  ASSERT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_EQ(ReadFile(dir.Path("next")).find("VORNSDK_FIRST_TIME_KEY"), std::string::npos);
 }
 
 } // namespace

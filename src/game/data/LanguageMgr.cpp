@@ -1,7 +1,9 @@
 #include "game/data/LanguageMgr.h"
 
+#include <string>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
 #include "game/data/RefLanguage.h"
 #include "game/frame/LocalSave.h"
@@ -26,10 +28,15 @@ void LanguageMgr::Init() {
   for (const auto& [code, name] : kLanguages) {
     languageDic.TryAdd(code, name);
   }
-  std::int32_t language = ENGLISH;
-  if (LocalSave::HasKey(CUR_LANGUAGE_KEY)) {
-    language = LocalSave::GetInt(CUR_LANGUAGE_KEY, ENGLISH);
-  } else {
+  std::int32_t language = LocalSave::GetInt(CUR_LANGUAGE_KEY, ENGLISH);
+  const bool stored = LocalSave::HasKey(CUR_LANGUAGE_KEY);
+  if (stored && !languageDic.ContainsKey(language)) {
+    engine::Log::Warning("LanguageMgr.Init: the stored \"" + std::string(CUR_LANGUAGE_KEY) + "\" is " +
+                         std::to_string(language) +
+                         ", which is none of the game's languages; the device's language is chosen as on a first "
+                         "start and stored in its place");
+  }
+  if (!stored || !languageDic.ContainsKey(language)) {
     language = engine::DeviceInfo::Language();
     if (language == CHINESE) {
       language = CHINESE_SIMPLIFIED;

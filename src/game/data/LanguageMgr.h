@@ -2,7 +2,8 @@
 //
 // At the first start the device language decides (generic Chinese becomes simplified Chinese, a language
 // the game has no texts for becomes English); the choice is written to "CurLanguage" at every start, so
-// it stays fixed even when the device language changes later. Changing it sends LangChange, on which
+// it stays fixed even when the device language changes later. A stored code that is none of the game's
+// languages is warned about and chosen again as at a first start. Changing it sends LangChange, on which
 // every translated label reads its text again.
 #pragma once
 

@@ -33,7 +33,22 @@ double CurrencyMgr::LoadAmount(std::string_view key, std::string_view defaultTex
   return value;
 }
 
+bool CurrencyMgr::Accepts(std::string_view key, double value, bool& reported) {
+  if (std::isfinite(value)) {
+    return true;
+  }
+  if (!reported) {
+    reported = true;
+    engine::Log::Error("CurrencyMgr: a new \"" + std::string(key) + "\" of " + DoubleToText(value) +
+                       " is no amount; the balance keeps its value (further refusals this run are not logged)");
+  }
+  return false;
+}
+
 void CurrencyMgr::SetGold(double value) {
+  if (!Accepts(GOLD, value, m_goldRefusalReported)) {
+    return;
+  }
   const double old = m_gold;
   m_gold = value;
   LocalSave::SetDouble(GOLD, value);
@@ -41,6 +56,9 @@ void CurrencyMgr::SetGold(double value) {
 }
 
 void CurrencyMgr::SetDiamond(double value) {
+  if (!Accepts(DIAMOND, value, m_diamondRefusalReported)) {
+    return;
+  }
   const double old = m_diamond;
   m_diamond = value;
   LocalSave::SetDouble(DIAMOND, value);

@@ -6,7 +6,9 @@
 //   SetGold(v)     "Gold"    = DoubleToText(v), then GoldChange    {double v - old, double v}
 //   SetDiamond(v)  "Diamond" = DoubleToText(v), then DiamondChange {double v - old, double v}
 // Listeners run inside the setter, so a caller sees the views refreshed when it returns. The wallet has no
-// rules: callers test affordability and compute the new balance (SetGold(Gold() - price)).
+// rules: callers test affordability and compute the new balance (SetGold(Gold() - price)), except one: a
+// balance that is NaN or infinite (a price or a payout past the double's range) is refused, with one error per
+// balance and run; the balance, its key and the views stay as they were, so no such value reaches the store.
 //
 // Order: Init() once at start-up (Launch: after GradeMgr, before MapMgr) reads both balances: "Gold" with
 // "180" when absent, "Diamond" with "0"; a stored text that is no number, or one that is NaN, infinite or
@@ -38,9 +40,13 @@ private:
   CurrencyMgr() = default;
 
   static double LoadAmount(std::string_view key, std::string_view defaultText);
+  // False (with the run's first error for that balance) when `value` is no finite amount.
+  static bool Accepts(std::string_view key, double value, bool& reported);
 
   double m_gold = 0;
   double m_diamond = 0;
+  bool m_goldRefusalReported = false;
+  bool m_diamondRefusalReported = false;
 };
 
 } // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/data/TextFormat.h"
 #include "game/economy/CurrencyMgr.h"
@@ -34,13 +33,7 @@ FloorInfo::FloorInfo(int _id, MapInfo* _mapInfo) : id(_id), mapInfo(_mapInfo) {
 }
 
 int FloorInfo::ReadLevel(const std::string& key) {
-  const int stored = LocalSave::GetInt(key, 0);
-  const int level = std::clamp(stored, 0, MaxLevel);
-  if (level != stored) {
-    engine::Log::Warning("FloorInfo: the stored \"" + key + "\" is " + std::to_string(stored) + ", outside 0 ... " +
-                         std::to_string(MaxLevel) + "; the floor plays at level " + std::to_string(level));
-  }
-  return level;
+  return LocalSave::GetIntInRange("FloorInfo", key, 0, {0, MaxLevel});
 }
 
 void FloorInfo::SetLevel(int value) {

@@ -5,7 +5,7 @@
 // id, its multiplier mapMul (1 on map 1, 5 on map 2), IsCurMap() and the product pool. Floor 1 is the top
 // floor. Levels: 0 = locked, 1 ... 25 (MaxLevel); stored as an int under "Floor_Level_Map{0}_{1}" (map id,
 // floor id), 0 when absent, written on every change (Unlock, Upgrade, SetLevel). A stored level outside
-// 0 ... 25 is logged and used clamped; the key keeps its text until the level next changes.
+// 0 ... 25 is brought to the nearer end with a warning and written back (LocalSave::GetIntInRange).
 //
 //   earn          (10 + level * 10) * 2^(id - 1) * mapMul   the power in single precision, the rest in double
 //   unlock cost   0 for floor 1, else 1000 * 2^id           single precision, the same on every map (gold)

@@ -29,9 +29,9 @@ MapInfo::MapInfo(int _id) : id(_id) {
   totalProductList.reserve(kReservedProducts);
   // 2. Stored level and porters.
   const std::string levelKey = std::string(MAP_LEVEL_KEY) + std::to_string(id);
-  m_level = ReadClamped(levelKey, id == 1 ? 1 : 0, 0, maxLevel, "map level");
+  m_level = LocalSave::GetIntInRange("MapInfo", levelKey, id == 1 ? 1 : 0, {0, maxLevel});
   const std::string porterKey = std::string(WORKER_NUMBER_KEY) + std::to_string(id);
-  m_worker_number = ReadClamped(porterKey, 0, 0, MaxWorkerNumber, "porter count");
+  m_worker_number = LocalSave::GetIntInRange("MapInfo", porterKey, 0, {0, MaxWorkerNumber});
   // 3. Multiplier and box.
   mapMul = SinglePow(5.0f, static_cast<float>(id - 1));
   RefreshMaxRock();
@@ -53,17 +53,6 @@ MapInfo::MapInfo(int _id) : id(_id) {
   // 6. Income and rock interval.
   RefreshPerSecondIncome();
   RefreshProductTime();
-}
-
-int MapInfo::ReadClamped(const std::string& key, int defaultValue, int low, int high, std::string_view what) {
-  const int stored = LocalSave::GetInt(key, defaultValue);
-  const int value = std::clamp(stored, low, high);
-  if (value != stored) {
-    engine::Log::Warning("MapInfo: the stored \"" + key + "\" is " + std::to_string(stored) + ", outside " +
-                         std::to_string(low) + " ... " + std::to_string(high) + "; the " + std::string(what) +
-                         " is taken as " + std::to_string(value));
-  }
-  return value;
 }
 
 bool MapInfo::IsCurMap() const { return id == MapMgr::Instance().CurMapId(); }

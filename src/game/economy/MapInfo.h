@@ -8,7 +8,7 @@
 // id, 0); mapMul = 5^(id - 1) in single precision; box capacity 15 + 5 * porters; the area price; the upgrades
 // Add, Merge, Income; poles 1 ... 8 with slots 1 ... 3; floors 1 ... 5 (each reads its own key); then
 // RefreshPerSecondIncome() and RefreshProductTime(). A stored level outside 0 ... 3 or a porter count outside
-// 0 ... 5 is logged and used clamped; the key keeps its text until it next changes.
+// 0 ... 5 is brought to the nearer end with a warning and written back (LocalSave::GetIntInRange).
 //
 // Per frame (Update, from MapMgr for every map, shown or not):
 //   1. the ore box is full (rockNumber + waitNumber >= MaxRockNumber): nothing moves this frame;
@@ -139,7 +139,6 @@ public:
   [[nodiscard]] const std::vector<std::unique_ptr<ProductInfo>>& TotalProductList() const { return totalProductList; }
 
 private:
-  static int ReadClamped(const std::string& key, int defaultValue, int low, int high, std::string_view what);
   [[nodiscard]] double GetWeightedIncome() const; // S
   void UpdateRockTimer();
 

@@ -29,8 +29,8 @@ void MapMgr::Init() {
   CreateMapInfo();
   if (GetMapInfoByID(m_curMapId) == nullptr) {
     engine::Log::Error("MapMgr.Init: the stored \"" + std::string(CURRENT_MAP_ID_KEY) + "\" is " +
-                       std::to_string(m_curMapId) + ", which names no map; map 1 is shown");
-    m_curMapId = 1;
+                       std::to_string(m_curMapId) + ", which names no map; map 1 is shown and stored in its place");
+    SetCurMapId(1);
   }
   RefreshPerSecondIncome();
   InitMsg();

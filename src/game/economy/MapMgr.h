@@ -5,8 +5,8 @@
 //
 // Owns both maps (ids 1 and 2, created in Init, never destroyed). Stored: "Current_Map_ID_Key" (1 when
 // absent; written by ChangeMap) and "Worker_{0}_{1}" (current map id, worker level: 1 = not yet seen when
-// absent, SetNewAnimal writes 0). A stored current map id that names no map is logged and map 1 is shown;
-// the key keeps its value until the next ChangeMap. Boosts, timers and income sums are not stored: every run
+// absent, SetNewAnimal writes 0). A stored current map id that names no map is logged, and map 1 is shown
+// and written back. Boosts, timers and income sums are not stored: every run
 // starts without boosts, with the tip-gold timer at 120 s of its 180 s and 300 s of opening phase.
 //
 // Order: Init() once at start-up (Launch: after BoostMgr, before TutorialMgr): the current map id, the

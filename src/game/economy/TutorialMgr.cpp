@@ -1,20 +1,12 @@
 #include "game/economy/TutorialMgr.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
 
 namespace game {
 
 void TutorialMgr::Init() {
-  m_tutorialID = LocalSave::GetInt(TUTORIAL_ID_KEY, 0);
-  if (m_tutorialID < 0) {
-    engine::Log::Warning("TutorialMgr.Init: the stored \"" + std::string(TUTORIAL_ID_KEY) + "\" is " +
-                         std::to_string(m_tutorialID) + ", below 0; the tutorial starts at its first step");
-    m_tutorialID = 0;
-  }
+  m_tutorialID = LocalSave::GetIntInRange("TutorialMgr.Init", TUTORIAL_ID_KEY, 0, {0, FINISHED});
   curTutorialType = static_cast<TutorialType>(m_tutorialID);
 }
 

@@ -5,8 +5,8 @@
 // Stored under "TutorialID" (0 when absent), written on every change. Steps go 0 -> 1 -> 2 -> 3 -> 4, each by
 // NextTutorial(the current step) (and 0 -> 1 by the upgrade button's SetTutorialID(1)); completing another
 // step, or one again, changes nothing. Every change sends CheckTutorial {TutorialType now current}; Init sends
-// nothing. A stored step above 4 counts as finished and matches no NextTutorial; a negative one is logged and
-// the tutorial starts at step 0 (the key keeps its value until the next step).
+// nothing. A stored step outside 0 ... 4 is brought to the nearer end (above 4: finished) with a warning
+// and written back (LocalSave::GetIntInRange).
 //
 // Order: Init() at start-up (Launch: after MapMgr). The run's thread only.
 #pragma once

@@ -3,8 +3,14 @@
 //
 // Owned by its MapInfo (which creates them in the order Add, Merge, Income); the map pointer is not owned. The
 // level is stored as an int under "Upgrade_Level_{0}_{1}" (type name, map id: Upgrade_Level_Income_2), 0 when
-// absent, written on every Upgrade and SetLevel. A negative stored level is logged and used as 0 (it would
-// make prices negative); the key keeps its text until the next purchase.
+// absent, written on every Upgrade and SetLevel. A stored level outside 0 ... MaxLevelOf(type) is brought to
+// the nearer end with a warning and written back (LocalSave::GetIntInRange).
+//
+// The highest levels are what the game's rules can reach: Income stops at 21; every Add puts a level-1 worker
+// into a slot and a merge keeps the number of level-1 workers it stands for, so the 24 slots at level 9
+// (3^8 each) hold at most 157464 Adds; a merge takes two workers away, so there are at most (157464 - 24) / 2
+// = 78720 merges. Within these levels the integer factors of the prices cannot overflow; the float prices
+// reach infinity well before (Add from about level 25000, Merge from about 7600), a price no gold pays.
 //
 // Price at level L, every step in single precision, widened to double, then times mapMul:
 //   Add      1.003^L * (20 * L)        0, 20.06, 40.24, 60.54 ... (the first worker is free)
@@ -41,6 +47,9 @@ class UpgradeInfo {
 public:
   static constexpr std::string_view UPGRADE_LEVEL_KEY = "Upgrade_Level_{0}_{1}";
   static constexpr int MaxIncomeLevel = 21;
+  static constexpr int MaxAddLevel = 24 * 6561;                // every slot at level 9
+  static constexpr int MaxMergeLevel = (MaxAddLevel - 24) / 2; // two workers fewer per merge
+  [[nodiscard]] static int MaxLevelOf(UpgradeType type);
 
   UpgradeInfo(UpgradeType _type, MapInfo* _info);
   UpgradeInfo(const UpgradeInfo&) = delete;

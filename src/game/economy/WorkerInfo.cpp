@@ -1,9 +1,7 @@
 #include "game/economy/WorkerInfo.h"
 
-#include <algorithm>
 #include <array>
 
-#include "engine/core/Log.h"
 #include "game/data/TextFormat.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/SinglePow.h"
@@ -14,12 +12,7 @@ namespace game {
 WorkerInfo::WorkerInfo(int _id, MapInfo* _mapInfo, int _poleId) : id(_id), poleId(_poleId), mapInfo(_mapInfo) {
   const std::array<std::string, 3> args = {std::to_string(mapInfo->Id()), std::to_string(poleId), std::to_string(id)};
   m_saveKey = FormatComposite(ANIMAL_KEY, args);
-  const int stored = LocalSave::GetInt(m_saveKey, 0);
-  m_level = std::clamp(stored, 0, MaxLevel);
-  if (m_level != stored) {
-    engine::Log::Warning("WorkerInfo: the stored \"" + m_saveKey + "\" is " + std::to_string(stored) +
-                         ", outside 0 ... 9; the slot plays at level " + std::to_string(m_level));
-  }
+  m_level = LocalSave::GetIntInRange("WorkerInfo", m_saveKey, 0, {0, MaxLevel});
 }
 
 void WorkerInfo::SetLevel(int value) {

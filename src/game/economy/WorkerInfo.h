@@ -5,7 +5,7 @@
 // is stored as an int under "Animal_Key_{0}_{1}_{2}" (map id, pole id, slot id), 0 when absent, read by the
 // constructor and written on every change. The scene changes it (a worker added: 0 -> 1; a merge empties three
 // slots and fills one with the next level) and sends AnimalChange itself; the setter sends nothing. A stored
-// level outside 0 ... 9 is logged and used clamped; the key keeps its text until the slot next changes.
+// level outside 0 ... 9 is brought to the nearer end with a warning and written back.
 //
 // GetPerSecondIncome() is, despite its name, the gold of one pass over an income line:
 // 5^(level - 1) * mapMul in single precision (map 1: 1, 5, 25, ... 390625), widened to double. Who pays it

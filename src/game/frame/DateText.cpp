@@ -1,5 +1,6 @@
 #include "game/frame/DateText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/frame/NumberText.h"
@@ -153,7 +154,10 @@ std::optional<int> ReadTime(Reader& reader) {
 
 } // namespace
 
+local_seconds ClampDateTime(local_seconds time) { return std::clamp(time, kEarliestDateTime, kLatestDateTime); }
+
 std::string FormatGeneralDateTime(local_seconds time) {
+  time = ClampDateTime(time);
   const local_days day = std::chrono::floor<std::chrono::days>(time);
   const std::chrono::year_month_day date{day};
   const std::chrono::hh_mm_ss clock{time - day};

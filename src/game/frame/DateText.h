@@ -14,7 +14,8 @@
 //                           AM/PM designator in any case (then the hour is 0 to 12; 12 AM is midnight)
 // White space around the text and between the parts is allowed. A date without a time is 00:00. Anything
 // else — an impossible date (2/30/2026), hour 25, trailing text — gives no value; the caller decides what a
-// missing date means. Dates are years 1 to 9999, as .NET's DateTime.
+// missing date means. Dates are years 1 to 9999, as .NET's DateTime; ClampDateTime brings any moment into
+// that span, and FormatGeneralDateTime writes a moment outside it as the nearer end, so what it writes reads.
 //
 // Pure functions; no locale, no clock (the caller passes engine::Clock::LocalNow()).
 #pragma once
@@ -25,6 +26,14 @@
 #include <string_view>
 
 namespace game {
+
+// The first and last moments a date text can hold: 1/1/0001 12:00:00 AM and 12/31/9999 11:59:59 PM.
+inline constexpr std::chrono::local_seconds kEarliestDateTime{
+    std::chrono::local_days{std::chrono::year{1} / std::chrono::January / 1}};
+inline constexpr std::chrono::local_seconds kLatestDateTime{
+    std::chrono::local_days{std::chrono::year{9999} / std::chrono::December / 31} + std::chrono::seconds{86399}};
+
+[[nodiscard]] std::chrono::local_seconds ClampDateTime(std::chrono::local_seconds time);
 
 [[nodiscard]] std::string FormatGeneralDateTime(std::chrono::local_seconds time);
 

@@ -1,10 +1,58 @@
 #include "game/frame/LocalSave.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
+#include "game/frame/DateText.h"
 #include "game/frame/NumberText.h"
 
 namespace game {
+
+namespace {
+
+std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+} // namespace
+
+int LocalSave::GetIntInRange(std::string_view reader, std::string_view key, int defaultValue, IntRange range) {
+  if (!HasKey(key)) {
+    return defaultValue;
+  }
+  const int stored = GetInt(key, defaultValue);
+  const int used = std::clamp(stored, range.low, range.high);
+  if (used != stored) {
+    engine::Log::Warning(std::string(reader) + ": the stored " + Quoted(key) + " is " + std::to_string(stored) +
+                         ", outside " + std::to_string(range.low) + " ... " + std::to_string(range.high) + "; " +
+                         std::to_string(used) + " is used and stored in its place");
+    SetInt(key, used);
+  }
+  return used;
+}
+
+void LocalSave::SetDate(std::string_view key, std::chrono::local_seconds time) {
+  const std::chrono::local_seconds kept = ClampDateTime(time);
+  if (kept != time) {
+    engine::Log::Warning("LocalSave.SetDate: the date for " + Quoted(key) + " (" +
+                         std::to_string(time.time_since_epoch().count()) +
+                         " s from 1970) is outside the years 1 to 9999 a stored date can hold; \"" +
+                         FormatGeneralDateTime(kept) + "\" is stored in its place");
+  }
+  SetString(key, FormatGeneralDateTime(kept));
+}
+
+std::optional<std::chrono::local_seconds> LocalSave::GetDate(std::string_view reader, std::string_view key) {
+  if (!HasKey(key)) {
+    return std::nullopt;
+  }
+  const std::string text = GetString(key, "");
+  const auto date = ParseDateTime(text);
+  if (!date) {
+    engine::Log::Warning(std::string(reader) + ": the stored " + Quoted(key) + " is \"" + engine::Log::Excerpt(text) +
+                         "\", which is not a date; it is read as absent");
+  }
+  return date;
+}
 
 bool LocalSave::GetBool(std::string_view key, bool defaultValue) {
   if (!Store().HasKey(key)) {

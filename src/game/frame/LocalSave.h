@@ -11,8 +11,17 @@
 // and dictionaries are the JSON of their Serialization wrapper. Keys given as an enumeration value are
 // the value's name (TableEnumName). A value stored with another kind is read as what it can be read as, with
 // one warning per key (engine::PrefStore's getters). No state of its own; the run's thread only.
+//
+// Stored values in range: a model reads a key with a rule for its values (a level up to its table's last, a
+// count, a step) through GetIntInRange, once, where it loads. A present value outside the range is brought to
+// the nearer end, logged once as a warning that names the reader, the key, the value, the range and the value
+// used, and written back, so the next save keeps the value the game plays with and the next start is quiet.
+// An absent key still gives the reader's default, whatever it is. Dates go through SetDate and GetDate, so
+// the store never holds a date that a later start could not read.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +41,15 @@ public:
   }
   template <TableEnumType E> static void SetInt(E key, int value) { SetInt(TableEnumName(key), value); }
 
+  // Closed range of a stored integer: low <= high.
+  struct IntRange {
+    int low;
+    int high;
+  };
+  // The stored integer brought into `range` (warned and written back when it was outside); `defaultValue`,
+  // unchecked, when the key is absent. `reader` opens the warning ("TutorialMgr.Init").
+  static int GetIntInRange(std::string_view reader, std::string_view key, int defaultValue, IntRange range);
+
   static float GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
   static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
 
@@ -46,6 +64,12 @@ public:
   // An amount stored as text; defaultText is used when the key is absent ("180" for gold).
   static double GetDouble(std::string_view key, std::string_view defaultText);
   static void SetDouble(std::string_view key, double value);
+
+  // A date in FormatGeneralDateTime's text. One outside the years 1 to 9999 (a clock gone wild) is stored as
+  // the nearer end of that span, with a warning naming the key.
+  static void SetDate(std::string_view key, std::chrono::local_seconds time);
+  // The stored date; none when the key is absent or (with a warning naming reader, key and text) unreadable.
+  static std::optional<std::chrono::local_seconds> GetDate(std::string_view reader, std::string_view key);
 
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
   // Whether the getter of `kind` reads the key's value (engine::PrefStore::Reads); no log line.

@@ -14,7 +14,8 @@ std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(value);
 } // namespace
 
 void GradeMgr::Init() {
-  m_curGrade = MetaSave::GetInt(GRADE, 1);
+  // Grades start at 1; the highest keeps the experience it needs (grade * 100 + 100) within an int.
+  m_curGrade = MetaSave::GetIntInRange("GradeMgr.Init", GRADE, 1, 1, (INT32_MAX - DefaultMaxExp) / GradeMaxExp);
   MaxExpCalculation();
   m_curExp = 0;
 }

@@ -1,10 +1,11 @@
 // GradeMgr: the player's grade and the experience toward the next one (a Singleton).
 //
-// The grade is stored under "Grade" (1 when absent); experience is not stored and starts at 0 at every start.
-// Grade g needs g * GradeMaxExp + DefaultMaxExp experience (200 at grade 1). Setting the experience to a value
-// that reaches the need keeps the remainder and raises the grade by one — one grade per assignment at most,
-// so a remainder that still reaches the new need waits for the next assignment — then sends ExpChange
-// (change, experience, need after any grade-up). Setting the grade writes it, works out the need again and
+// The grade is stored under "Grade" (1 when absent; a stored grade outside 1 ... 21474835, the highest whose
+// need fits an int, is brought to the nearer end, warned and written back at Init); experience is not stored and starts
+// at 0 at every start. Grade g needs g * GradeMaxExp + DefaultMaxExp experience (200 at grade 1). Setting the
+// experience to a value that reaches the need keeps the remainder and raises the grade by one — one grade per
+// assignment at most, so a remainder that still reaches the new need waits for the next assignment — then sends
+// ExpChange (change, experience, need after any grade-up). Setting the grade writes it, works out the need again and
 // sends GradeChange (change, new grade). OnExpAdd adds the message's integer to the experience; it is shaped
 // as a bus listener but is registered for nothing. Clear does nothing. The run's thread only.
 #pragma once

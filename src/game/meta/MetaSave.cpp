@@ -28,6 +28,14 @@ int MetaSave::GetInt(std::string_view key, int defaultValue) {
   return LocalSave::GetInt(key, defaultValue);
 }
 
+int MetaSave::GetIntInRange(std::string_view reader, std::string_view key, int defaultValue, int low, int high) {
+  if (LocalSave::HasKey(key) && !HoldsInt(key)) {
+    ReportWrongKind(key, "an integer", std::to_string(defaultValue));
+    return defaultValue;
+  }
+  return LocalSave::GetIntInRange(reader, key, defaultValue, {low, high});
+}
+
 bool MetaSave::GetBool(std::string_view key, bool defaultValue) {
   if (LocalSave::HasKey(key) && !HoldsInt(key)) {
     ReportWrongKind(key, "a boolean (an integer, 1 for true)", defaultValue ? "true" : "false");

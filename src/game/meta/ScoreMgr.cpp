@@ -7,7 +7,7 @@
 
 namespace game {
 
-void ScoreMgr::Init() { m_bestScore = MetaSave::GetInt(TableEnumName(TaskType::BestScore), 0); }
+void ScoreMgr::Init() { m_bestScore = MetaSave::GetCount("ScoreMgr.Init", TableEnumName(TaskType::BestScore)); }
 
 void ScoreMgr::SetScore(std::int32_t value) {
   const std::int32_t old = m_score;

@@ -73,7 +73,7 @@ void SignMgr::TrySign(std::int32_t day) {
   const std::int32_t reward = info->GetRefSign().RewardNum;
   // The day's count first: its messages run the SignInDay tasks (and the shop items they unlock) right here.
   SetSignDay(SignDay() + 1);
-  SetLastSignedTime(FormatGeneralDateTime(Today()));
+  LocalSave::SetDate(LAST_SIGNED_TIME, Today());
   ComputeDayInterval();
   // Looked up again: the listeners above may have rebuilt the list.
   if (SignInfo* signedDay = GetSignInfo(day)) {
@@ -83,7 +83,7 @@ void SignMgr::TrySign(std::int32_t day) {
   wallet.SetGold(wallet.Gold() + reward);
 }
 
-std::int32_t SignMgr::SignDay() const { return MetaSave::GetInt(TableEnumName(TaskType::SignInDay), 0); }
+std::int32_t SignMgr::SignDay() const { return MetaSave::GetCount("SignMgr", TableEnumName(TaskType::SignInDay)); }
 
 void SignMgr::SetSignDay(std::int32_t value) {
   LocalSave::SetInt(TaskType::SignInDay, value);

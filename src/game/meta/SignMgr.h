@@ -13,7 +13,9 @@
 //                      ("12/21/2026 12:00:00 AM", DateText.h); when absent, yesterday at 00:00, so a first
 //                      start can sign day 1 at once.
 // A stored "LastSignedTime" that is no date (or no text) is logged and read as absent: the player may sign the
-// next day, and the next sign-in writes a good date over it.
+// next day, and the next sign-in writes a good date over it. A negative stored "SignInDay" (which would lock
+// every day for good) is read and written back as 0, with a warning; the sign-in stores its date through
+// LocalSave::SetDate, so a clock outside the years 1 to 9999 never leaves a date no later start can read.
 //
 // Dates come from engine::Clock::LocalNow() only. DayInterval is the whole days (toward zero) from the last
 // sign-in to today at 00:00; it is worked out again by Init, RefreshList and TrySign, so a new calendar day is

@@ -12,7 +12,7 @@ std::string TaskInfo::CompleteKey() const { return std::string(TASK_COMPLETE) + 
 
 void TaskInfo::Refresh() {
   taskState = MetaSave::GetBool(CompleteKey(), false) ? TaskState::Complete : TaskState::Doing;
-  SetCurValue(MetaSave::GetInt(TableEnumName(refTask->TaskType), 0));
+  SetCurValue(MetaSave::GetCount("TaskInfo", TableEnumName(refTask->TaskType)));
 }
 
 void TaskInfo::SetCurValue(std::int32_t value) {

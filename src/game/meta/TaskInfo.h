@@ -1,11 +1,11 @@
 // TaskInfo: one task, built from its row of the task table (RefTask): a counter to watch and a value to reach.
 //
 // The counter is the integer stored under the name of the row's TaskType ("BestScore", "SignInDay",
-// "GradeNum", ...; 0 when absent). Its owners write it (ScoreMgr, SignMgr); tasks only read it. A task is
-// Doing until the counter reaches the row's Condition; then CompleteTask writes "TaskComplete" + id (boolean,
-// false when absent), the state becomes Complete for good, and TaskComplete is sent with the id (the shop
-// unlocks what waited for it). Refresh reads both values again and may complete the task; a task whose counter
-// already meets its condition therefore completes when it is built.
+// "GradeNum", ...; 0 when absent; a negative stored one reads and is written back as 0). Its owners write it (ScoreMgr,
+// SignMgr); tasks only read it. A task is Doing until the counter reaches the row's Condition; then CompleteTask writes
+// "TaskComplete" + id (boolean, false when absent), the state becomes Complete for good, and TaskComplete is sent with
+// the id (the shop unlocks what waited for it). Refresh reads both values again and may complete the task; a task whose
+// counter already meets its condition therefore completes when it is built.
 //
 // The row is the task table's, not owned. The run's thread only.
 #pragma once

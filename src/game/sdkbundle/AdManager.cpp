@@ -1,11 +1,13 @@
 #include "game/sdkbundle/AdManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/frame/LocalSave.h"
 #include "game/sdkbundle/AdsHandler.h"
 #include "game/sdkbundle/SDKBundle.h"
 
@@ -14,6 +16,9 @@ namespace game {
 namespace {
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
+// A count one higher, staying at the int's limit.
+int OneMore(int count) { return count < INT_MAX ? count + 1 : count; }
+
 void Send(const std::string& event) { SDKBundle::TrackCustomEvent(event, std::optional<EventProperties>()); }
 
 engine::RunLocal<std::function<void()>> s_noAdTip{[] { engine::Log::Info("No Ad Ready!"); }};
@@ -44,8 +49,8 @@ void AdManager::SetIsFirst(bool first) { engine::PrefStore::Current().SetInt(IS_
 void AdManager::Init() {
   gameObject().scene().DontDestroyOnLoad(gameObject());
   engine::PrefStore& prefs = engine::PrefStore::Current();
-  m_rewardAdCount = prefs.GetInt(REWARD_AD_COUNT, 0);
-  m_intertitialAdCount = prefs.GetInt(INTERSTITIAL_AD_COUNT, 0);
+  m_rewardAdCount = LocalSave::GetIntInRange("AdManager.Init", REWARD_AD_COUNT, 0, {0, INT_MAX});
+  m_intertitialAdCount = LocalSave::GetIntInRange("AdManager.Init", INTERSTITIAL_AD_COUNT, 0, {0, INT_MAX});
   m_isRemoveAD = prefs.GetInt(REMOVE_AD_KEY, -1) == 1;
   if (prefs.GetInt(IS_FIRST_KEY, 1) == 1) {
     SetIsFirst(false);
@@ -88,7 +93,7 @@ void AdManager::ShowInterstitialAD() {
   AdsHandler& handler = AdsHandler::Instance();
   if (handler.IsInterstitialADReady()) {
     handler.ShowInterstitialAD();
-    SetInterstitialAdCount(m_intertitialAdCount + 1);
+    SetInterstitialAdCount(OneMore(m_intertitialAdCount));
     isReadyInterTime = false;
     curInterTime = 0;
     return;
@@ -141,7 +146,7 @@ void AdManager::RemoveAds() {
 }
 
 void AdManager::OnRVRewardUser() {
-  SetRewardAdCount(m_rewardAdCount + 1);
+  SetRewardAdCount(OneMore(m_rewardAdCount));
   Send("ad_" + AdName + "_Reward_Done");
   AdName.clear();
   Routines().Start(DelayedRewardDone(), "DelayRewardDone");

@@ -13,7 +13,8 @@
 // 0.1 s of game time after the reward event (never inside it), `failed` when the advert cannot show. With
 // no advert loaded: the "No Ad Ready!" tip (NoAdTip) every time, the "not loaded" events at most once per 5 s,
 // and neither callback. Keys ("PLAYER_AD_COUNT", "PLAYER_INTERSTITIAL_AD_COUNT", "REMOVE_NO_KEY",
-// "IS_FIRST_KEY") are written straight to the engine's preference store. The bundle's start-up calls Init once.
+// "IS_FIRST_KEY") are written straight to the engine's preference store; Init reads the two counts in
+// 0 ... 2^31 - 1 (LocalSave::GetIntInRange) and they stay there. The bundle's start-up calls Init once.
 // The run's thread only.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/frame/DateText.h"
+#include "game/frame/LocalSave.h"
 #include "game/sdkbundle/SDKBundle.h"
 
 namespace game {
@@ -24,8 +24,7 @@ void VornSDKTime::SetCountMinutes(int minutes) {
 
 void VornSDKTime::SetFirstTime(std::chrono::sys_seconds time) {
   m_firstTime = time;
-  engine::PrefStore::Current().SetString(FIRST_VORNSDK_TIME_KEY,
-                                         FormatGeneralDateTime(std::chrono::local_seconds(time.time_since_epoch())));
+  LocalSave::SetDate(FIRST_VORNSDK_TIME_KEY, std::chrono::local_seconds(time.time_since_epoch()));
 }
 
 void VornSDKTime::SetCountDayKey(int days) {
@@ -42,13 +41,13 @@ int VornSDKTime::DayCount() const {
 void VornSDKTime::Start() {
   engine::PrefStore& prefs = engine::PrefStore::Current();
   m_countDayKey = prefs.GetInt(COUNT_DAY_KEY, 0);
-  m_countMinutes = prefs.GetInt(COUNT_MINUTE_KEY, -1);
+  m_countMinutes = LocalSave::GetIntInRange("VornSDKTime.Start", COUNT_MINUTE_KEY, -1, {-1, TIME_LIMIT});
   if (m_countMinutes < 0) {
     SetFirstTime(TodayUtc());
     SetCountMinutes(0);
     ReportMinutes();
   } else {
-    const auto stored = ParseDateTime(prefs.GetString(FIRST_VORNSDK_TIME_KEY, ""));
+    const auto stored = LocalSave::GetDate("VornSDKTime.Start", FIRST_VORNSDK_TIME_KEY);
     m_firstTime = stored ? std::chrono::sys_seconds(stored->time_since_epoch()) : TodayUtc();
   }
   if (m_countDayKey < 1) {

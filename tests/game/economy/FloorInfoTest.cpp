@@ -215,7 +215,7 @@ TEST_F(FloorInfoTest, OutOfRangeStoredLevelIsLoggedAndClamped) {
   EXPECT_EQ(Map(2).GetFloorInfo(3).Level(), 0);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Floor_Level_Map1_2\" is 99"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Floor_Level_Map2_3\" is -4"));
-  EXPECT_EQ(m_store->GetInt("Floor_Level_Map1_2"), 99) << "the stored value stays until the level changes";
+  EXPECT_EQ(m_store->GetInt("Floor_Level_Map1_2"), 25) << "written back: the next save keeps the level played";
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST_F(MapInfoTest, OutOfRangeStoredLevelsAreLoggedAndClamped) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Map_Level_1\" is 7"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Worker_Number_2\" is -1"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Animal_Key_1_2_3\" is 12"));
-  EXPECT_EQ(m_store->GetInt("Map_Level_1"), 7);
+  EXPECT_EQ(m_store->GetInt("Map_Level_1"), 3) << "written back: the next save keeps the level played";
 }
 
 } // namespace

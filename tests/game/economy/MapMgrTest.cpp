@@ -217,7 +217,7 @@ TEST_F(MapMgrTest, StoredCurrentMapIdThatNamesNoMapShowsMapOne) {
   EXPECT_EQ(Mgr().CurMapId(), 1);
   EXPECT_EQ(&Mgr().GetCurMapInfo(), &Map(1));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"Current_Map_ID_Key\" is 7"));
-  EXPECT_EQ(m_store->GetInt("Current_Map_ID_Key"), 7) << "kept until the player changes map";
+  EXPECT_EQ(m_store->GetInt("Current_Map_ID_Key"), 1) << "written back: the next start is quiet";
   RunUntil(5.0); // and the game plays
 }
 

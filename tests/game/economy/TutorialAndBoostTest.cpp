@@ -43,7 +43,7 @@ TEST_F(TutorialAndBoostTest, StoredStepsAfterARestart) {
   } cases[] = {
       {3, 3, true, true, false},
       {4, 4, false, false, false},
-      {9, 9, false, false, false}, // beyond the last step: finished, and no step matches it
+      {9, 4, false, false, true}, // beyond the last step: finished
       {-2, 0, true, false, true},
   };
   for (const auto& c : cases) {

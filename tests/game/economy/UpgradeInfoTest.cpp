@@ -1,6 +1,10 @@
 // Workers and upgrades: pay per pass, the three price curves on both maps, what each upgrade allows, the
-// purchase itself and the income lines each slot passes.
+// purchase itself, the income lines each slot passes and the levels a store may hold.
+#include <cmath>
+#include <string>
+
 #include "EconomyFixture.h"
+#include "engine/core/Log.h"
 
 namespace game::testing_economy {
 namespace {
@@ -113,11 +117,66 @@ TEST_F(UpgradeInfoTest, IncomeLevelSetsTheLinesEachSlotPasses) {
   }
 }
 
-TEST_F(UpgradeInfoTest, NegativeStoredUpgradeLevelWouldMakePricesNegativeAndIsTakenAsZero) {
-  m_store->SetInt("Upgrade_Level_Add_1", -3);
+// A hand-edited or damaged store: levels beyond what the rules can reach are brought to the last one the rules
+// allow, warned once and written back; no price is negative and none overflows an integer (the UBSan build
+// stops on one), and a price past the float's range is one no gold pays.
+TEST_F(UpgradeInfoTest, StoredLevelsAreKeptWithinWhatTheRulesReach) {
+  const struct {
+    const char* key;
+    int stored;
+    UpgradeType type;
+    int mapId;
+    int level;
+  } cases[] = {
+      {"Upgrade_Level_Add_1", -3, UpgradeType::Add, 1, 0},
+      {"Upgrade_Level_Add_2", 2147483647, UpgradeType::Add, 2, 157464},
+      {"Upgrade_Level_Merge_1", 2147483647, UpgradeType::Merge, 1, 78720},
+      {"Upgrade_Level_Merge_2", 78720, UpgradeType::Merge, 2, 78720},
+      {"Upgrade_Level_Income_1", 99999, UpgradeType::Income, 1, 21},
+  };
+  for (const auto& c : cases) {
+    m_store->SetInt(c.key, c.stored);
+  }
+  engine::LogCapture capture;
   Restart();
-  EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Add).Level(), 0);
-  EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Add).GetCost(), 0.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const UpgradeInfo& upgrade = Map(c.mapId).GetUpgradeInfo(c.type);
+    EXPECT_EQ(upgrade.Level(), c.level);
+    EXPECT_GE(upgrade.GetCost(), 0.0);
+    EXPECT_EQ(m_store->GetInt(c.key), c.level);
+    EXPECT_EQ(capture.Count("\"" + std::string(c.key) + "\""), c.stored == c.level ? 0 : 1);
+  }
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "UpgradeInfo: the stored \"Upgrade_Level_Merge_1\" is "
+                                                          "2147483647, outside 0 ... 78720; 78720 is used"));
+  EXPECT_EQ(Map(1).GetUpgradeInfo(UpgradeType::Add).GetCost(), 0.0) << "the first worker stays free";
+  EXPECT_FALSE(Map(1).GetUpgradeInfo(UpgradeType::Income).CanUpgrade()) << "Max";
+}
+
+// The merge button at the last level: its price is past the float's range, so no gold pays it, and a purchase
+// made without the checks cannot store a balance that is no number: the wallet refuses it, once logged.
+TEST_F(UpgradeInfoTest, AMergeAtTheLastLevelNeverStoresAnInfiniteBalance) {
+  m_store->SetInt("Upgrade_Level_Merge_1", 2147483647);
+  Restart();
+  for (int pole = 1; pole <= 3; ++pole) {
+    PlaceWorker(Map(1), pole, 1, 1);
+  }
+  UpgradeInfo& merge = Map(1).GetUpgradeInfo(UpgradeType::Merge);
+  Wallet().SetGold(1e300);
+  ASSERT_TRUE(merge.CanUpgrade());
+  EXPECT_FALSE(merge.CostEnough());
+  engine::LogCapture capture;
+  MessageLog log{SendType::GoldChange};
+  merge.Upgrade(false);
+  merge.Upgrade(false);
+  EXPECT_EQ(Wallet().Gold(), 1e300);
+  EXPECT_EQ(m_store->GetString("Gold"), "1E+300");
+  EXPECT_EQ(log.Count(SendType::GoldChange), 0);
+  EXPECT_EQ(capture.Count("CurrencyMgr: a new \"Gold\" of"), 1);
+  Wallet().SetDiamond(40);
+  Wallet().SetDiamond(std::nan(""));
+  EXPECT_EQ(m_store->GetString("Diamond"), "40");
+  EXPECT_EQ(merge.Level(), 78722) << "the purchases themselves are the caller's to check";
 }
 
 } // namespace

@@ -94,6 +94,9 @@ TEST_F(GradeMgrTest, ExperienceRaisesTheGradeByOneAtMost) {
       {1, 700, 2, 500, 300, 2, {"GradeChange 1 2", "ExpChange 700 500 300"}}, // the rest waits
       {3, 450, 4, 50, 500, 4, {"GradeChange 1 4", "ExpChange 450 50 500"}},
       {1, -20, 1, -20, 200, 1, {"ExpChange -20 -20 200"}},
+      // Stored grades no play reaches: below 1, and one whose need would overflow an int.
+      {-5, 0, 1, 0, 200, 1, {"ExpChange 0 0 200"}},
+      {2147483647, 0, 21474835, 0, 2147483600, 21474835, {"ExpChange 0 0 2147483600"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exp);

@@ -84,6 +84,7 @@ TEST_F(SignMgrTest, AStartOnAnotherDayFindsTheNextDaySignable) {
       {"a time later today: part of a day counts as none", 1, "12/21/2026 6:00:00 PM", 0, {Signed, Locked, Locked}},
       {"every day signed", 3, Midnight(-1), 1, {Signed, Signed, Signed}},
       {"count beyond the calendar", 2147483647, Midnight(-1), 1, {Signed, Signed, Signed}},
+      {"a negative count would lock every day: it is 0", -2147483647 - 1, Midnight(-1), 1, {CanSign, Locked, Locked}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // Tasks: counters read from the TaskType-named keys, completion at the condition, and the chain from a
 // counter's change through the completed tasks to the shop items they unlock.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ TEST_F(TaskMgrTest, EachTaskReadsTheCounterNamedAfterItsType) {
   for (const auto& c : cases) {
     const TaskInfo* task = TaskMgr::Instance().GetTaskInfo(taskId++);
     ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->CurValue(), c.stored) << c.key;
+    EXPECT_EQ(task->CurValue(), std::max(c.stored, 0)) << c.key << ": a negative count reads 0";
     EXPECT_EQ(task->GetTaskState(), TaskState::Doing) << c.key;
   }
   EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(taskId)->CurValue(), 4);
@@ -65,9 +66,10 @@ TEST_F(TaskMgrTest, ATaskCompletesWhenItsCounterReachesTheCondition) {
 
     TaskMgr::Instance().TaskValueChange(TaskType::GameTimes, c.value);
 
-    EXPECT_EQ(m_store->GetInt("GameTimes", -1), c.value);
+    const int count = std::max(c.value, 0); // a negative count is read, and written back, as 0
+    EXPECT_EQ(m_store->GetInt("GameTimes", -1), count);
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->GetTaskState(), c.state);
-    EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->CurValue(), c.value);
+    EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(3)->CurValue(), count);
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(4)->GetTaskState(), TaskState::Doing);
     const bool complete = c.state == TaskState::Complete;
     EXPECT_EQ(m_store->HasKey("TaskComplete3"), complete);
