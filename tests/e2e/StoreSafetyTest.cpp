@@ -186,13 +186,13 @@ TEST_F(StoreSafety, AStoreThePlayerCannotReadIsNeverWrittenOver) {
   EXPECT_NE(text.find("The preference store " + m_save + " cannot be read: Permission denied; the game does not start"),
             std::string::npos)
       << text;
-  EXPECT_EQ(text.find(READ_THE_STORED_STEP), std::string::npos) << "the game did not play" << text;
+  EXPECT_EQ(text.find(READ_THE_STORED_PROGRESS), std::string::npos) << "the game did not play" << text;
   std::vector<std::string> after = Names(m_folder);
   std::erase(after, "data");
   std::erase(after, "s.db.lock");
   EXPECT_EQ(after, names) << "nothing moved aside or made";
   EXPECT_EQ(ReadFile(m_save), before);
-  EXPECT_EQ(DumpStore(m_save).at("TutorialID").value, "-3");
+  EXPECT_EQ(DumpStore(m_save).at("Gold").value, "999");
 }
 
 // One page of the store overwritten by garbage: the game moves it aside, starts from the newest backup
