@@ -21,6 +21,7 @@
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/resources/LoadFailures.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder)
   runtime.SetInputRecorder(recorder);
   millstone::GameSession session(runtime);
   if (!session.Start()) {
-    return 1;
+    // A start scene that could not be read is a data folder that cannot be used.
+    return engine::LoadFailures::Notes().empty() ? 1 : engine::Runtime::StartFailedExitStatus;
   }
   if (!options.headless) {
     return session.RunWindowHost();

@@ -1,5 +1,5 @@
 // The game's start-up as a player's first runs see it: the language choice written to the store, the
-// managers started in their order, and a data folder with a missing table still starting.
+// managers started in their order, and data the start cannot use ending it before the store is touched.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -75,14 +75,72 @@ TEST(StartupTest, ManagersStartInOrderAfterTheBanner) {
   }
 }
 
-TEST(StartupTest, MissingUnitsTableIsLoggedAndTheGameStillRuns) {
+// Data the start cannot use ends the run with status 2 and a line naming the file, before anything of the
+// run reaches the store: the progress in it stays as it was. A file that fails to read is made with a link
+// to /proc/self/mem, a regular file whose first page is never mapped, so reading it is a real EIO.
+struct BadStartCase {
+  const char* name;
+  const char* file; // under the data folder
+  enum { Remove, Empty, Unreadable } damage;
+  const char* line;
+};
+
+class StartupWithBadData : public testing::TestWithParam<BadStartCase> {};
+
+TEST_P(StartupWithBadData, EndsWithStatus2AndKeepsTheStore) {
   testsupport::TempDir dir;
   std::filesystem::copy(SourceResources(), dir.Path("data"), std::filesystem::copy_options::recursive);
-  std::filesystem::remove(dir.Path("data/refdata/units.txt"));
+  const std::string file = dir.Path("data/") + GetParam().file;
+  std::filesystem::remove(file);
+  if (GetParam().damage == BadStartCase::Empty) {
+    std::ofstream{file};
+  } else if (GetParam().damage == BadStartCase::Unreadable) {
+    std::filesystem::create_symlink("/proc/self/mem", file);
+  }
+  ASSERT_EQ(testsupport::LoadStore(dir.Path("s.db"), "Gold\ttext\t123456\n"), 0);
   const auto result = RunMillstone({"--headless", "--seconds", "2", "--data", dir.Path("data"), "--save",
                                     dir.Path("s.db"), "--log", dir.Path("log")});
+  EXPECT_EQ(result.exitCode, 2) << result.output;
+  // An unreadable file is named by its place on the disk.
+  const std::string line =
+      (GetParam().damage == BadStartCase::Unreadable ? dir.Path("data/") : std::string()) + GetParam().line;
+  const std::string log = ReadFile(dir.Path("log"));
+  EXPECT_NE(log.find("[error] " + line), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot start"), std::string::npos) << log;
+  EXPECT_NE(result.output.find(line), std::string::npos) << "the player sees why";
+  EXPECT_EQ(DumpStore(dir.Path("s.db")).at("Gold").value, "123456");
+  EXPECT_EQ(DumpStore(dir.Path("s.db")).count("CurLanguage"), 0u) << "nothing of the failed start was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupWithBadData,
+    testing::Values(BadStartCase{"MissingUnits", "refdata/units.txt", BadStartCase::Remove,
+                                 "refdata/units: the table is missing or has no rows"},
+                    BadStartCase{"EmptyLanguage", "refdata/language.txt", BadStartCase::Empty,
+                                 "refdata/language: the table is missing or has no rows"},
+                    BadStartCase{"MissingMap", "Prefab/Map/Map_1.json", BadStartCase::Remove,
+                                 "Prefab/Map/Map_1: map 1 has no usable template"},
+                    BadStartCase{"UnreadableShopTable", "refdata/shop.txt", BadStartCase::Unreadable,
+                                 "refdata/shop.txt cannot be read: Input/output error"},
+                    BadStartCase{"UnreadableStartScene", "scenes/Start.json", BadStartCase::Unreadable,
+                                 "scenes/Start.json cannot be read: Input/output error"}),
+    [](const testing::TestParamInfo<BadStartCase>& info) { return info.param.name; });
+
+// After the start, a template that fails to read on its first use gives its load error and the game plays
+// on (it used to end in an uncaught exception).
+TEST(StartupTest, ATemplateThatFailsToReadMidPlayIsReportedAndPlayGoesOn) {
+  testsupport::TempDir dir;
+  std::filesystem::copy(SourceResources(), dir.Path("data"), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir.Path("data/ui/Win_ShopWindow.json"));
+  std::filesystem::create_symlink("/proc/self/mem", dir.Path("data/ui/Win_ShopWindow.json"));
+  std::ofstream(dir.Path("script.txt")) << "1 open ShopWindow\n";
+  const auto result = RunMillstone({"--headless", "--seconds", "2", "--data", dir.Path("data"), "--save",
+                                    dir.Path("s.db"), "--log", dir.Path("log"), "--script", dir.Path("script.txt")});
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(ReadFile(dir.Path("log")).find("Failed Load_RefData from refdata/units"), std::string::npos);
+  const std::string log = ReadFile(dir.Path("log"));
+  EXPECT_NE(log.find("ui/Win_ShopWindow.json cannot be read: Input/output error"), std::string::npos) << log;
+  EXPECT_NE(log.find("Failed UIPrb_Local from ui/Win_ShopWindow"), std::string::npos);
+  EXPECT_NE(log.find("progress saved"), std::string::npos);
 }
 
 // A hostile store (ten megabytes where a balance and a date belong) is reported at every start, but a log

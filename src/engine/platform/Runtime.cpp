@@ -17,6 +17,7 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/CrashCopy.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/resources/LoadFailures.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Social.h"
@@ -126,6 +127,12 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   }
   if (!m_pendingScreenshots.empty()) {
     TakePendingScreenshots(); // after the Render phase: the frame just drawn
+  }
+  if (!m_startChecked) {
+    m_startChecked = true;
+    if (EndFailedStart()) {
+      return false;
+    }
   }
   if (m_options.clockStart) {
     FollowClock();
@@ -398,6 +405,17 @@ void Runtime::TakePendingScreenshots() {
     }
   }
   m_pendingScreenshots.clear();
+}
+
+bool Runtime::EndFailedStart() {
+  const std::vector<std::string>& failures = LoadFailures::Notes();
+  if (failures.empty()) {
+    return false;
+  }
+  Log::Error("The game cannot start: " + failures.front() + ". Nothing was saved.");
+  m_startFailed = true;
+  m_quit = true;
+  return true;
 }
 
 void Runtime::Quit() {

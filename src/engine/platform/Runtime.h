@@ -13,7 +13,9 @@
 // Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
 // whole frame: the autosave and, if a quit was asked for, the quit: OnApplicationQuit on every component,
 // then the store is saved and backed up. Whether that last save held is the run's exit status (ExitStatus),
-// which the hosts return.
+// which the hosts return. A start whose resources could not be used (a file that failed to read, a table
+// the game cannot be played without; LoadFailures.h) ends after its first frame without that save, with
+// status 2 and one line naming the file.
 //
 // The store is opened with the instance lock: a store another game holds, or a path that cannot hold a
 // store (a folder), makes Ok() false and the run does not start. Autosave: changed preferences are committed
@@ -106,8 +108,15 @@ public:
 
   // The process exit status of a run that has quit: 0 when the store was saved at quit, SaveFailedExitStatus
   // when that save failed (the changes since the last good save are lost; the log says why).
+  // StartFailedExitStatus when the start could not use its resources (LoadFailures.h).
   static constexpr int SaveFailedExitStatus = 3;
-  [[nodiscard]] int ExitStatus() const { return m_savedAtQuit ? 0 : SaveFailedExitStatus; }
+  static constexpr int StartFailedExitStatus = 2;
+  [[nodiscard]] int ExitStatus() const {
+    if (m_startFailed) {
+      return StartFailedExitStatus;
+    }
+    return m_savedAtQuit ? 0 : SaveFailedExitStatus;
+  }
 
   // Runs `command` (its time is not read) in the PlatformEvents phase of the next frame.
   void PostCommand(ScriptCommand command) { m_posted.push_back(std::move(command)); }
@@ -138,6 +147,8 @@ private:
   // after the Render phase, so the screenshotter reads the frame just drawn.
   void TakePendingScreenshots();
   void Quit();
+  // After the first frame: a start that left load failures ends here, without the quit's save.
+  bool EndFailedStart();
   // The covering advert's focus and pause changes, then the network's step.
   void TickAdNetwork();
   // A pointer event of the frame to the UI's queue, and to the recorder.
@@ -180,6 +191,8 @@ private:
   bool m_quitRequested = false;
   bool m_quit = false;
   bool m_savedAtQuit = false;
+  bool m_startChecked = false; // the first frame looked at the start's load failures
+  bool m_startFailed = false;
   bool m_covered = false;   // the game is behind an advert (it had focus loss and pause)
   double m_coveredTime = 0; // seconds adverts covered the game, for the script clock
 };

@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -49,7 +50,8 @@ std::unordered_map<std::string, SpriteBorder> SpriteLibrary::ParseBorders(std::s
     for (size_t i = 0; ok && i < 4; ++i) {
       const std::string_view word = words[i + 1];
       auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), values[i]);
-      ok = ec == std::errc() && ptr == word.data() + word.size() && values[i] >= 0;
+      // from_chars reads "inf" and "nan" too; neither is a pixel count.
+      ok = ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(values[i]) && values[i] >= 0;
     }
     if (!ok) {
       Log::Error(std::string(fileName) + ":" + std::to_string(lines.LineNumber()) +
@@ -75,10 +77,17 @@ std::shared_ptr<Sprite> SpriteLibrary::Load(std::string_view atlas, std::string_
     return nullptr; // not cached: a sprite added later (tools) is found on the next try
   }
   const auto& borders = BordersOf(std::string(atlas));
-  const auto border = borders.find(std::string(name));
+  const auto found = borders.find(std::string(name));
+  SpriteBorder border = found != borders.end() ? found->second : SpriteBorder{};
+  if (border.left + border.right > static_cast<float>(image->width) ||
+      border.bottom + border.top > static_cast<float>(image->height)) {
+    Log::Warning(RenderAssets::Describe("Atlas/" + std::string(atlas) + "/borders.txt") + ": the borders of '" +
+                 std::string(name) + "' are wider or taller than its " + std::to_string(image->width) + "x" +
+                 std::to_string(image->height) + " image; it is stretched whole");
+    border = {};
+  }
   auto texture = Texture::FromResource(path, std::move(*image));
-  auto sprite = std::make_shared<Sprite>(std::string(name), std::move(texture),
-                                         border != borders.end() ? border->second : SpriteBorder{});
+  auto sprite = std::make_shared<Sprite>(std::string(name), std::move(texture), border);
   sprites.emplace(key, sprite);
   return sprite;
 }

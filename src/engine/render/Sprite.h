@@ -4,7 +4,8 @@
 // keeps it for the run. Borders, in pixels of the sprite's image, say how much of each edge keeps its
 // size when the image is stretched (rounded panels); they are read from the atlas folder's
 // "borders.txt", one line per sprite: `name left bottom right top`, '#' starts a comment. A line that
-// does not parse is reported with the file and line and ignored. A missing sprite is null (the caller
+// does not parse is reported with the file and line and ignored; borders that do not fit in their sprite's
+// image are reported when the sprite loads, and the sprite stretches whole. A missing sprite is null (the caller
 // logs what it expected, as the game's "Sprite is null" line does); an image with no sprite draws its
 // colour. The renderer packs small sprites into its UI atlas on first use. The run's thread only.
 #pragma once

@@ -1,10 +1,14 @@
 #include "engine/resources/ResourceFileSystem.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/resources/LoadFailures.h"
 
 namespace engine {
 
@@ -40,36 +44,93 @@ std::optional<std::string> CheckResourcePath(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<std::string> FolderFileSystem::ReadFile(std::string_view relativePath) const {
-  if (CheckResourcePath(relativePath)) {
+FileRead ResourceFileSystem::ReadReporting(std::string_view relativePath) const {
+  FileRead read = Read(relativePath);
+  if (read.outcome == FileRead::Outcome::Failed) {
+    const std::string line = Where(relativePath) + " cannot be read: " + read.error;
+    Log::Error(line);
+    LoadFailures::Note(line);
+  }
+  return read;
+}
+
+std::optional<std::string> ResourceFileSystem::ReadFile(std::string_view relativePath) const {
+  FileRead read = ReadReporting(relativePath);
+  if (read.outcome != FileRead::Outcome::Read) {
     return std::nullopt;
+  }
+  return std::move(read.contents);
+}
+
+namespace {
+
+FileRead Failed(int error) { return {FileRead::Outcome::Failed, {}, std::strerror(error)}; }
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int Get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+} // namespace
+
+FileRead FolderFileSystem::Read(std::string_view relativePath) const {
+  if (CheckResourcePath(relativePath)) {
+    return {};
   }
   const std::filesystem::path full = m_root / std::filesystem::path(relativePath);
   std::error_code error;
   if (!std::filesystem::is_regular_file(full, error)) {
-    return std::nullopt;
+    return {}; // no such file, or a folder, a device, a FIFO: none is a resource
   }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    Log::Error("Cannot open " + full.string() + " although it exists; check its permissions");
-    return std::nullopt;
+  // POSIX reads, not a stream: a stream's buffer throws on an I/O error, and its reason would be lost.
+  const Descriptor file(::open(full.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    return Failed(errno);
   }
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    Log::Error("Reading " + full.string() + " failed part way; the file is ignored");
-    return std::nullopt;
+  FileRead read{FileRead::Outcome::Read, {}, {}};
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return Failed(errno);
+    }
+    if (got == 0) {
+      return read;
+    }
+    read.contents.append(buffer, static_cast<size_t>(got));
   }
-  return contents;
 }
 
 std::string FolderFileSystem::Describe() const { return "folder " + m_root.string(); }
 
-std::optional<std::string> MemoryFileSystem::ReadFile(std::string_view relativePath) const {
+std::string FolderFileSystem::Where(std::string_view relativePath) const {
+  return (m_root / std::filesystem::path(relativePath)).string();
+}
+
+FileRead MemoryFileSystem::Read(std::string_view relativePath) const {
+  if (auto failing = m_unreadable.find(relativePath); failing != m_unreadable.end()) {
+    return {FileRead::Outcome::Failed, {}, failing->second};
+  }
   auto it = m_files.find(relativePath);
   if (it == m_files.end()) {
-    return std::nullopt;
+    return {};
   }
-  return it->second;
+  return {FileRead::Outcome::Read, it->second, {}};
 }
 
 } // namespace engine

@@ -91,11 +91,15 @@ std::optional<std::string> ResourceStore::ReadFirst(std::string_view what, std::
   std::string tried;
   for (std::string_view extension : extensions) {
     std::string candidate = std::string(path) + std::string(extension);
-    if (auto contents = m_files->ReadFile(candidate)) {
+    FileRead read = m_files->ReadReporting(candidate);
+    if (read.outcome == FileRead::Outcome::Failed) {
+      return std::nullopt; // the file is there: another extension would load something else in its place
+    }
+    if (read.outcome == FileRead::Outcome::Read) {
       if (file != nullptr) {
         *file = std::move(candidate);
       }
-      return contents;
+      return std::move(read.contents);
     }
     tried += (tried.empty() ? "" : " or ") + candidate;
   }

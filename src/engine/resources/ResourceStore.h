@@ -5,7 +5,9 @@
 // ("ui/MainMenu", "Prefab/Particle/Sparkle"), scenes "scenes/<name>.json". A path that is
 // absolute or holds "." / ".." segments is refused with a log line (data must not reach outside the
 // root). Every miss and every bad file is logged once per request, naming the file; the call then
-// returns nothing and the caller goes on. No exception leaves the store.
+// returns nothing and the caller goes on. A file that is there and fails to read is not a miss: no other
+// extension is tried in its place (ResourceFileSystem.h says how it is reported). No exception leaves the
+// store.
 //
 // Templates are read once per path and cached for the store's lifetime (a failed load is not cached,
 // so the next request reports it again). The cache hands out shared immutable Templates; instantiate
@@ -65,6 +67,7 @@ public:
 
 private:
   // Reads path + the first extension that exists; logs the miss (naming what was tried) when none does.
+  // Stops at a file that exists and fails to read.
   std::optional<std::string> ReadFirst(std::string_view what, std::string_view path,
                                        std::initializer_list<std::string_view> extensions, std::string* file);
   bool Refuse(std::string_view what, std::string_view path);

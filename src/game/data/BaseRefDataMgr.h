@@ -3,8 +3,8 @@
 // LoadGeneric<TKey, TValue>(TValue::cacheMap) asks the table loader for the text of TValue's table (its name
 // without "Ref", lower case: "refdata/" + "shop"), parses it (field line 2, rows from line 3) and stores one
 // row object per row. It logs "LoadTable:<shop> start ..." before and "LoadTable:<shop> end !!! cnt:N" after,
-// N being the entries now in the map. A table that cannot be loaded leaves the map as it was and still gets
-// its end line; start-up goes on.
+// N being the entries now in the map. A table that cannot be loaded, or whose text holds no rows (empty,
+// only its header, garbage), leaves the map as it was with one line saying so, and still gets its end line.
 //
 // The table loader takes a table name and returns the text, or nothing when there is none (after logging
 // why). The default one reads "refdata/<name>" through LocalAssetMgr; tests may set their own.
@@ -64,6 +64,10 @@ bool BaseRefDataMgr<T>::LoadTableInto(RefMap<TKey, TValue>& _table) {
   const std::string tableName = D2TableMgr::TableNameOf(TValue::TypeName);
   const std::optional<std::string> text = m_tableLoader(tableName);
   const ParsedTable parsed = D2TableMgr::LoadTable(tableName, text, 2, 3);
+  if (text.has_value() && parsed.Count() == 0) {
+    engine::Log::Warning("refdata/" + tableName + ": the table holds no rows; it stays as it was (" +
+                         std::to_string(_table.Count()) + " rows)");
+  }
   return D2TableMgr::LoadByTable(_table, parsed);
 }
 

@@ -1,5 +1,7 @@
 #include "game/data/RefBase.h"
 
+#include <cmath>
+
 namespace game {
 
 void RefBase::LoadByLine(const TableRow& _value, int _line) {
@@ -38,10 +40,11 @@ float RefBase::GetFloat(std::string_view key) const {
     return 0.0F;
   }
   const std::optional<float> number = TryParseSingle(*cell);
-  if (!number) {
+  if (!number || !std::isfinite(*number)) { // "inf" and "nan" parse, but no amount of the game is either
     ReportCell(key, *cell);
+    return 0.0F;
   }
-  return number.value_or(0.0F);
+  return *number;
 }
 
 bool RefBase::GetBool(std::string_view key) const {

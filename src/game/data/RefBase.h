@@ -12,6 +12,7 @@
 // cell is the default without a message.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -128,6 +129,11 @@ template <TableValueType T> std::optional<T> RefBase::ParseValue(std::string_vie
       status = ParseInt64(text, value);
     } else {
       status = ParseInt32(text, value);
+    }
+    if constexpr (std::is_same_v<T, float>) {
+      if (status == NumberParseStatus::Ok && !std::isfinite(value)) {
+        status = NumberParseStatus::Overflow;
+      }
     }
     if (status == NumberParseStatus::Ok) {
       return value;

@@ -1,9 +1,9 @@
 #include "game/frame/LocalAssetMgr.h"
 
-#include <cstdint>
 #include <initializer_list>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/resources/Template.h"
 
@@ -39,31 +39,20 @@ LocalAssetMgr::TemplatePtr LocalAssetMgr::Load_Prefab(std::string_view name) {
   return LoadTemplate("Prefab/" + std::string(name), "Failed Load_UIPrefab from ");
 }
 
-namespace {
-
-// Width and height from a PNG's header (the IHDR chunk always comes first); nothing when it is no PNG.
-std::optional<glm::vec2> PngSize(std::string_view bytes) {
-  constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() < 24 || bytes.substr(0, 8) != signature || bytes.substr(12, 4) != "IHDR") {
-    return std::nullopt;
-  }
-  auto big = [&](size_t at) {
-    return static_cast<float>((static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
-                              static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])));
-  };
-  return glm::vec2(big(16), big(20));
-}
-
-} // namespace
-
 std::optional<LocalAssetMgr::SpriteInfo> LocalAssetMgr::Load_UISprite(std::string_view pack, std::string_view name) {
   const std::string path = "Atlas/" + std::string(pack) + "/" + std::string(name);
+  if (const auto known = m_spriteSizes.find(path); known != m_spriteSizes.end()) {
+    return SpriteInfo{path, known->second};
+  }
   if (const auto bytes = engine::ResourceStore::Active().Files().ReadFile(path + ".png")) {
-    if (const auto size = PngSize(*bytes)) {
-      return SpriteInfo{path, *size};
+    // Decoded once, so a damaged image is caught here, in every host, not only where it is drawn.
+    std::string error;
+    if (const auto image = engine::ImageData::Decode(*bytes, &error)) {
+      const glm::vec2 size(static_cast<float>(image->width), static_cast<float>(image->height));
+      m_spriteSizes.emplace(path, size);
+      return SpriteInfo{path, size};
     }
+    engine::Log::Warning(path + ".png is not a usable image (" + error + ")");
   }
   engine::Log::Error("Load_UISprite: sprite = " + path + ", failed!");
   return std::nullopt;

@@ -7,7 +7,8 @@
 //   sprite            "Atlas/{0}/{1}"        "Load_UISprite: sprite = " + path + ", failed!"
 //   audio clip        "Sound/" + name        "Failed Load_Music from " + path
 //   other asset       folder + "/" + name    "Failed Load_Asset from " + path
-// A load that finds nothing returns nothing after its error line; the caller decides what to do.
+// A load that finds nothing returns nothing after its error line; the caller decides what to do. A sprite's
+// image is decoded on its first load, so a damaged PNG is reported (and is no sprite) in every host.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <glm/vec2.hpp>
 
@@ -56,6 +58,8 @@ private:
   LocalAssetMgr() = default;
 
   TemplatePtr LoadTemplate(const std::string& path, std::string_view error);
+
+  std::unordered_map<std::string, glm::vec2> m_spriteSizes; // sprites that decoded, by path
 };
 
 } // namespace game

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/resources/LoadFailures.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
 #include "game/economy/UpgradeInfo.h"
@@ -66,6 +68,11 @@ void MapViewMgr::CreateCurMapView() {
     ObjectPool& pool = ObjectPool::Instance();
     engine::GameObject* go = pool.GetGO("Map", "Map_" + std::to_string(id), pool.PoolTrans(), false);
     if (go == nullptr) {
+      // The pool has logged the load error. A start without its map cannot be played (LoadFailures.h).
+      const std::string line = "Prefab/Map/Map_" + std::to_string(id) + ": map " + std::to_string(id) +
+                               " has no usable template; the map is not shown";
+      engine::Log::Error(line);
+      engine::LoadFailures::Note(line);
       curMapView = nullptr;
       return;
     }

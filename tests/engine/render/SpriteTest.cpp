@@ -62,6 +62,16 @@ TEST_F(SpriteTest, LoadsByAtlasAndNameWithItsBorder) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Atlas/UI/borders.txt:3: expected `name left bottom right top`"));
 }
 
+TEST_F(SpriteTest, BordersThatAreNoPixelCountsOrDoNotFitTheImageAreReportedAndDropped) {
+  m_files["Atlas/UI/borders.txt"] = "panel inf 0 0 0\ncoin 2 0 1 0\n";
+  LogCapture log;
+  EXPECT_FALSE(SpriteLibrary::Load("UI", "panel")->Border().Any());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Atlas/UI/borders.txt:1: expected `name left bottom right top`"));
+  EXPECT_FALSE(SpriteLibrary::Load("UI", "coin")->Border().Any()) << "2 + 1 pixels of border on a 2 pixel width";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Atlas/UI/borders.txt: the borders of 'coin' are wider or taller "
+                                              "than its 2x3 image; it is stretched whole"));
+}
+
 TEST_F(SpriteTest, MissingSpritesAreNullAndLogged) {
   LogCapture log;
   EXPECT_EQ(SpriteLibrary::Load("UI", "nothing"), nullptr);

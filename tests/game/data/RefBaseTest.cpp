@@ -97,7 +97,9 @@ TEST_F(RefBaseTest, MissingColumnsAreReportedWithTheRowNumberAndGiveDefaults) {
 TEST_F(RefBaseTest, CellsThatDoNotHoldTheirTypeAreReportedAndGiveDefaults) {
   LogCapture log;
   Load(ALL_FIELDS, "9\tfast\tyes\tx\tDiamond\t1;;x;4\tGradeNum;7\n"
-                   "nine\t1e39\t\t\t\t\t\n");
+                   "nine\t1e39\t\t\t\t\t\n"
+                   "10\tinf\t\t\t\t\t\n"
+                   "11\tnan\t\t\t\t\t\n");
   const RefProbe& row = Row(9);
   EXPECT_EQ(row.Rate, 0);
   EXPECT_FALSE(row.On);
@@ -105,10 +107,13 @@ TEST_F(RefBaseTest, CellsThatDoNotHoldTheirTypeAreReportedAndGiveDefaults) {
   EXPECT_EQ(row.Costs, (std::vector<std::int32_t>{1, 0, 0, 4}));                        // an empty piece is 0, silently
   EXPECT_EQ(row.Kinds, (std::vector<TaskType>{TaskType::GradeNum, TaskType::Nothing})); // 7 is no member
   EXPECT_EQ(Row(0).Rate, 0);
+  EXPECT_EQ(Row(10).Rate, 0);
+  EXPECT_EQ(Row(11).Rate, 0);
   for (const char* line :
        {"表\"RefProbe\"：第3行第Rate列数据填写错误: fast", "表\"RefProbe\"：第3行第On列数据填写错误: yes",
         "表\"RefProbe\"：第3行第Kind列数据填写错误: Diamond", "表\"RefProbe\"：第3行第Costs列数据填写错误: 1;;x;4",
-        "表\"RefProbe\"：第4行第Id列数据填写错误: nine", "表\"RefProbe\"：第4行第Rate列数据填写错误: 1e39"}) {
+        "表\"RefProbe\"：第4行第Id列数据填写错误: nine", "表\"RefProbe\"：第4行第Rate列数据填写错误: 1e39",
+        "表\"RefProbe\"：第5行第Rate列数据填写错误: inf", "表\"RefProbe\"：第6行第Rate列数据填写错误: nan"}) {
     EXPECT_EQ(log.Count(line), 1) << line;
   }
   EXPECT_TRUE(log.Contains("ParseValue type:System.Int32, value:x, failed: Input string was not in a correct format."));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resources/LoadFailures.h"
 #include "engine/resources/ResourceFileSystem.h"
 #include "engine/resources/ResourceStore.h"
 
@@ -56,7 +57,8 @@ protected:
   }
 };
 
-TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
+TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndNotesTheTablesItNeeds) {
+  const size_t notesBefore = engine::LoadFailures::Notes().size();
   engine::ResourceStore noTables(std::make_unique<engine::MemoryFileSystem>());
   engine::ResourceStore::SetActive(&noTables);
   LogCapture log;
@@ -70,17 +72,23 @@ TEST_F(RefDataMgrTest, WithoutTablesStartUpLogsEachFailureAndGoesOn) {
       levels.push_back(line.level);
     }
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "LoadTable:<shop> start ...",
-                          "Failed Load_RefData from refdata/shop",
-                          "LoadTable:<shop> end !!! cnt:0",
-                          "LoadTable:<units> start ...",
-                          "Failed Load_RefData from refdata/units",
-                          "LoadTable:<units> end !!! cnt:0",
-                          "LoadTable:<language> start ...",
-                          "Failed Load_RefData from refdata/language",
-                          "LoadTable:<language> end !!! cnt:0",
-                      }));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "LoadTable:<shop> start ...",
+                "Failed Load_RefData from refdata/shop",
+                "LoadTable:<shop> end !!! cnt:0",
+                "LoadTable:<units> start ...",
+                "Failed Load_RefData from refdata/units",
+                "LoadTable:<units> end !!! cnt:0",
+                "LoadTable:<language> start ...",
+                "Failed Load_RefData from refdata/language",
+                "LoadTable:<language> end !!! cnt:0",
+                "refdata/units: the table is missing or has no rows, and the game cannot be played without it",
+                "refdata/language: the table is missing or has no rows, and the game cannot be played "
+                "without it",
+            }));
+  // The shop can be empty; amounts and labels cannot, so the start ends on those two.
+  EXPECT_EQ(engine::LoadFailures::Notes().size(), notesBefore + 2);
   EXPECT_EQ(levels[1], LogLevel::Error);
   EXPECT_EQ(levels[2], LogLevel::Info);
   EXPECT_EQ(*RefDataMgr::pendings, 0);
@@ -151,6 +159,50 @@ TEST_F(RefDataMgrTest, EveryTableFileOfTheGameReadsWithoutAnError) {
   for (const auto& [key, row] : *RefLanguage::cacheMap) {
     for (const std::int32_t lang : {40, 41, 15, 34, 14, 20, 21, 22, 23, 28, 30, 36, 37, 39}) {
       EXPECT_FALSE(row->TextOf(lang).empty()) << key << " in " << RefLanguage::ColumnOf(lang);
+    }
+  }
+}
+
+// Damaged shop tables, read the way the game reads them (through the resource store): each logs one line
+// naming the table (and the row and column where there is one) and leaves what the game then uses.
+TEST_F(RefDataMgrTest, DamagedTablesSayWhatIsWrongAndWhatIsKept) {
+  const std::string header = "comment\nItemId\tUnLockType\tParam\tDesc\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> text; // nothing: no such file
+    const char* line;
+    size_t rows; // in the shop's map afterwards
+    bool readFails = false;
+  };
+  const Case cases[] = {
+      {"Missing", std::nullopt, "Failed Load_RefData from refdata/shop", 1},
+      {"Empty", "", "refdata/shop: the table holds no rows; it stays as it was (1 rows)", 1},
+      {"HeaderOnly", header, "refdata/shop: the table holds no rows; it stays as it was (1 rows)", 1},
+      {"Garbage", "\x89\x01\xff garbage without a line end", "refdata/shop: the table holds no rows", 1},
+      {"HugeNumber", header + "5\tGold\t1e999\tx\n", "表\"RefShop\"：第3行第Param列数据填写错误: 1e999", 2},
+      {"Unreadable", std::nullopt, "refdata/shop.txt cannot be read: Input/output error", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMaps();
+    RefShop::cacheMap->Set(99, std::make_unique<RefShop>()); // what an earlier load left
+    auto files = std::make_unique<engine::MemoryFileSystem>();
+    if (c.text) {
+      files->Add("refdata/shop.txt", *c.text);
+    }
+    if (c.readFails) {
+      files->AddUnreadable("refdata/shop.txt", "Input/output error");
+    }
+    engine::ResourceStore store(std::move(files));
+    engine::ResourceStore::SetActive(&store);
+    LogCapture log;
+    RefDataMgr::Instance().LoadGeneric<std::int32_t, RefShop>(*RefShop::cacheMap);
+    engine::ResourceStore::SetActive(nullptr);
+    EXPECT_EQ(log.Count(c.line), 1);
+    EXPECT_EQ(RefShop::cacheMap->Count(), c.rows);
+    EXPECT_NE(RefShop::cacheMap->Find(99), nullptr);
+    if (c.rows == 2) {
+      EXPECT_EQ(RefShop::GetRef(5)->Param, 0) << "a number out of range reads as 0";
     }
   }
 }
