@@ -174,11 +174,14 @@ void SettleTemporary(const std::string& side, const std::string& temporary) {
     // Only the handler's rename is missing. It replaces an older copy, as the handler would have: a
     // temporary file is newer than any copy beside it, since every copy was once a temporary file renamed.
     std::filesystem::rename(temporary, side, error);
-    if (!error) {
+    if (error) {
+      Log::Warning("The crash copy " + temporary +
+                   " of a run killed while it wrote is whole but cannot be renamed to " + side + " (" +
+                   error.message() + "); it is kept for the next start");
+    } else {
       Log::Warning("The crash copy " + temporary + " of a run killed while it wrote is whole; it is used as " + side);
-      return;
     }
-    why = "is whole, but cannot be renamed to " + side + ": " + error.message();
+    return;
   }
   std::filesystem::remove(temporary, error);
   Log::Warning((error ? "Could not remove " : "Removed ") + temporary +

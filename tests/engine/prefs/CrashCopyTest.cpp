@@ -185,6 +185,23 @@ TEST_F(CrashCopyTest, ATemporaryCopyLeftByAKillIsFinishedWhenWholeAndRemovedOthe
   }
 }
 
+// A whole temporary copy is the newest unsaved progress there is: when a folder in the copy's place stops
+// its rename, it waits for the next start (the folder is moved aside meanwhile) and is never removed.
+TEST_F(CrashCopyTest, AWholeTemporaryCopyThatCannotTakeItsPlaceIsKeptForTheNextStart) {
+  const std::string temporary = CrashCopy::TemporaryPath(path);
+  prefs_test::WriteBytes(temporary, SavedStoreWithUnsavedChanges());
+  std::filesystem::create_directories(side + "/inside");
+  engine::LogCapture log;
+  auto store = PrefStore::OpenFile(path);
+  EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::MovedAside);
+  EXPECT_TRUE(log.Contains("it is kept for the next start"));
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  EXPECT_EQ(MovedAside().size(), 1u);
+  EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::Applied);
+  EXPECT_EQ(store->GetInt("kept"), 2);
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
 TEST_F(CrashCopyTest, AnArmedRunRenewsItsCopyWhenTheStoreChangesAndAfterASaveHasNothingToWrite) {
   auto store = PrefStore::OpenFile(path);
   CrashCopy::Arm(*store);
