@@ -19,7 +19,8 @@
 //     stays as last saved.
 // Before that it settles a "<store>.crash.tmp" left by a run killed while its handler wrote: a whole copy
 // there (the rename was all that was missing) becomes "<store>.crash", as the rename would have made it (one
-// that cannot be renamed is kept for the next start); anything else is removed, with a line. Both happen under the store's lock, so no other run is writing it.
+// that cannot be renamed is kept for the next start); anything else is removed, with a line. Both happen under the
+// store's lock, so no other run is writing it.
 //
 // The side file's text:
 //   millstone crash copy 1
