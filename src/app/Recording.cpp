@@ -10,7 +10,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/SideFile.h"
+#include "engine/platform/InputScript.h"
 
 namespace millstone {
 
@@ -33,6 +38,23 @@ template <class T> std::string Text(T value) {
 template <class T> bool Read(const std::string& text, T& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The dates the game can store and read back (its sign-in dates are text of the years 1 to 9999) and the
+// time-zone offsets of real places, with room to spare.
+constexpr std::int64_t kFirstSecond =
+    std::chrono::sys_seconds(std::chrono::sys_days(std::chrono::year(1) / 1 / 1)).time_since_epoch().count();
+constexpr std::int64_t kLastSecond =
+    std::chrono::sys_seconds(std::chrono::sys_days(std::chrono::year(10000) / 1 / 1)).time_since_epoch().count() - 1;
+constexpr int kMaxOffsetMinutes = 24 * 60;
+
+bool KeepableClock(std::int64_t clock, int offsetMinutes) {
+  if (offsetMinutes < -kMaxOffsetMinutes || offsetMinutes > kMaxOffsetMinutes || clock < kFirstSecond ||
+      clock > kLastSecond) {
+    return false;
+  }
+  const std::int64_t local = clock + std::int64_t{offsetMinutes} * 60;
+  return local >= kFirstSecond && local <= kLastSecond;
 }
 
 } // namespace
@@ -77,13 +99,17 @@ std::string PrepareRecording(engine::HostOptions& options, const std::string& ve
 }
 
 std::optional<std::string> ApplyRecordingHeader(engine::HostOptions& options, const std::string& version) {
-  std::ifstream file(options.scriptPath);
-  std::string line;
-  while (std::getline(file, line) && line.rfind(kHeader, 0) != 0) {
+  const engine::SideFile::Result read = engine::SideFile::Read(options.scriptPath, engine::kMaxInputScriptBytes);
+  if (!read.Ok()) {
+    return "Cannot read the input script " + options.scriptPath + ": it " + read.reason;
   }
-  if (line.rfind(kHeader, 0) != 0) {
+  const std::string_view text = read.text;
+  const size_t at = text.starts_with(kHeader) ? 0 : text.find("\n" + std::string(kHeader));
+  if (at == std::string_view::npos) {
     return std::nullopt; // a hand-written script
   }
+  const size_t start = at == 0 ? 0 : at + 1;
+  const std::string line(text.substr(start, text.find('\n', start) - start));
   std::map<std::string, std::string> fields;
   std::istringstream words(line.substr(kHeader.size()));
   for (std::string word; words >> word;) {
@@ -94,21 +120,27 @@ std::optional<std::string> ApplyRecordingHeader(engine::HostOptions& options, co
   }
   const std::string where = options.scriptPath + ": ";
   if (fields["version"] != version) {
-    return where + "recorded by millstone " + fields["version"] + ", this is " + version +
+    return where + "recorded by millstone " + engine::Log::Excerpt(fields["version"]) + ", this is " + version +
            "; a recording replays only on the build that made it";
   }
   const std::string data = DataFolderHash(options.dataDir);
   if (fields["data"] != data) {
-    return where + "recorded with other game data (" + fields["data"] + ", this data folder is " + data +
-           "); a recording replays only on the data it was made with";
+    return where + "recorded with other game data (" + engine::Log::Excerpt(fields["data"]) + ", this data folder is " +
+           data + "); a recording replays only on the data it was made with";
   }
   std::uint32_t seed = 0;
   float frame = 0;
   std::int64_t clock = 0;
   int offset = 0;
-  if (!Read(fields["seed"], seed) || !Read(fields["fixed-dt"], frame) || !(frame > 0) ||
+  if (!Read(fields["seed"], seed) || !Read(fields["fixed-dt"], frame) || !(frame >= 1e-4f && frame <= 1.0f) ||
       !Read(fields["clock"], clock) || !Read(fields["offset"], offset)) {
-    return where + "the recording's header is damaged (seed, fixed-dt, clock and offset are needed)";
+    return where + "the recording's header is damaged (seed, fixed-dt from 0.0001 to 1, clock and offset are needed)";
+  }
+  if (!KeepableClock(clock, offset)) {
+    return where + "the recording's clock (clock=" + std::to_string(clock) + " offset=" + std::to_string(offset) +
+           ") lies outside the dates the game can keep: clock " + std::to_string(kFirstSecond) + " to " +
+           std::to_string(kLastSecond) + " (the years 1 to 9999, UTC), offset " + std::to_string(-kMaxOffsetMinutes) +
+           " to " + std::to_string(kMaxOffsetMinutes) + " minutes, and the local time within the same years";
   }
   options.seed = seed;
   options.fixedDeltaTime = frame;

@@ -1,12 +1,10 @@
 #include "app/SaveTool.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SideFile.h"
 #include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/SaveDump.h"
@@ -16,8 +14,8 @@ namespace millstone {
 int DumpSave(const std::string& savePath) {
   std::error_code error;
   if (!std::filesystem::exists(savePath, error)) {
-    engine::Log::Error("No preference store at " + savePath);
-    return 1;
+    engine::Log::Error("No preference store at " + savePath + "; nothing to dump");
+    return 2;
   }
   // Reads only: a store that cannot be read, or is damaged, is reported and left exactly as it is.
   const engine::PrefDatabase::Opened snapshot = engine::PrefDatabase::ReadSnapshot(savePath);
@@ -31,18 +29,16 @@ int DumpSave(const std::string& savePath) {
 }
 
 int LoadSave(const std::string& savePath, const std::string& dumpFile) {
-  std::ifstream file(dumpFile, std::ios::binary);
-  if (!file) {
-    engine::Log::Error("Cannot read " + dumpFile);
-    return 1;
+  const engine::SideFile::Result read = engine::SideFile::Read(dumpFile, kMaxDumpBytes);
+  if (!read.Ok()) {
+    engine::Log::Error("Cannot read the dump " + dumpFile + ": it " + read.reason + "; nothing was written");
+    return 2;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  const engine::DumpParseResult parsed = engine::ParseDump(text.str());
+  const engine::DumpParseResult parsed = engine::ParseDump(read.text);
   if (!parsed.Ok()) {
     engine::Log::Error(dumpFile + ":" + std::to_string(parsed.error->line) + ": " + parsed.error->message +
                        "; nothing was written");
-    return 1;
+    return 2;
   }
   // A running game would write its own progress over what is loaded: it must be quit first.
   const auto store = engine::PrefStore::OpenFile(savePath, engine::PrefStore::Lock::Exclusive);

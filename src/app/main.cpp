@@ -25,17 +25,26 @@
 
 namespace {
 
-// Refuses NaN and the infinities, which every range check lets through or means nothing for: a NaN game-time
-// limit never ends the run, a NaN autosave period saves at every change.
-const CLI::Validator FiniteNumber(
+// Every numeric option is read through AddNumber. A range check lets NaN through (every comparison with it is
+// false), and no option means anything by an infinite or a negative number (a negative --autosave would turn
+// the autosave off without a word), so the text must first read as a finite number >= 0; the option's own
+// range, where it has one, is checked after this.
+const CLI::Validator FiniteNonNegative(
     [](std::string& text) {
       double value = 0;
-      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
-        return "expected a finite number, found '" + text + "'";
+      if (!CLI::detail::lexical_cast(text, value)) {
+        return "expected a number, found '" + text + "'";
+      }
+      if (!std::isfinite(value) || value < 0) {
+        return "expected a finite number >= 0, found '" + text + "'";
       }
       return std::string();
     },
-    "FINITE");
+    "FINITE >= 0");
+
+template <class T> CLI::Option* AddNumber(CLI::App& app, const std::string& name, T& value, const std::string& help) {
+  return app.add_option(name, value, help)->check(FiniteNonNegative);
+}
 
 int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder) {
   engine::Runtime runtime(options);
@@ -66,9 +75,10 @@ int main(int argc, char** argv) {
   CLI::App app{"Millstone Mine: an idle merge-and-mine game.\n"
                "A millstone turns on the surface, workers push it for gold, floors under ground mine ore."};
   app.footer("Exit status: 0 after a clean quit with the progress saved; 1 when the game could not start;\n"
-             "2 for bad arguments, a store or data folder that cannot be used (a folder at the store's path, a\n"
-             "store another running game holds, a store --dump-save cannot read); 3 when the progress could not\n"
-             "be saved at quit (what the last save before it held is kept).");
+             "2 for bad arguments (a number that is not finite or is negative, an input script, recording or\n"
+             "dump that cannot be read or is refused), a store or data folder that cannot be used (a folder at\n"
+             "the store's path, a store another running game holds, a store --dump-save cannot find or read);\n"
+             "3 when the progress could not be saved at quit (what the last save before it held is kept).");
   bool version = false;
   app.add_flag("--version", version, "Print the version and the resources folder in use, then quit");
 
@@ -88,20 +98,17 @@ int main(int argc, char** argv) {
 
   app.add_flag("--headless", options.headless, "No window and no GPU; fixed frame time, as fast as possible");
   app.add_flag("--realtime", options.realtime, "Headless: pace frames to the clock");
-  app.add_option("--seconds", seconds,
-                 "Stop after S seconds of game time (through the normal quit; the store is saved)")
-      ->check(FiniteNumber)
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
-      ->check(FiniteNumber)
+  AddNumber(app, "--seconds", seconds,
+            "Stop after S seconds of game time (through the normal quit; the store is saved)");
+  AddNumber(app, "--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
       ->check(CLI::Range(1e-4, 1.0))
       ->capture_default_str();
-  app.add_option("--seed", options.seed, "Seed of the game's random source")->capture_default_str();
+  AddNumber(app, "--seed", options.seed, "Seed of the game's random source")->capture_default_str();
   app.add_option("--save", options.savePath, "The preference store (default: the per-user data folder)");
   app.add_option("--data", options.dataDir,
                  "The resources folder (default: resources/ beside the executable, else the installed one)");
-  app.add_option("--lang", language, "Device language code (default: from the system locale)");
-  app.add_option("--script", options.scriptPath, "An input script to play")->check(CLI::ExistingFile);
+  AddNumber(app, "--lang", language, "Device language code (default: from the system locale)");
+  app.add_option("--script", options.scriptPath, "An input script to play");
   app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
   app.add_option("--log", options.logPath, "Also write the log to this file");
   app.add_option("--analytics", options.analyticsPath,
@@ -111,17 +118,16 @@ int main(int argc, char** argv) {
                  "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
                  "--seed")
       ->check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
-  app.add_option("--fps", options.fps, "Window: frames per second, paced by the clock (default: the display's rate)")
+  AddNumber(app, "--fps", options.fps, "Window: frames per second, paced by the clock (default: the display's rate)")
       ->check(CLI::Range(1.0, 1000.0));
-  app.add_option("--width", options.width, "Window width in pixels")
+  AddNumber(app, "--width", options.width, "Window width in pixels")
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
-  app.add_option("--height", options.height, "Window height in pixels")
+  AddNumber(app, "--height", options.height, "Window height in pixels")
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
-  app.add_option("--autosave", options.autosaveSeconds,
-                 "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)")
-      ->check(FiniteNumber)
+  AddNumber(app, "--autosave", options.autosaveSeconds,
+            "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)")
       ->capture_default_str();
   auto* dump = app.add_option("--dump-save", dumpSave,
                               "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value "
@@ -141,8 +147,7 @@ int main(int argc, char** argv) {
                  "1/16 s), --seed the run")
       ->delimiter(',')
       ->type_name("STRATEGIES");
-  app.add_option("--hours", simHours, "--simulate: game hours per strategy")
-      ->check(FiniteNumber)
+  AddNumber(app, "--hours", simHours, "--simulate: game hours per strategy")
       ->check(CLI::Range(0.001, 1000.0))
       ->capture_default_str();
   app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();

@@ -1,6 +1,7 @@
 // The executable's command line as tools and players use it: a headless run, quitting on a signal, the exit
 // status, the resources folder, and the store's export and import.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -30,15 +31,26 @@ TEST(CommandLineTest, HelpListsTheOptions) {
   }
 }
 
-// A number the game cannot run with is refused before anything starts: status 2, a line naming the option,
-// no store made. NaN passes every range check, so it is refused on its own.
+// A number the game cannot run with is refused before anything starts: status 2, a line naming the option
+// and what was wrong, no store made. NaN passes every range check, and a negative autosave period used to
+// turn the autosave off without a word.
 TEST(CommandLineTest, NumbersTheGameCannotRunWithAreRefused) {
+  const char* const notFinite = "expected a finite number >= 0";
   const struct {
     const char* option;
     const char* value;
+    const char* says;
   } cases[] = {
-      {"--seconds", "nan"},  {"--seconds", "inf"}, {"--seconds", "-1"},   {"--fixed-dt", "nan"}, {"--fixed-dt", "-nan"},
-      {"--fixed-dt", "inf"}, {"--fixed-dt", "0"},  {"--autosave", "nan"}, {"--autosave", "inf"}, {"--autosave", "ten"},
+      {"--seconds", "nan", notFinite},  {"--seconds", "inf", notFinite},
+      {"--seconds", "-1", notFinite},   {"--seconds", "1e999", notFinite},
+      {"--fixed-dt", "nan", notFinite}, {"--fixed-dt", "-nan", notFinite},
+      {"--fixed-dt", "inf", notFinite}, {"--fixed-dt", "0", "Value 0 not in range"},
+      {"--autosave", "nan", notFinite}, {"--autosave", "inf", notFinite},
+      {"--autosave", "-1", notFinite},  {"--autosave", "ten", "expected a number"},
+      {"--fps", "nan", notFinite},      {"--fps", "-inf", notFinite},
+      {"--width", "nan", notFinite},    {"--height", "-540", notFinite},
+      {"--seed", "-1", notFinite},      {"--lang", "-10", notFinite},
+      {"--hours", "inf", notFinite},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
@@ -47,9 +59,45 @@ TEST(CommandLineTest, NumbersTheGameCannotRunWithAreRefused) {
     const auto result =
         RunMillstone({"--headless", c.option, c.value, "--script", dir.Path("quit.txt"), "--save", dir.Path("s.db")});
     EXPECT_EQ(result.exitCode, 2) << result.output;
-    EXPECT_NE(result.output.find(c.option), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(std::string(c.option) + ": " + c.says), std::string::npos) << result.output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("s.db")));
   }
+}
+
+// Files beside the store or named on the command line that are no regular files are never read (a pipe
+// would stop the start for ever): the reason is said, and a file the player gave is status 2.
+TEST(CommandLineTest, SideFilesThatAreNoRegularFilesAreRefusedWithWhatTheyAre) {
+  testsupport::TempDir dir;
+  const std::string save = dir.Path("s.db");
+  const std::string pipe = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(LoadStore(save, "Gold\ttext\t180\n"), 0);
+  std::filesystem::create_directory(save + ".crash");
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {{"--headless", "--script", pipe, "--save", dir.Path("new.db")},
+       2,
+       "Cannot read the input script " + pipe + ": it is not a regular file"},
+      {{"--load-save", save, pipe},
+       2,
+       "Cannot read the dump " + pipe + ": it is not a regular file; nothing was written"},
+      {{"--dump-save", dir.Path("none.db")}, 2, "No preference store at " + dir.Path("none.db")},
+      {{"--headless", "--seconds", "0.1", "--save", save},
+       0,
+       "The crash copy " + save + ".crash is a folder; moved aside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
+    const auto result = RunMillstone(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("new.db"))) << "a refused script starts no run";
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("none.db"))) << "a dump creates nothing";
+  EXPECT_EQ(DumpStore(save).at("Gold").value, "180");
 }
 
 TEST(CommandLineTest, HeadlessRunStopsAfterItsGameSecondsAndSaves) {
@@ -148,7 +196,7 @@ TEST(CommandLineTest, BadLoadNamesTheLineAndWritesNothing) {
   ASSERT_EQ(LoadStore(save, "Gold\ttext\t180\n"), 0);
   std::ofstream(dir.Path("bad.txt")) << "A\tint\t1\nB\tint\tmany\n";
   const auto result = RunMillstone({"--load-save", save, dir.Path("bad.txt")});
-  EXPECT_NE(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.output.find("bad.txt:2:"), std::string::npos) << result.output;
   const auto stored = DumpStore(save);
   EXPECT_EQ(stored.size(), 1u);

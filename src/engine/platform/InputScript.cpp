@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/TextLines.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ constexpr Grammar kGrammar[] = {
     {"open", ScriptCommand::Kind::Open, 0, 1},
     {"quit", ScriptCommand::Kind::Quit, 0, 0},
 };
+
+constexpr std::size_t kMaxPathBytes = 4096; // Linux's PATH_MAX
 
 bool ParseNumber(std::string_view text, double& out) {
   const char* end = text.data() + text.size();
@@ -82,7 +85,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     ScriptCommand command;
     command.line = lines.LineNumber();
     if (!ParseNumber(words[0], command.time) || command.time < 0) {
-      return fail("expected a time in game seconds (a number >= 0), found '" + std::string(words[0]) + "'");
+      return fail("expected a time in game seconds (a number >= 0), found '" + Log::Excerpt(words[0]) + "'");
     }
     if (words.size() < 2) {
       return fail("expected a command after the time");
@@ -90,7 +93,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     const auto grammar =
         std::find_if(std::begin(kGrammar), std::end(kGrammar), [&](const Grammar& g) { return g.verb == words[1]; });
     if (grammar == std::end(kGrammar)) {
-      return fail("unknown command '" + std::string(words[1]) + "'");
+      return fail("unknown command '" + Log::Excerpt(words[1]) + "'");
     }
     const size_t expected = 2 + static_cast<size_t>(grammar->words + grammar->numbers);
     if (words.size() != expected) {
@@ -106,9 +109,14 @@ ScriptParseResult ParseInputScript(std::string_view text) {
       const std::string_view word = words[2 + static_cast<size_t>(grammar->words + n)];
       double value = 0;
       if (!ParseNumber(word, value)) {
-        return fail("expected a number, found '" + std::string(word) + "'");
+        return fail("expected a number, found '" + Log::Excerpt(word) + "'");
       }
       command.numbers.push_back(static_cast<float>(value));
+    }
+    // No file system opens a longer path, and every line that names the file would quote it whole.
+    if (command.kind == ScriptCommand::Kind::Screenshot && command.words[0].size() > kMaxPathBytes) {
+      return fail("a screenshot path is at most " + std::to_string(kMaxPathBytes) + " bytes, found " +
+                  std::to_string(command.words[0].size()));
     }
     if (command.kind == ScriptCommand::Kind::Drag && command.numbers[4] < 0) {
       return fail("a drag cannot take negative time");

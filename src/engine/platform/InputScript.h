@@ -15,8 +15,11 @@
 // refused whole, with the line number and what was wrong, before the game starts.
 // FormatScriptCommand writes one command back as its line, so a recorded session (InputRecorder.h) reads
 // back as the same commands: times and numbers are written with enough digits to come back bit for bit.
+// A script is read as a side file (engine/core/SideFile.h) of at most kMaxInputScriptBytes; words from it
+// reach the log only through Log::Excerpt, so a hostile line cannot flood the log.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +56,9 @@ struct ScriptParseResult {
   int errorLine = 0;
   [[nodiscard]] bool Ok() const { return error.empty(); }
 };
+
+// Far above any real script: an hour of recorded play, dragging all the time, is about 9 MB.
+inline constexpr std::size_t kMaxInputScriptBytes = std::size_t{256} << 20;
 
 ScriptParseResult ParseInputScript(std::string_view text);
 // The command's line, without the line feed: `<time> <verb> [words] [numbers]`.

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SideFile.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DefaultPaths.h"
 #include "engine/platform/DeviceInfo.h"
@@ -26,16 +25,6 @@
 namespace engine {
 
 namespace {
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The run's name in the analytics lines: its UTC start and its seed ("20251218T120000Z-1").
 std::string SessionName(std::uint32_t seed) {
@@ -87,12 +76,12 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
   Scene::SetActive(&m_scene);
 
   if (!m_options.scriptPath.empty()) {
-    const std::optional<std::string> text = ReadFile(m_options.scriptPath);
-    if (!text) {
-      Log::Error("Cannot read the input script " + m_options.scriptPath);
+    const SideFile::Result read = SideFile::Read(m_options.scriptPath, kMaxInputScriptBytes);
+    if (!read.Ok()) {
+      Log::Error("Cannot read the input script " + m_options.scriptPath + ": it " + read.reason);
       m_ok = false;
     } else {
-      ScriptParseResult parsed = ParseInputScript(*text);
+      ScriptParseResult parsed = ParseInputScript(read.text);
       if (!parsed.Ok()) {
         Log::Error(m_options.scriptPath + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error);
         m_ok = false;
@@ -270,8 +259,8 @@ void Runtime::Execute(const ScriptCommand& command) {
   case Kind::Tap: {
     const std::optional<glm::vec2> centre = PointerInput::Locate(command.words[0], command.words[1]);
     if (!centre) {
-      Log::Error("Script line " + std::to_string(command.line) + ": no element '" + command.words[1] +
-                 "' in the window '" + command.words[0] + "' to tap");
+      Log::Error("Script line " + std::to_string(command.line) + ": no element '" + Log::Excerpt(command.words[1]) +
+                 "' in the window '" + Log::Excerpt(command.words[0]) + "' to tap");
       return;
     }
     push(PointerEvent::Kind::Down, *centre);
@@ -312,7 +301,8 @@ void Runtime::Execute(const ScriptCommand& command) {
   case Kind::Screenshot: m_pendingScreenshots.push_back(command.words[0]); return;
   case Kind::Open:
     if (!m_windowOpener || !m_windowOpener(command.words[0])) {
-      Log::Error("Script line " + std::to_string(command.line) + ": no window '" + command.words[0] + "' to open");
+      Log::Error("Script line " + std::to_string(command.line) + ": no window '" + Log::Excerpt(command.words[0]) +
+                 "' to open");
     }
     return;
   case Kind::Quit: m_quitRequested = true; return;

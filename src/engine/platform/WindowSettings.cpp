@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
-#include <sstream>
 #include <string_view>
 
+#include "engine/core/Log.h"
+#include "engine/core/SideFile.h"
 #include "engine/core/TextLines.h"
 
 namespace engine {
@@ -57,7 +58,7 @@ std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, st
       for (const std::string_view word : words) {
         found += (found.empty() ? "" : " ") + std::string(word);
       }
-      Fail(error, where + "expected key=value, found '" + found + "'");
+      Fail(error, where + "expected key=value, found '" + Log::Excerpt(found) + "'");
       return std::nullopt;
     }
     const std::string key(words[0].substr(0, equals));
@@ -67,7 +68,7 @@ std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, st
       ++index;
     }
     if (index == std::size(kFields)) {
-      Fail(error, where + "unknown key '" + key + "'");
+      Fail(error, where + "unknown key '" + Log::Excerpt(key) + "'");
       return std::nullopt;
     }
     const Field& field = kFields[index];
@@ -75,7 +76,7 @@ std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, st
     const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     if (status != std::errc() || end != value.data() + value.size() || parsed < field.low || parsed > field.high) {
       Fail(error, where + key + " must be a whole number from " + std::to_string(field.low) + " to " +
-                      std::to_string(field.high) + ", found '" + value + "'");
+                      std::to_string(field.high) + ", found '" + Log::Excerpt(value) + "'");
       return std::nullopt;
     }
     if (field.number != nullptr) {
@@ -95,15 +96,13 @@ std::optional<WindowPlacement> WindowSettings::Parse(const std::string& text, st
 }
 
 std::optional<WindowPlacement> WindowSettings::Read(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    Fail(error, "cannot read " + path);
+  const SideFile::Result read = SideFile::Read(path, kMaxBytes);
+  if (!read.Ok()) {
+    Fail(error, path + " " + read.reason);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
   std::string why;
-  std::optional<WindowPlacement> placement = Parse(text.str(), &why);
+  std::optional<WindowPlacement> placement = Parse(read.text, &why);
   if (!placement) {
     Fail(error, path + ": " + why);
   }
@@ -131,8 +130,9 @@ bool WindowSettings::Write(const std::string& path, const WindowPlacement& place
   std::error_code failed;
   std::filesystem::rename(temporary, path, failed);
   if (failed) {
+    const std::string why = failed.message();
     std::filesystem::remove(temporary, failed);
-    return Fail(error, "cannot replace " + path);
+    return Fail(error, "cannot replace " + path + " (" + why + ")");
   }
   return true;
 }

@@ -14,10 +14,12 @@
 // maximised nor full screen (what it returns to). Read refuses the whole file when a line is not
 // `key=integer`, a key is unknown or missing, or a value is out of range (size 64..8192, position within
 // +-32768, flags 0 or 1): the reason comes back in *error, and the host opens the window as on a first run.
-// Lines are read like an input script's (TextLines: '#' comments, blank lines, CRLF). Write replaces the file
-// in one step (a temporary file renamed over it).
+// Lines are read like an input script's (TextLines: '#' comments, blank lines, CRLF). The file is read as a
+// side file (engine/core/SideFile.h) of at most kMaxBytes: a folder, a pipe or a device there is refused with
+// its reason. Write replaces the file in one step (a temporary file renamed over it).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,8 @@ struct WindowPlacement {
 
 class WindowSettings {
 public:
+  static constexpr std::size_t kMaxBytes = 64 * 1024; // the file the game writes is under 100 bytes
+
   // window.ini beside the store file at storePath.
   static std::string PathBeside(const std::string& storePath);
   static std::optional<WindowPlacement> Read(const std::string& path, std::string* error = nullptr);

@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/core/Clock.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/SideFile.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/SaveDump.h"
 
@@ -163,6 +162,33 @@ std::optional<std::string_view> TakeLines(std::string_view& text, long count) {
   return lines;
 }
 
+// A "<store>.crash.tmp" is left only by a run killed while its crash handler wrote (see the header).
+void SettleTemporary(const std::string& side, const std::string& temporary) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(temporary, error))) {
+    return;
+  }
+  const SideFile::Result read = SideFile::Read(temporary, CrashCopy::kMaxFileBytes);
+  std::string why = read.reason;
+  if (read.Ok() && CrashCopy::Parse(read.text, &why)) {
+    // Only the handler's rename is missing. It replaces an older copy, as the handler would have: a
+    // temporary file is newer than any copy beside it, since every copy was once a temporary file renamed.
+    std::filesystem::rename(temporary, side, error);
+    if (error) {
+      Log::Warning("The crash copy " + temporary +
+                   " of a run killed while it wrote is whole but cannot be renamed to " + side + " (" +
+                   error.message() + "); it is kept for the next start");
+    } else {
+      Log::Warning("The crash copy " + temporary + " of a run killed while it wrote is whole; it is used as " + side);
+    }
+    return;
+  }
+  std::filesystem::remove(temporary, error);
+  Log::Warning((error ? "Could not remove " : "Removed ") + temporary +
+               ", a crash copy left unfinished by a run killed while it wrote (it " + why + ")" +
+               (error ? ": " + error.message() : std::string()) + "; the store stays as last saved");
+}
+
 } // namespace
 
 std::string CrashCopy::Serialize(const PrefStore& store) {
@@ -265,18 +291,17 @@ CrashCopy::Recovery CrashCopy::Recover(PrefStore& store) {
     return recovery;
   }
   const std::string side = SidePath(store.Path());
-  std::error_code missing;
-  if (!std::filesystem::exists(side, missing)) {
+  SettleTemporary(side, TemporaryPath(store.Path()));
+  const SideFile::Result read = SideFile::Read(side, kMaxFileBytes);
+  if (read.problem == SideFile::Problem::Missing) {
     return recovery;
   }
+  std::error_code missing;
   std::string why;
   std::optional<Changes> changes;
-  std::ifstream file(side, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) {
-    why = "cannot be read";
-  } else if (changes = Parse(text.str(), &why); changes && changes->base != store.SavedChecksum()) {
+  if (!read.Ok()) {
+    why = read.reason;
+  } else if (changes = Parse(read.text, &why); changes && changes->base != store.SavedChecksum()) {
     why = "is older than the store (it builds on another saved state: the store was saved after it)";
     changes.reset();
   }
@@ -332,7 +357,7 @@ void CrashCopy::Arm(const PrefStore& store) {
   InstallHandlers();
   auto armed = std::make_unique<ArmedRun>();
   armed->path = SidePath(store.Path());
-  armed->tmpPath = armed->path + ".tmp";
+  armed->tmpPath = TemporaryPath(store.Path());
   for (size_t slot = 0; slot < g_armed.size(); ++slot) {
     ArmedRun* empty = nullptr;
     if (g_armed[slot].compare_exchange_strong(empty, armed.get(), std::memory_order_acq_rel)) {

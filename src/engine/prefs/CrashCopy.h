@@ -13,9 +13,14 @@
 //     the store's SavedChecksum; a store saved after the copy was made has another): its changes are
 //     applied to the store in memory, the store is saved, the side file removed, and a line says how many
 //     changes came back;
-//   - anything else (truncated, a wrong checksum, older than the store, unreadable): moved aside to
+//   - anything else (truncated, a wrong checksum, older than the store, unreadable, not a regular file of at
+//     most kMaxFileBytes: it is read as a side file, engine/core/SideFile.h): moved aside to
 //     "<store>.crash.bad-<UTC yyyymmdd-hhmmss>" (never deleted) with one error line saying why; the store
 //     stays as last saved.
+// Before that it settles a "<store>.crash.tmp" left by a run killed while its handler wrote: a whole copy
+// there (the rename was all that was missing) becomes "<store>.crash", as the rename would have made it (one
+// that cannot be renamed is kept for the next start); anything else is removed, with a line. Both happen under the
+// store's lock, so no other run is writing it.
 //
 // The side file's text:
 //   millstone crash copy 1
@@ -33,6 +38,7 @@
 // (no alternate stack): a stack overflow is not covered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +54,8 @@ class PrefStore;
 class CrashCopy {
 public:
   static constexpr int kMaxRuns = 8; // runs of one process that can be armed at once
+  // Far above any real copy: the game's whole store is a few kilobytes.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
   enum class Recovery { None, Applied, MovedAside };
 
@@ -59,6 +67,7 @@ public:
   };
 
   [[nodiscard]] static std::string SidePath(const std::string& storePath) { return storePath + ".crash"; }
+  [[nodiscard]] static std::string TemporaryPath(const std::string& storePath) { return SidePath(storePath) + ".tmp"; }
 
   // The side file's text for the store's unsaved changes; empty when there are none.
   [[nodiscard]] static std::string Serialize(const PrefStore& store);

@@ -9,6 +9,7 @@
 
 #include "engine/platform/DesktopKeys.h"
 #include "engine/platform/WindowSettings.h"
+#include "support/BadSideFiles.h"
 #include "support/GameProcess.h"
 
 namespace engine {
@@ -97,6 +98,18 @@ TEST(WindowSettingsTest, AMissingOrUnreadableFileNamesItsPath) {
   EXPECT_NE(error.find(dir.Path("window.ini") + ": line 1: width"), std::string::npos) << error;
   EXPECT_FALSE(WindowSettings::Write(dir.Path("no/such/folder/window.ini"), {}, &error));
   EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+// A folder, a pipe or a huge file where window.ini belongs is refused unread, saying what it is.
+TEST(WindowSettingsTest, WhatIsNoSmallRegularFileIsRefusedUnread) {
+  for (const testsupport::BadSideFile& bad : testsupport::BadSideFiles(WindowSettings::kMaxBytes)) {
+    SCOPED_TRACE(bad.name);
+    testsupport::TempDir dir;
+    bad.makeAt(dir.Path("window.ini"));
+    std::string error;
+    EXPECT_FALSE(WindowSettings::Read(dir.Path("window.ini"), &error).has_value());
+    EXPECT_EQ(error, dir.Path("window.ini") + " " + bad.reason);
+  }
 }
 
 } // namespace

@@ -65,9 +65,10 @@ TEST(InputScriptTest, FormattedCommandsReadBackAsTheSameCommands) {
 }
 
 struct BadScript {
-  const char* text;
+  std::string text;
   int line;
   const char* error;
+  friend void PrintTo(const BadScript& bad, std::ostream* out) { *out << bad.text.substr(0, 60); }
 };
 
 class InputScriptErrors : public testing::TestWithParam<BadScript> {};
@@ -90,7 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputScriptErrors,
                                          BadScript{"1 open\n", 1, "takes 1 argument(s), found 0"},
                                          BadScript{"1 down 10 x\n", 1, "expected a number, found 'x'"},
                                          BadScript{"1 down 10 nan\n", 1, "expected a number"},
-                                         BadScript{"1 drag 0 0 1 1 -2\n", 1, "negative time"}));
+                                         BadScript{"1 drag 0 0 1 1 -2\n", 1, "negative time"},
+                                         BadScript{"1 screenshot a\n2 screenshot " + std::string(4097, 'p') + "\n", 2,
+                                                   "a screenshot path is at most 4096 bytes, found 4097"}));
+
+// A word of the line is quoted in the error as a log excerpt: a hostile 5 MB line makes a short message.
+TEST(InputScriptTest, AHugeWordIsQuotedAsAnExcerpt) {
+  const std::string huge(5 << 20, '7');
+  for (const std::string& text : {huge + " quit\n", "1 " + huge + "\n", "1 down 1 " + huge + "x\n"}) {
+    const ScriptParseResult result = ParseInputScript(text);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_LT(result.error.size(), 400u) << result.error.substr(0, 100);
+    EXPECT_NE(result.error.find(" bytes)'"), std::string::npos) << result.error.substr(0, 300);
+  }
+}
 
 } // namespace
 } // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/PrefStore.h"
+#include "support/BadSideFiles.h"
 
 namespace engine {
 namespace {
@@ -78,6 +79,35 @@ TEST_F(RuntimeTest, ScriptedAppEventsReachHooksAndQuitSaves) {
   }
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"focus-@4", "focus+@4", "pause@8", "resume@10", "quit@12"}));
   EXPECT_EQ(PrefStore::OpenFile(m_options.savePath)->GetInt("QuitAt"), 12) << "the quit hook's write reached the disk";
+}
+
+// A script that is a folder, a pipe or a huge file stops the run before its first frame, saying what it is.
+TEST_F(RuntimeTest, AScriptThatIsNoRegularFileUnderItsCapIsRefusedUnread) {
+  for (const testsupport::BadSideFile& bad : testsupport::BadSideFiles(kMaxInputScriptBytes)) {
+    SCOPED_TRACE(bad.name);
+    m_options.scriptPath = (m_dir / "script").string();
+    std::filesystem::remove_all(m_options.scriptPath);
+    bad.makeAt(m_options.scriptPath);
+    LogCapture log;
+    Runtime runtime(m_options);
+    EXPECT_FALSE(runtime.Ok());
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Cannot read the input script " + m_options.scriptPath + ": it " + bad.reason));
+  }
+}
+
+// Words of a script line reach the log as excerpts: a 5 MB name makes one short line.
+TEST_F(RuntimeTest, AHugeWordOfAScriptLineIsQuotedAsAnExcerpt) {
+  const std::string huge(5 << 20, 'w');
+  m_options.scriptPath = WriteScript("1 tap " + huge + " Root/Button\n1 open " + huge + "\n2 quit\n");
+  LogCapture log;
+  Runtime runtime(m_options);
+  ASSERT_TRUE(runtime.Ok());
+  RunToEnd(runtime);
+  EXPECT_EQ(log.Count("(5242880 bytes)"), 2);
+  for (const LogCapture::Line& line : log.Lines()) {
+    EXPECT_LT(line.message.size(), 1000u) << line.message.substr(0, 100);
+  }
 }
 
 TEST_F(RuntimeTest, SecondsLimitQuitsThroughTheNormalPath) {

@@ -1,6 +1,6 @@
 // The crash copy: what a crashed run leaves beside its store comes back at the next start when it is whole
-// and made on the store's saved state, and is moved aside, with the reason, when it is cut short, damaged or
-// older than the store.
+// and made on the store's saved state, and is moved aside, with the reason, when it is cut short, damaged,
+// older than the store or no regular file; what a run killed in the middle of writing one left is settled.
 #include "engine/prefs/CrashCopy.h"
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "PrefTestFiles.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "support/BadSideFiles.h"
 
 namespace {
 
@@ -111,6 +112,94 @@ TEST_F(CrashCopyTest, ACopyOlderThanTheStoreIsMovedAside) {
   EXPECT_TRUE(log.Contains("is older than the store"));
   EXPECT_EQ(store->GetInt("kept"), 7);
   EXPECT_EQ(MovedAside().size(), 1u);
+}
+
+// A folder, a pipe or a huge file at the copy's place is never read (a pipe would stop the start): moved
+// aside like any bad copy, with what it is.
+TEST_F(CrashCopyTest, WhatIsNoRegularFileOfACopysSizeIsMovedAsideUnread) {
+  for (const testsupport::BadSideFile& bad : testsupport::BadSideFiles(CrashCopy::kMaxFileBytes)) {
+    SCOPED_TRACE(bad.name);
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    SavedStoreWithUnsavedChanges();
+    bad.makeAt(side);
+    engine::LogCapture log;
+    auto store = PrefStore::OpenFile(path);
+    EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::MovedAside);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "The crash copy " + side + " " + bad.reason + "; moved aside"));
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_EQ(MovedAside().size(), 1u);
+  }
+}
+
+// A kill in the middle of the crash handler leaves "<store>.crash.tmp". One that is whole lacked only its
+// rename and is used (over an older copy too, as the rename would have done); anything else is removed, said
+// in a line, and the next start finds nothing left.
+TEST_F(CrashCopyTest, ATemporaryCopyLeftByAKillIsFinishedWhenWholeAndRemovedOtherwise) {
+  const std::string temporary = CrashCopy::TemporaryPath(path);
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& temporary, const std::string& side, const std::string& copy);
+    CrashCopy::Recovery recovery;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"cut short",
+       [](const std::string& t, const std::string&, const std::string& copy) {
+         prefs_test::WriteBytes(t, copy.substr(0, copy.size() / 2));
+       },
+       CrashCopy::Recovery::None, "(it has no checksum line (it is cut short))"},
+      {"empty", [](const std::string& t, const std::string&, const std::string&) { prefs_test::WriteBytes(t, ""); },
+       CrashCopy::Recovery::None, "a crash copy left unfinished by a run killed while it wrote"},
+      {"an empty folder",
+       [](const std::string& t, const std::string&, const std::string&) { std::filesystem::create_directory(t); },
+       CrashCopy::Recovery::None, "(it is a folder)"},
+      {"whole",
+       [](const std::string& t, const std::string&, const std::string& copy) { prefs_test::WriteBytes(t, copy); },
+       CrashCopy::Recovery::Applied, "recovered its 4 unsaved changes"},
+      {"whole, beside an older copy",
+       [](const std::string& t, const std::string& side, const std::string& copy) {
+         prefs_test::WriteBytes(t, copy);
+         prefs_test::WriteBytes(side, "millstone crash copy 1\n");
+       },
+       CrashCopy::Recovery::Applied, "recovered its 4 unsaved changes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    c.make(temporary, side, SavedStoreWithUnsavedChanges());
+    engine::LogCapture log;
+    auto store = PrefStore::OpenFile(path);
+    EXPECT_EQ(CrashCopy::Recover(*store), c.recovery);
+    EXPECT_TRUE(log.Contains(c.says));
+    EXPECT_TRUE(
+        log.Contains(c.recovery == CrashCopy::Recovery::Applied ? "it is used as " + side : "Removed " + temporary));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(std::filesystem::exists(side));
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(store->GetInt("kept"), c.recovery == CrashCopy::Recovery::Applied ? 2 : 1);
+    log.Clear();
+    EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::None);
+    EXPECT_TRUE(log.Lines().empty()) << "settled once";
+  }
+}
+
+// A whole temporary copy is the newest unsaved progress there is: when a folder in the copy's place stops
+// its rename, it waits for the next start (the folder is moved aside meanwhile) and is never removed.
+TEST_F(CrashCopyTest, AWholeTemporaryCopyThatCannotTakeItsPlaceIsKeptForTheNextStart) {
+  const std::string temporary = CrashCopy::TemporaryPath(path);
+  prefs_test::WriteBytes(temporary, SavedStoreWithUnsavedChanges());
+  std::filesystem::create_directories(side + "/inside");
+  engine::LogCapture log;
+  auto store = PrefStore::OpenFile(path);
+  EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::MovedAside);
+  EXPECT_TRUE(log.Contains("it is kept for the next start"));
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  EXPECT_EQ(MovedAside().size(), 1u);
+  EXPECT_EQ(CrashCopy::Recover(*store), CrashCopy::Recovery::Applied);
+  EXPECT_EQ(store->GetInt("kept"), 2);
+  EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 TEST_F(CrashCopyTest, AnArmedRunRenewsItsCopyWhenTheStoreChangesAndAfterASaveHasNothingToWrite) {
