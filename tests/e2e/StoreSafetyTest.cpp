@@ -310,9 +310,9 @@ TEST(HostileStore, EveryValueIsBroughtIntoRangeOnceAndStored) {
   EXPECT_EQ(again.find("none of the game's languages"), std::string::npos) << again;
 }
 
-// A recording whose header puts the clock 285 million years before year 1: the first-start date it makes is
-// stored as the earliest date there is, so the next start reads it instead of calling it no date.
-TEST(HostileStore, AClockOutsideTheCalendarStoresADateTheNextStartReads) {
+// A recording whose header puts the clock 285 million years before year 1 is refused before anything is
+// played, so no date the next start could not read is ever stored.
+TEST(HostileStore, ARecordingsClockOutsideTheCalendarIsRefusedAndStoresNothing) {
   testsupport::TempDir dir;
   ASSERT_EQ(RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("r.db"), "--record", dir.Path("rec")})
                 .exitCode,
@@ -325,15 +325,9 @@ TEST(HostileStore, AClockOutsideTheCalendarStoresADateTheNextStartReads) {
 
   const auto replay = RunMillstone(
       {"--headless", "--save", dir.Path("s.db"), "--script", dir.Path("hostile"), "--log", dir.Path("replay")});
-  ASSERT_EQ(replay.exitCode, 0) << replay.output;
-  EXPECT_NE(ReadFile(dir.Path("replay")).find("LocalSave.SetDate: the date for \"VORNSDK_FIRST_TIME_KEY\""),
-            std::string::npos);
-  EXPECT_EQ(DumpStore(dir.Path("s.db")).at("VORNSDK_FIRST_TIME_KEY").value, "1/1/0001 12:00:00 AM");
-
-  const auto next =
-      RunMillstone({"--headless", "--seconds", "0.2", "--save", dir.Path("s.db"), "--log", dir.Path("next")});
-  ASSERT_EQ(next.exitCode, 0) << next.output;
-  EXPECT_EQ(ReadFile(dir.Path("next")).find("VORNSDK_FIRST_TIME_KEY"), std::string::npos);
+  EXPECT_EQ(replay.exitCode, 2) << replay.output;
+  EXPECT_NE(replay.output.find("lies outside the dates the game can keep"), std::string::npos) << replay.output;
+  EXPECT_FALSE(fs::exists(dir.Path("s.db"))) << "nothing was played or stored";
 }
 
 } // namespace
