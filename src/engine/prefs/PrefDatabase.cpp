@@ -732,7 +732,7 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
   // A try that could not read the store, or could not open it for writing, is repeated: either may pass.
   for (int attempt = 1;; ++attempt) {
     std::string line;
-    Opened opened = OpenOnce(path, line);
+    Opened opened = OpenOnce(path, attempt == OPEN_TRIES, line);
     const bool retry = opened.status == Status::Unreadable || opened.status == Status::ReadOnly;
     if (retry && attempt < OPEN_TRIES) {
       std::this_thread::sleep_for(RETRY_DELAYS[attempt - 1]);
@@ -753,7 +753,7 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
   }
 }
 
-PrefDatabase::Opened PrefDatabase::OpenOnce(const std::string& path, std::string& line) {
+PrefDatabase::Opened PrefDatabase::OpenOnce(const std::string& path, bool lastTry, std::string& line) {
   const std::string store = "The preference store " + path + " ";
   Opened opened;
   const auto unreadable = [&opened](std::string problem) {
@@ -807,8 +807,12 @@ PrefDatabase::Opened PrefDatabase::OpenOnce(const std::string& path, std::string
   }
 
   if (attempt.db == nullptr) {
-    // Damaged: keep the file for whoever wants to look, and start from the newest good backup or empty.
+    // Damaged: keep the file for whoever wants to look, and start from the newest good backup or empty. Only
+    // damage that every try finds: a read that failed once (and made a page look broken) passes on a later one.
     const std::string problem = attempt.inspection.problem;
+    if (!lastTry) {
+      return unreadable(problem);
+    }
     const BackupChoice choice = NewestGoodBackup(path);
     if (!choice.trouble.empty()) {
       return unreadable(problem + ", and " + choice.trouble);

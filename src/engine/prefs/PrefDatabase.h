@@ -108,8 +108,9 @@ public:
 private:
   PrefDatabase(sqlite3* db, bool writable);
 
-  // One try of Open, and the error line that says what it found (logged by Open for its last try).
-  static Opened OpenOnce(const std::string& path, std::string& line);
+  // One try of Open, and the error line that says what it found (logged by Open for its last try). Damage is
+  // acted on only in the last try; before it, it is Unreadable, to be looked at again.
+  static Opened OpenOnce(const std::string& path, bool lastTry, std::string& line);
   // Makes the writable connection db the store's: its statements prepared, entries handed over, opened Ready.
   // The error when the statements cannot be prepared (opened then says so and holds no database).
   static std::optional<std::string> Adopt(sqlite3* db, std::vector<PrefEntry> entries, Opened& opened);

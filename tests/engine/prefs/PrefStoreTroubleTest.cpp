@@ -217,18 +217,31 @@ TEST_P(PrefStoreUnreadable, IsNeverWrittenAndEveryFileStaysAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnreadable, testing::ValuesIn(UNREADABLE_CASES),
                          [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
-// A read that fails once (a busy disk, a permission put back a moment later) is read through on a later try,
-// with the store's progress and no error.
+// A read that fails once (a busy disk, a permission put back a moment later), wherever in the open it comes
+// (at the first read, in the middle of the check, while the rows are read), is read through on a later try:
+// the store's progress, no error, nothing moved aside.
 TEST_F(PrefStoreTrouble, AReadErrorThatPassesIsReadOnALaterTry) {
   WriteProgress();
-  FaultyFileSystem fs;
-  fs.failingReads = 1;
-  LogCapture log;
-  auto store = PrefStore::OpenFile(m_path);
-  EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Ready);
-  EXPECT_EQ(Errors(log), 0) << ErrorLines(log);
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "was read at try 2 of 3"));
-  EXPECT_EQ(store->GetInt("TutorialID"), 3);
+  const std::vector<std::string> names = m_folder.Names();
+  for (int goodReads = 0; goodReads <= 8; ++goodReads) {
+    FaultyFileSystem fs;
+    int reads = 0;
+    fs.failingReads = goodReads == 0 ? 1 : 0;
+    fs.onRead = [&] {
+      if (++reads == goodReads) {
+        fs.failingReads = 1;
+      }
+    };
+    LogCapture log;
+    auto store = PrefStore::OpenFile(m_path);
+    EXPECT_EQ(store->OpenStatus(), PrefStore::Status::Ready) << "after " << goodReads << " good reads";
+    EXPECT_EQ(Errors(log), 0) << ErrorLines(log);
+    const bool struck = fs.failingReads == 0 && reads >= goodReads; // the open made that many reads and more
+    EXPECT_EQ(log.Contains(LogLevel::Info, "was read at try 2 of 3"), struck) << "after " << goodReads << " reads";
+    EXPECT_EQ(store->GetInt("TutorialID"), 3);
+    store.reset();
+    EXPECT_EQ(m_folder.Names(), names);
+  }
 }
 
 // Another process commits at every read the check makes (a game saving while --dump-save or a second game
