@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils appstream file
   # scripts/fresh-check.sh makes fresh Debian 12 roots with it (run as root)
   debootstrap
+  # tools/store_fault_sweep.sh fails the store's system calls one by one (CI runs it)
+  strace
 )
 
 missing=()
