@@ -1,8 +1,11 @@
 #include "game/boot/Launch.h"
 
 #include <initializer_list>
+#include <locale>
+#include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
 #include "game/boot/GameStateMgr.h"
 #include "game/boot/MapViewWiring.h"
@@ -33,6 +36,7 @@ namespace game {
 void Launch::Awake() {
   engine::Log::Info("==================== Millstone Mine ====================");
   engine::Log::Info(FRAMEWORK_VERSION);
+  SetCulture();
   engine::DeviceInfo::SetScreenNeverSleeps(true);
   engine::DeviceInfo::SetVSyncCount(1);
   Util::AddMissingComponent<CoDelegator>(gameObject());
@@ -40,6 +44,22 @@ void Launch::Awake() {
   // The ad policy's "No Ad Ready!" is the message tip from now on.
   VornMsgTipWindow::Install();
   gameObject().scene().DontDestroyOnLoad(gameObject());
+}
+
+std::string Launch::SetCulture() {
+  static const bool found = [] {
+    try {
+      std::locale::global(std::locale("en_US.UTF-8"));
+      return true;
+    } catch (const std::runtime_error&) {
+      std::locale::global(std::locale::classic());
+      return false;
+    }
+  }();
+  if (!found) {
+    engine::Log::Warning("The system has no en_US.UTF-8 locale; the process keeps the classic \"C\" locale");
+  }
+  return std::locale().name();
 }
 
 void Launch::Start() {
