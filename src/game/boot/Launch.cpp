@@ -1,8 +1,6 @@
 #include "game/boot/Launch.h"
 
 #include <initializer_list>
-#include <locale>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,6 +14,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/CoDelegator.h"
+#include "game/frame/Culture.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/SoundMgr.h"
@@ -36,7 +35,7 @@ namespace game {
 void Launch::Awake() {
   engine::Log::Info("==================== Millstone Mine ====================");
   engine::Log::Info(FRAMEWORK_VERSION);
-  SetCulture();
+  SetProcessCulture();
   engine::DeviceInfo::SetScreenNeverSleeps(true);
   engine::DeviceInfo::SetVSyncCount(1);
   Util::AddMissingComponent<CoDelegator>(gameObject());
@@ -44,22 +43,6 @@ void Launch::Awake() {
   // The ad policy's "No Ad Ready!" is the message tip from now on.
   VornMsgTipWindow::Install();
   gameObject().scene().DontDestroyOnLoad(gameObject());
-}
-
-std::string Launch::SetCulture() {
-  static const bool found = [] {
-    try {
-      std::locale::global(std::locale("en_US.UTF-8"));
-      return true;
-    } catch (const std::runtime_error&) {
-      std::locale::global(std::locale::classic());
-      return false;
-    }
-  }();
-  if (!found) {
-    engine::Log::Warning("The system has no en_US.UTF-8 locale; the process keeps the classic \"C\" locale");
-  }
-  return std::locale().name();
 }
 
 void Launch::Start() {

@@ -1,6 +1,6 @@
 // Launch: the game's start-up component, on the "Main" object of the start scene.
 //
-//   Awake    the banner and framework version, the process culture (SetCulture), the device settings
+//   Awake    the banner and framework version, the process culture (SetProcessCulture), the device settings
 //            (screen never sleeps, vsync 1), the routine host and the sound manager on the same object,
 //            which survives scene loads.
 //   Start    InitClient: the Loading state and the reference tables; InitLogic: every manager's Init()
@@ -12,13 +12,7 @@
 // The order of InitLogic and InitView is the game's one start-up order: each manager is created in the run's
 // game context (GameContext) as it is initialised, so the run destroys them in the reverse of this order.
 // Tests start the game the same way (Launch::InitLogic()), never by listing managers of their own.
-// The process culture is "en-US": SetCulture makes en_US.UTF-8 the C++ global locale (and with it the C
-// locale), once per process; where the system has no such locale the classic "C" locale stays, with a
-// warning at each start-up. The game's own number and date texts never read the locale (NumberText,
-// DateText, std::to_chars), so they come out the same under any of them.
 #pragma once
-
-#include <string>
 
 #include "game/frame/SingletonComponent.h"
 
@@ -28,8 +22,6 @@ class Launch : public SingletonComponent<Launch> {
 public:
   static constexpr const char* FRAMEWORK_VERSION = " VornFrameWork Version:0.2.7";
 
-  // Sets the culture (above); the name of the global locale in force.
-  static std::string SetCulture();
   static void InitClient();
   static void InitLogic();
   static void InitView();

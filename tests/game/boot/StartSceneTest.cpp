@@ -1,10 +1,4 @@
-// The repository's start scene builds cleanly with every component it names, and carries Launch; the
-// culture start-up sets.
-#include <clocale>
-#include <locale>
-#include <stdexcept>
-#include <string>
-
+// The repository's start scene builds cleanly with every component it names, and carries Launch.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -35,22 +29,6 @@ TEST(StartSceneTest, BuildsWithoutComplaintsAndCarriesLaunch) {
   EXPECT_NE(main->GetComponent<Launch>(), nullptr);
   scene.Clear();
   engine::Scene::SetActive(nullptr);
-}
-
-TEST(CultureTest, StartUpMakesEnUsTheLocaleOfCAndCppOrKeepsTheClassicOneWithAWarning) {
-  bool installed = true;
-  try {
-    (void)std::locale("en_US.UTF-8");
-  } catch (const std::runtime_error&) {
-    installed = false; // scripts/install-deps.sh generates it
-  }
-  engine::LogCapture log;
-  const std::string name = Launch::SetCulture();
-  EXPECT_EQ(name, std::locale().name());
-  EXPECT_EQ(name, installed ? "en_US.UTF-8" : "C");
-  EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), name);
-  EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "no en_US.UTF-8 locale"), !installed);
-  std::locale::global(std::locale::classic());
 }
 
 } // namespace
