@@ -10,7 +10,7 @@
 // Threads. Every operation is called on the run's thread. Every answer (a callback below) may come on the
 // network's own thread, as a phone's networks do: a callback must not touch game state; it hands the
 // answer over to the run's thread (AdsHandler queues it and handles it at a fixed point of the next frame
-// it runs). The callbacks of one advert come in the order loaded, opened, earned reward, closed.
+// it runs). The callbacks of one advert come in the order loaded, opened, its revenue, earned reward, closed.
 //
 // Covering. While an advert is shown it covers the whole game (Covering()): the runtime then gives the game
 // what a phone gives it — focus loss and pause, frames in which nothing of the game runs — and focus and
