@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run and test.
+# Installs every Debian 12 package the project needs to build, run and test, and generates the locales it needs.
 # Idempotent and non-interactive: packages already present are skipped.
 set -euo pipefail
 
@@ -19,7 +19,27 @@ packages=(
   debootstrap
   # tools/store_fault_sweep.sh fails the store's system calls one by one (CI runs it)
   strace
+  # the game's culture (en_US.UTF-8) and the comma-decimal locale the formatting tests run under
+  locales
 )
+
+# Locales generated below when the system lacks them (each "name.UTF-8" from the source "name").
+locales=(en_US de_DE)
+
+has_locale() { locale -a 2>/dev/null | grep -qix "${1}.utf8"; }
+
+generate_locales() {
+  for name in "${locales[@]}"; do
+    has_locale "$name" && continue
+    echo "install-deps: generating the ${name}.UTF-8 locale"
+    # localedef exits 1 when it only warned; the check after it is what counts.
+    $SUDO localedef -i "$name" -c -f UTF-8 -A /usr/share/locale/locale.alias "${name}.UTF-8" || true
+    has_locale "$name" || { echo "install-deps: could not generate ${name}.UTF-8" >&2; exit 1; }
+  done
+}
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,12 +48,10 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
-  exit 0
+else
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-echo "install-deps: installing ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+generate_locales

@@ -91,14 +91,22 @@ void WriteCsvRow(std::ostream& out, const Sample& s) {
     out << ',';
     Put(out, value);
   }
+  // Every number through to_chars: the stream's locale (the game sets the process's) never groups digits.
+  auto column = [&out](int value) {
+    out << ',';
+    Put(out, value);
+  };
   for (const int count : s.workers) {
-    out << ',' << count;
+    column(count);
   }
-  out << ',' << s.floorsOpen;
+  column(s.floorsOpen);
   for (const int level : s.floorLevel) {
-    out << ',' << level;
+    column(level);
   }
-  out << ',' << s.porters << ',' << s.map << ',' << s.areas << ',' << s.mapsOpen << ',' << s.adverts << '\n';
+  for (const int value : {s.porters, s.map, s.areas, s.mapsOpen, s.adverts}) {
+    column(value);
+  }
+  out << '\n';
 }
 
 void WriteMilestones(std::ostream& out, std::string_view strategy, const std::vector<Milestone>& milestones) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
 #include "app/GameSession.h"
@@ -66,6 +67,7 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
   }
 
   std::ofstream csv(dir / (strategyName + ".csv"), std::ios::trunc);
+  csv.imbue(std::locale::classic()); // the game sets the process's locale; a report's numbers never follow it
   WriteCsvHeader(csv);
   const auto start = std::chrono::steady_clock::now();
   {
@@ -123,6 +125,7 @@ int Simulate(const SimSettings& settings) {
     return 2;
   }
   std::ofstream milestones(settings.reportDir / "milestones.csv", std::ios::trunc);
+  milestones.imbue(std::locale::classic());
   milestones << "strategy,milestone,time_s\n";
   std::vector<RunResult> results;
   // The runs' logs go to their files only, from Info up: the speed is the game's, not the log's.
@@ -158,6 +161,7 @@ int Simulate(const SimSettings& settings) {
     for (const RunResult& result : results) {
       const std::optional<double>& time = result.milestones[i].time;
       std::ostringstream cell;
+      cell.imbue(std::locale::classic());
       if (time) {
         cell << std::fixed << std::setprecision(1) << *time / 60.0 << " min";
       } else {

@@ -1,7 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -48,6 +50,13 @@ int AnimatorController::FindParameter(std::string_view name) const {
 }
 
 namespace {
+
+// A length for messages, the same under any process locale.
+std::string FloatText(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc{} ? end : text);
+}
 
 // Resolves a transition's conditions; false (after logging) when one names no fitting parameter.
 bool ResolveConditions(const AnimatorController& controller, const AnimTransition& transition,
@@ -117,7 +126,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Create(AnimatorCon
     state.length = stateDesc.clip.length;
     if (!(state.length > 0) || !std::isfinite(state.length)) {
       state.length = lastKey > 0 ? lastKey : 1.0f;
-      Log::Warning(where + ": clip length must be > 0 seconds; using " + std::to_string(state.length));
+      Log::Warning(where + ": clip length must be > 0 seconds; using " + FloatText(state.length));
     }
     c.m_states.push_back(std::move(state));
   }

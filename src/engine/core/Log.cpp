@@ -13,6 +13,7 @@ struct LogState {
   std::vector<LogSink*> sinks;
   StderrSink stderrSink;
   bool stderrEnabled = true;
+  bool enabled = true;
   LogLevel minLevel = LogLevel::Debug;
 };
 
@@ -47,7 +48,7 @@ std::string Log::Excerpt(std::string_view value) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   const std::lock_guard lock(state.mutex);
-  if (level < state.minLevel) {
+  if (!state.enabled || level < state.minLevel) {
     return;
   }
   if (state.stderrEnabled) {
@@ -56,6 +57,15 @@ void Log::Write(LogLevel level, std::string_view message) {
   for (LogSink* sink : state.sinks) {
     sink->Write(level, message);
   }
+}
+
+void Log::SetEnabled(bool enabled) {
+  const std::lock_guard lock(State().mutex);
+  State().enabled = enabled;
+}
+bool Log::IsEnabled() {
+  const std::lock_guard lock(State().mutex);
+  return State().enabled;
 }
 
 void Log::SetMinLevel(LogLevel level) {

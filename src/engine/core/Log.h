@@ -7,6 +7,9 @@
 // thing every run in the process shares: lines from runs on several threads are written one at a time, and
 // every sink receives every run's lines.
 //
+// The log has one switch (SetEnabled, on at start): while it is off every line of every level is dropped,
+// for the whole process, as a phone's engine log does when it is switched off.
+//
 // A value from outside (a stored value, a table cell, a line of an imported file) goes into a line through
 // Log::Excerpt, so one hostile value cannot flood the log: it is quoted whole up to ExcerptLimit bytes, a
 // longer one is cut there and marked with its size ("aaaa… (10485760 bytes)").
@@ -43,6 +46,10 @@ public:
   // ExcerptLimit bytes (fewer when that would split a UTF-8 character), then "… (<size> bytes)".
   static constexpr std::size_t ExcerptLimit = 200;
   [[nodiscard]] static std::string Excerpt(std::string_view value);
+
+  // Off: every line is dropped before it reaches any sink (see above).
+  static void SetEnabled(bool enabled);
+  [[nodiscard]] static bool IsEnabled();
 
   // Lines below this level are dropped before they reach any sink.
   static void SetMinLevel(LogLevel level);

@@ -1,8 +1,8 @@
 #include "engine/nav/NavMeshData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,18 +43,20 @@ using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail,
 
 constexpr unsigned short kWalkFlag = 1; // every polygon can be walked (Detour's filters skip flag 0)
 
+// Texts for messages, the same under any process locale.
 std::string Num(float value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc{} ? end : text);
 }
 
-std::string Vec(const glm::vec3& v) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                static_cast<double>(v.z));
-  return text;
+std::string Fixed2(float value) {
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return std::string(text, ec == std::errc{} ? end : text);
 }
+
+std::string Vec(const glm::vec3& v) { return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ", " + Fixed2(v.z) + ")"; }
 
 // Whole triangles, indices inside the source, finite vertices; logs what is wrong with the source otherwise.
 bool SourceIsUsable(const NavBuildSource& source, size_t number) {

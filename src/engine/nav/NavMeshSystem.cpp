@@ -1,8 +1,8 @@
 #include "engine/nav/NavMeshSystem.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -52,10 +52,15 @@ struct NavWorld {
 
 NavWorld& World() { return EngineContext::Current().Module<NavWorld>(); }
 
+// A position for messages, the same under any process locale.
 std::string Vec(const float* v) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v[0]), static_cast<double>(v[1]),
-                static_cast<double>(v[2]));
+  std::string text = "(";
+  for (int i = 0; i < 3; ++i) {
+    char number[64];
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, v[i], std::chars_format::fixed, 2);
+    text.append(number, ec == std::errc{} ? end : number);
+    text += i < 2 ? ", " : ")";
+  }
   return text;
 }
 

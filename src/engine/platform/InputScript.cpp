@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/TextLines.h"
@@ -97,9 +96,8 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     }
     const size_t expected = 2 + static_cast<size_t>(grammar->words + grammar->numbers);
     if (words.size() != expected) {
-      std::ostringstream message;
-      message << "'" << grammar->verb << "' takes " << (expected - 2) << " argument(s), found " << (words.size() - 2);
-      return fail(message.str());
+      return fail("'" + std::string(grammar->verb) + "' takes " + std::to_string(expected - 2) +
+                  " argument(s), found " + std::to_string(words.size() - 2));
     }
     command.kind = grammar->kind;
     for (int w = 0; w < grammar->words; ++w) {

@@ -1,7 +1,7 @@
 #include "engine/resources/ComponentRegistry.h"
 
+#include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
@@ -10,10 +10,11 @@ namespace engine {
 
 namespace {
 
+// Six significant digits, as a message reads best, under any process locale.
 std::string NumberText(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  return std::string(text, ec == std::errc{} ? end : text);
 }
 
 std::string ElementExpected(const FieldInfo& field) {

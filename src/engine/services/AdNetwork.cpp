@@ -14,11 +14,13 @@ public:
   [[nodiscard]] bool CanShow(AdId /*ad*/) const override { return false; }
   void Show(AdId /*ad*/, AdShowCallbacks /*callbacks*/) override {}
   void Destroy(AdId /*ad*/) override {}
+  void SetRevenueListener(AdId /*ad*/, AdRevenueListener /*listener*/) override {}
   void CreateBanner(const std::string& /*unitId*/, BannerCallbacks /*callbacks*/) override {}
   void LoadBanner() override {}
   void ShowBanner() override {}
   void HideBanner() override {}
   void DestroyBanner() override {}
+  void SetBannerRevenueListener(AdRevenueListener /*listener*/) override {}
 };
 
 struct RunAdNetwork {
@@ -27,6 +29,25 @@ struct RunAdNetwork {
 };
 
 } // namespace
+
+const char* AdKindName(AdKind kind) {
+  switch (kind) {
+  case AdKind::Interstitial: return "interstitial";
+  case AdKind::Rewarded: return "rewarded_video";
+  case AdKind::Banner: return "banner";
+  }
+  return "unknown";
+}
+
+const char* RevenuePrecisionName(RevenuePrecision precision) {
+  switch (precision) {
+  case RevenuePrecision::Unknown: return "unknown";
+  case RevenuePrecision::Estimated: return "estimated";
+  case RevenuePrecision::PublisherProvided: return "publisher_provided";
+  case RevenuePrecision::Precise: return "precise";
+  }
+  return "unknown";
+}
 
 AdNetwork& AdNetwork::Current() {
   RunAdNetwork& run = EngineContext::Current().Module<RunAdNetwork>();

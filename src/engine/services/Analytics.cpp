@@ -78,6 +78,16 @@ void Analytics::AdEvent(std::string_view event, std::vector<std::pair<std::strin
   Record({"ad", std::string(event), std::nullopt, std::move(fields)});
 }
 
+void Analytics::ImpressionEvent(const AdRevenue& revenue, std::string_view unitId) {
+  Record({"impression",
+          "ad_impression",
+          static_cast<double>(revenue.valueMicros) / 1e6,
+          {{"currency", revenue.currency},
+           {"precision", RevenuePrecisionName(revenue.precision)},
+           {"type", AdKindName(revenue.kind)},
+           {"unit", std::string(unitId)}}});
+}
+
 void Analytics::Record(const AnalyticsEvent& event) {
   nlohmann::ordered_json line;
   line["time"] = Time::GameTime();

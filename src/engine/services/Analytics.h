@@ -8,7 +8,10 @@
 //   {"time":41.0,"session":"...","kind":"ad","name":"show","parameters":{"type":"interstitial",
 //    "network":"Admob","placement":"ad_Total_Interstitial_Showed"}}
 //   {"time":41.2,"session":"...","kind":"social","name":"ad_Reward_Count_1"}
-// time is the run's game time in seconds; session names the run (its UTC start and its seed).
+//   {"time":41.2,"session":"...","kind":"impression","name":"ad_impression","parameters":{"value":0.0042,
+//    "currency":"USD","precision":"estimated","type":"interstitial","unit":"test-interstitial"}}
+// time is the run's game time in seconds; session names the run (its UTC start and its seed). An impression's
+// value is in the currency's units (its micros / 10^6); its type is the advert kind (AdKindName).
 //
 // Lines are collected in memory and written when the store is flushed (Flush: the game's saves, the
 // runtime's autosave and quit) and when the file is closed, so a frame never waits on the disk.
@@ -19,10 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/services/AdNetwork.h"
+
 namespace engine {
 
 struct AnalyticsEvent {
-  std::string kind;  // "design", "ad" or "social"
+  std::string kind;  // "design", "ad", "social" or "impression"
   std::string event; // the event name
   std::optional<double> value;
   std::vector<std::pair<std::string, std::string>> fields; // parameters, in order
@@ -41,6 +46,8 @@ public:
 
   static void DesignEvent(std::string_view event, std::optional<double> value = std::nullopt);
   static void AdEvent(std::string_view event, std::vector<std::pair<std::string, std::string>> fields);
+  // One advert impression and its revenue, for the unit it was attached with.
+  static void ImpressionEvent(const AdRevenue& revenue, std::string_view unitId);
   static void SocialEvent(std::string_view event, std::vector<std::pair<std::string, std::string>> fields = {});
   static void Record(const AnalyticsEvent& event);
 };

@@ -24,6 +24,28 @@ const char* const kNotReady = "The ad is not ready to be shown.";
 
 const char* FormatName(AdFormat format) { return format == AdFormat::Rewarded ? "rewarded" : "interstitial"; }
 
+// The revenue range of one impression, in micros (TestAdNetwork.h).
+struct MicrosRange {
+  std::int64_t low, high;
+};
+MicrosRange RevenueRange(AdKind kind) {
+  switch (kind) {
+  case AdKind::Interstitial: return {2000, 12000};
+  case AdKind::Rewarded: return {8000, 30000};
+  case AdKind::Banner: return {200, 1500};
+  }
+  return {0, 0};
+}
+
+// A stream seeded apart from the fills' one, so the two sequences never share draws.
+constexpr std::uint32_t kRevenueSeedOffset = 0x9e3779b9U;
+
+std::string Number(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc{} ? end : text);
+}
+
 std::optional<float> ReadNumber(std::string_view text) {
   float value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -69,7 +91,8 @@ AdsSpecResult ParseAdsSpec(std::string_view spec) {
 }
 
 TestAdNetwork::TestAdNetwork(TestAdSettings settings, std::uint32_t seed)
-    : m_settings(settings), m_random(seed), m_thread([this] { NetworkThread(); }) {}
+    : m_settings(settings), m_random(seed), m_revenueRandom(seed + kRevenueSeedOffset),
+      m_thread([this] { NetworkThread(); }) {}
 
 TestAdNetwork::~TestAdNetwork() {
   {
@@ -85,8 +108,8 @@ TestAdNetwork::~TestAdNetwork() {
 }
 
 void TestAdNetwork::Initialize(std::function<void()> done) {
-  Log::Info("TestAdNetwork: fill " + std::to_string(m_settings.fill) + ", load " +
-            std::to_string(m_settings.loadSeconds) + " s, show " + std::to_string(m_settings.showSeconds) + " s");
+  Log::Info("TestAdNetwork: fill " + Number(m_settings.fill) + ", load " + Number(m_settings.loadSeconds) +
+            " s, show " + Number(m_settings.showSeconds) + " s");
   if (done) {
     Later(std::move(done));
   }
@@ -98,12 +121,12 @@ bool TestAdNetwork::Fills() {
   return draw < m_settings.fill;
 }
 
-void TestAdNetwork::Load(AdFormat format, const std::string& /*unitId*/, AdLoadAnswer answer) {
+void TestAdNetwork::Load(AdFormat format, const std::string& unitId, AdLoadAnswer answer) {
   const bool fills = Fills();
   AdId ad = 0;
   if (fills) {
     ad = m_nextAd++;
-    m_ads[ad] = {format, false};
+    m_ads[ad] = {format, false, unitId, {}};
   }
   m_loads.push_back({Time::UnscaledTime() + m_settings.loadSeconds, [ad, answer = std::move(answer)] {
                        if (answer) {
@@ -129,6 +152,8 @@ void TestAdNetwork::Show(AdId ad, AdShowCallbacks callbacks) {
   if (callbacks.opened) {
     Later(callbacks.opened);
   }
+  ReportImpression(shown.format == AdFormat::Rewarded ? AdKind::Rewarded : AdKind::Interstitial, shown.unitId,
+                   shown.revenue);
   m_showing = Showing{ad, shown.format, m_settings.showSeconds, std::move(callbacks)};
   Log::Info(std::string("TestAdNetwork: showing a test ") + FormatName(shown.format) + " advert");
   ShowOverlay(shown.format);
@@ -136,9 +161,38 @@ void TestAdNetwork::Show(AdId ad, AdShowCallbacks callbacks) {
 
 void TestAdNetwork::Destroy(AdId ad) { m_ads.erase(ad); }
 
-void TestAdNetwork::CreateBanner(const std::string& /*unitId*/, BannerCallbacks callbacks) {
+void TestAdNetwork::SetRevenueListener(AdId ad, AdRevenueListener listener) {
+  const auto it = m_ads.find(ad);
+  if (it != m_ads.end()) {
+    it->second.revenue = std::move(listener);
+  }
+}
+
+void TestAdNetwork::ReportImpression(AdKind kind, const std::string& unitId, const AdRevenueListener& listener) {
+  if (!listener) {
+    return;
+  }
+  const MicrosRange range = RevenueRange(kind);
+  AdRevenue revenue;
+  revenue.valueMicros = std::uniform_int_distribution<std::int64_t>(range.low, range.high)(m_revenueRandom);
+  revenue.currency = "USD";
+  revenue.precision = RevenuePrecision::Estimated;
+  revenue.unitId = unitId;
+  revenue.kind = kind;
+  Later([listener, revenue] { listener(revenue); });
+}
+
+void TestAdNetwork::CreateBanner(const std::string& unitId, BannerCallbacks callbacks) {
   m_banner = std::move(callbacks);
+  m_bannerUnitId = unitId;
+  m_bannerRevenue = nullptr; // the old banner's listener went with it
   m_bannerLoaded = false;
+}
+
+void TestAdNetwork::SetBannerRevenueListener(AdRevenueListener listener) {
+  if (m_banner) {
+    m_bannerRevenue = std::move(listener);
+  }
 }
 
 void TestAdNetwork::LoadBanner() {
@@ -160,12 +214,16 @@ void TestAdNetwork::LoadBanner() {
 void TestAdNetwork::ShowBanner() {
   Log::Info(m_bannerLoaded ? "TestAdNetwork: the banner is shown (drawn nowhere on the desktop)"
                            : "TestAdNetwork: no banner loaded to show");
+  if (m_bannerLoaded) {
+    ReportImpression(AdKind::Banner, m_bannerUnitId, m_bannerRevenue);
+  }
 }
 
 void TestAdNetwork::HideBanner() { Log::Info("TestAdNetwork: the banner is hidden"); }
 
 void TestAdNetwork::DestroyBanner() {
   m_banner.reset();
+  m_bannerRevenue = nullptr;
   m_bannerLoaded = false;
 }
 

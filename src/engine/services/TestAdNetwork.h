@@ -7,6 +7,15 @@
 // (or the back key) ends it early, with no reward. A banner loads the same way and is only logged (the game
 // shows none).
 //
+// Revenue. Every impression — an advert opened, a loaded banner shown — earns a revenue in USD, precision
+// "estimated", reported to the advert's listener right after it opened. The value is drawn uniformly, in
+// whole micros, from the kind's range:
+//   interstitial   2000 ... 12000 micros (0.002 ... 0.012 USD)
+//   rewarded       8000 ... 30000 micros
+//   banner          200 ...  1500 micros
+// from a generator of its own (seeded from the run's seed), so the fills above draw the same sequence
+// whether or not anything listens, and the game's own random source is never touched.
+//
 // Threads and timing. Answers are made on the network's own thread, as a phone's networks do, but at known
 // moments: Tick() (the run's thread, the start of every frame) finds what is due — loads whose time is up,
 // the opening, end or close of the advert — hands it to the network thread and waits until that thread has
@@ -63,12 +72,14 @@ public:
   [[nodiscard]] bool CanShow(AdId ad) const override;
   void Show(AdId ad, AdShowCallbacks callbacks) override;
   void Destroy(AdId ad) override;
+  void SetRevenueListener(AdId ad, AdRevenueListener listener) override;
 
   void CreateBanner(const std::string& unitId, BannerCallbacks callbacks) override;
   void LoadBanner() override;
   void ShowBanner() override;
   void HideBanner() override;
   void DestroyBanner() override;
+  void SetBannerRevenueListener(AdRevenueListener listener) override;
 
   void Tick() override;
   [[nodiscard]] bool Covering() const override { return m_showing.has_value(); }
@@ -81,6 +92,8 @@ private:
   struct Ad {
     AdFormat format = AdFormat::Interstitial;
     bool shown = false;
+    std::string unitId;
+    AdRevenueListener revenue;
   };
   struct PendingLoad {
     double due = 0; // unscaled run time
@@ -96,6 +109,8 @@ private:
   // Queues a call for the network thread; Tick hands the queue over.
   void Later(std::function<void()> call) { m_due.push_back(std::move(call)); }
   [[nodiscard]] bool Fills();
+  // Queues the revenue of one impression for `listener` (none: nothing is drawn).
+  void ReportImpression(AdKind kind, const std::string& unitId, const AdRevenueListener& listener);
   void EndAdvert(bool watched);
   void ShowOverlay(AdFormat format);
   void HideOverlay();
@@ -103,13 +118,16 @@ private:
   void NetworkThread();
 
   TestAdSettings m_settings;
-  std::mt19937 m_random;
+  std::mt19937 m_random;        // fills
+  std::mt19937 m_revenueRandom; // impression revenues
   AdId m_nextAd = 1;
   std::map<AdId, Ad> m_ads;
   std::vector<PendingLoad> m_loads;         // in the order they were made
   std::vector<std::function<void()>> m_due; // calls for the next Tick
   std::optional<Showing> m_showing;
   std::optional<BannerCallbacks> m_banner;
+  std::string m_bannerUnitId;
+  AdRevenueListener m_bannerRevenue;
   bool m_bannerLoaded = false;
   WeakRef<GameObject> m_overlay; // the scene's "Advert" object, made on the first show
   WeakRef<Text> m_title;

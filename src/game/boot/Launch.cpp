@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
 #include "game/boot/GameStateMgr.h"
 #include "game/boot/MapViewWiring.h"
@@ -13,6 +14,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/CoDelegator.h"
+#include "game/frame/Culture.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/SoundMgr.h"
@@ -33,6 +35,7 @@ namespace game {
 void Launch::Awake() {
   engine::Log::Info("==================== Millstone Mine ====================");
   engine::Log::Info(FRAMEWORK_VERSION);
+  SetProcessCulture();
   engine::DeviceInfo::SetScreenNeverSleeps(true);
   engine::DeviceInfo::SetVSyncCount(1);
   Util::AddMissingComponent<CoDelegator>(gameObject());

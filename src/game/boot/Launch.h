@@ -1,7 +1,8 @@
 // Launch: the game's start-up component, on the "Main" object of the start scene.
 //
-//   Awake    the banner and framework version, the device settings (screen never sleeps, vsync 1),
-//            the routine host and the sound manager on the same object, which survives scene loads.
+//   Awake    the banner and framework version, the process culture (SetProcessCulture), the device settings
+//            (screen never sleeps, vsync 1), the routine host and the sound manager on the same object,
+//            which survives scene loads.
 //   Start    InitClient: the Loading state and the reference tables; InitLogic: every manager's Init()
 //            in its fixed order; InitView: the map views and the camera, connected to the
 //            maps (ConnectMapViews); then the Main state.
@@ -11,8 +12,6 @@
 // The order of InitLogic and InitView is the game's one start-up order: each manager is created in the run's
 // game context (GameContext) as it is initialised, so the run destroys them in the reverse of this order.
 // Tests start the game the same way (Launch::InitLogic()), never by listing managers of their own.
-// Numbers in the game are formatted with our own culture-free code (NumberText), so there is no process
-// culture to set.
 #pragma once
 
 #include "game/frame/SingletonComponent.h"

@@ -12,7 +12,6 @@
 //
 // An amount beyond the last unit row shows without a suffix. Amounts that are not finite (a broken balance)
 // show as "NaN", "Infinity" or "-Infinity" rather than looping or being cut short.
-// Later (they need the routine host and the native bridge): DelayCallBack and ShowRate.
 #pragma once
 
 #include <functional>

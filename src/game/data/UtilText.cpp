@@ -1,5 +1,6 @@
 #include "game/data/UtilText.h"
 
+#include <charconv>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +32,20 @@ void Util::SetTextFormat(engine::Text* label, std::string_view str, std::vector<
   proxy.langValue = std::move(objs);
   proxy.isDynamic = true;
   label->SetText(RefLanguage::GetValueParam(proxy.langKey, LanguageMgr::Instance().CurLang(), proxy.langValue));
+}
+
+void Util::SetText(engine::Text* label, std::chrono::local_seconds time) {
+  if (label == nullptr) {
+    return;
+  }
+  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(time)};
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, static_cast<int>(date.year())).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, static_cast<unsigned>(date.month())).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, static_cast<unsigned>(date.day())).ptr;
+  label->SetText(std::string(text, end));
 }
 
 } // namespace game

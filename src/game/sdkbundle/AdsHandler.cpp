@@ -139,6 +139,7 @@ void AdsHandler::OnLoadAnswer(RequestType type, engine::AdId ad, const std::stri
   (inter ? CoLoadInter : CoLoadReward) = false;
   if (ad != 0 && error.empty()) {
     (inter ? interAd : rewardedAd) = ad;
+    engine::AdNetwork::Current().SetRevenueListener(ad, ImpressionListener(inter ? interId : rewardId));
     if (inter) {
       Info("【HandleOnAdLoaded event received");
       Raise(OnInterLoadSucceedEvent);
@@ -163,6 +164,11 @@ void AdsHandler::OnLoadAnswer(RequestType type, engine::AdId ad, const std::stri
     LoadRewardAD();
   }
   AddRequestFailTime(type);
+}
+
+engine::AdRevenueListener AdsHandler::ImpressionListener(const std::string& unitId) {
+  return Marshal<const engine::AdRevenue&>(
+      [unitId](const engine::AdRevenue& revenue) { AnalyticsManager::TrackImpression(revenue, unitId); });
 }
 
 // --- Readiness and show ---
@@ -268,6 +274,7 @@ void AdsHandler::CreateBannerView() {
   callbacks.opened = Marshal<>([this] { OnBannerOpened(); });
   callbacks.closed = Marshal<>([this] { OnBannerClosed(); });
   network.CreateBanner(bannerId, std::move(callbacks));
+  network.SetBannerRevenueListener(ImpressionListener(bannerId));
   bannerAD = true;
 }
 

@@ -12,6 +12,11 @@
 // throttles count down. Load routines run on the bundle's routine runner and wait frame by frame for their
 // throttle. The events are raised only when they have a listener. A bundle component singleton; the run's
 // thread only.
+//
+// Revenue. Every advert that loads and every banner view that is created gets the analytics SDK's
+// impression-revenue listener (AnalyticsManager::TrackImpression) with its unit id; it goes with the advert
+// (the network drops it when the advert is destroyed or the banner replaced). Its reports come through the
+// inbox like every other callback.
 #pragma once
 
 #include <memory>
@@ -80,6 +85,8 @@ private:
   engine::Routine LoadRoutine(RequestType type);
   engine::Routine LoadBannerRoutine();
   void OnLoadAnswer(RequestType type, engine::AdId ad, const std::string& error);
+  // The analytics SDK's impression-revenue listener for the advert of unitId, handed over to the run's thread.
+  [[nodiscard]] engine::AdRevenueListener ImpressionListener(const std::string& unitId);
   void OnInterOpened();
   void OnInterClosed();
   void OnInterFailedToShow(const std::string& error);

@@ -54,4 +54,8 @@ void AnalyticsManager::TrackAdEvent(std::string_view action, std::string_view ty
       action, {{"type", std::string(type)}, {"network", std::string(network)}, {"placement", std::string(placement)}});
 }
 
+void AnalyticsManager::TrackImpression(const engine::AdRevenue& revenue, std::string_view unitId) {
+  engine::Analytics::ImpressionEvent(revenue, unitId);
+}
+
 } // namespace game

@@ -7,17 +7,13 @@ namespace game {
 
 namespace {
 
-struct LogSettings {
-  VornLogLevel level = VornLogLevel::DEBUG;
-  bool enabled = true;
-};
-engine::RunLocal<LogSettings> s_settings;
+engine::RunLocal<VornLogLevel> s_level{VornLogLevel::DEBUG};
 
 } // namespace
 
 void VornLog::Initialize(VornLogLevel level) {
-  s_settings->level = level;
-  s_settings->enabled = true;
+  *s_level = level;
+  engine::Log::SetEnabled(true);
 }
 
 std::string VornLog::Format(std::string_view tag, std::string_view message) {
@@ -25,25 +21,21 @@ std::string VornLog::Format(std::string_view tag, std::string_view message) {
 }
 
 void VornLog::Log(std::string_view tag, std::string_view message) {
-  if (s_settings->enabled && s_settings->level >= VornLogLevel::DEBUG) {
+  if (*s_level >= VornLogLevel::DEBUG) {
     engine::Log::Info(Format(tag, message));
   }
 }
 
 void VornLog::LogW(std::string_view tag, std::string_view message) {
-  if (s_settings->enabled && s_settings->level >= VornLogLevel::WARNING) {
+  if (*s_level >= VornLogLevel::WARNING) {
     engine::Log::Warning(Format(tag, message));
   }
 }
 
-void VornLog::LogE(std::string_view tag, std::string_view message) {
-  if (s_settings->enabled) {
-    engine::Log::Error(Format(tag, message));
-  }
-}
+void VornLog::LogE(std::string_view tag, std::string_view message) { engine::Log::Error(Format(tag, message)); }
 
-void VornLog::EnableLogs() { s_settings->enabled = true; }
-void VornLog::DisableLogs() { s_settings->enabled = false; }
-bool VornLog::IsLogsEnabled() { return s_settings->enabled; }
+void VornLog::EnableLogs() { engine::Log::SetEnabled(true); }
+void VornLog::DisableLogs() { engine::Log::SetEnabled(false); }
+bool VornLog::IsLogsEnabled() { return engine::Log::IsEnabled(); }
 
 } // namespace game

@@ -1,7 +1,8 @@
 // VornLog: the SDK bundle's levelled logger. Every line is " SDKBundle/" + tag + ": " + message (Format);
 // Log writes it as a normal line while the level is DEBUG, LogW as a warning from WARNING up, LogE as an
-// error at every level. Initialize stores the level and switches the bundle's logging on; EnableLogs and
-// DisableLogs switch it. The level and the switch belong to the run (RunLocal). The run's thread only.
+// error at every level. Initialize stores the level and switches the engine's log on; EnableLogs and
+// DisableLogs switch the engine's log (engine::Log::SetEnabled: off, no line of the process reaches the log)
+// and IsLogsEnabled reads it. The level belongs to the run (RunLocal). The run's thread only.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/frame/Culture.h"
 #include "game/frame/LocalSave.h"
 #include "game/sdkbundle/SDKBundle.h"
 
@@ -39,6 +40,7 @@ int VornSDKTime::DayCount() const {
 }
 
 void VornSDKTime::Start() {
+  SetProcessCulture();
   engine::PrefStore& prefs = engine::PrefStore::Current();
   m_countDayKey = prefs.GetInt(COUNT_DAY_KEY, 0);
   m_countMinutes = LocalSave::GetIntInRange("VornSDKTime.Start", COUNT_MINUTE_KEY, -1, {-1, TIME_LIMIT});

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/services/Analytics.h"
 #include "game/economy/MapMgr.h"
+#include "game/sdkbundle/SDKBundle.h"
 #include "game/ui/RateWindow.h"
 
 namespace game {
@@ -32,7 +32,8 @@ void NewWorkerWindow::OpenWindow(int _id) {
   ShowAnimal(id);
   WindowMgr::Instance().OpenWindow<NewWorkerWindow>();
   MapMgr& maps = MapMgr::Instance();
-  engine::Analytics::DesignEvent("NewWorkerUnlock:" + std::to_string(maps.CurMapId()) + ":" + std::to_string(id));
+  SDKBundle::TrackCustomEvent("NewWorkerUnlock:" + std::to_string(maps.CurMapId()) + ":" + std::to_string(id),
+                              std::optional<EventProperties>());
   maps.SetNewAnimal(id);
 }
 

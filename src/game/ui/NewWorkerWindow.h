@@ -1,9 +1,10 @@
 // NewWorkerWindow: celebrates a worker level the player sees for the first time on the current map.
 //
 // OpenWindow(level): shows the worker in that level's look, opens the window (a second call while it is
-// open only changes the look), sends the analytics event "NewWorkerUnlock:{map id}:{level}" and marks the
-// level as seen (MapMgr::SetNewAnimal), so the window does not come again for it. OK ("Root/btnOK")
-// closes it, and after level 3 the rating window opens.
+// open only changes the look), sends the analytics event "NewWorkerUnlock:{map id}:{level}" through the SDK
+// bundle (SDKBundle::TrackCustomEvent, no properties) and marks the level as seen (MapMgr::SetNewAnimal), so
+// the window does not come again for it. OK ("Root/btnOK") closes it, and after level 3 the rating window
+// opens.
 //
 // The worker: the interface draws no 3D models, so the model at "Root/Model/Lv/Character_18/Character_18"
 // is an image of the worker; its level look is the colour the template gives for the level (field

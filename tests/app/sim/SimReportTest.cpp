@@ -1,5 +1,7 @@
 // The report's milestones found from a run's samples, and the CSV they come with.
+#include <locale>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -53,11 +55,19 @@ TEST(SimReportTest, EachMilestoneIsTheFirstSampleThatShowsIt) {
   EXPECT_NE(table.str().find("greedy,level 9 worker,\n"), std::string::npos) << "unreached: no time";
 }
 
+// The group separator of the "en-US" culture the game sets for the process.
+struct GroupingNumpunct : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(SimReportTest, ACsvRowHasAValueForEveryColumnAndKeepsEveryDigit) {
   Sample s = At(60, 3, 1, 2, 1);
   s.gold = 1234.5678901234567;
   s.floorLevel = {4, 0, 0, 0, 0};
+  s.adverts = 1021;
   std::ostringstream csv;
+  csv.imbue(std::locale(std::locale::classic(), new GroupingNumpunct)); // never groups a column's digits
   WriteCsvHeader(csv);
   WriteCsvRow(csv, s);
   const std::string text = csv.str();
@@ -65,6 +75,7 @@ TEST(SimReportTest, ACsvRowHasAValueForEveryColumnAndKeepsEveryDigit) {
   const std::string row = text.substr(header.size() + 1);
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), std::count(row.begin(), row.end(), ','));
   EXPECT_EQ(row.rfind("60,1234.5678901234567,0,0,0,0,1,", 0), 0u) << row;
+  EXPECT_EQ(row.substr(row.rfind(',')), ",1021\n");
 }
 
 } // namespace

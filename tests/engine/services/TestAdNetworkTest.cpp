@@ -1,9 +1,12 @@
 // The local test ad network: its --ads settings, loads answered on its own thread after their delay and
 // filled as its seed says, and the advert overlay that runs its time, pays a rewarded advert only when
-// watched to the end, and closes early from its button.
+// watched to the end, and closes early from its button; the revenue of each impression, drawn apart from the
+// fills, and the listeners that go with their banner.
 #include "engine/services/TestAdNetwork.h"
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,88 @@ TEST_F(TestAdNetworkTest, TheOverlayPaysARewardedAdvertOnlyWhenWatchedToItsEnd) 
     EXPECT_FALSE(overlay->ActiveSelf());
     EXPECT_EQ(calls, closeEarly ? "opened closed" : "opened reward closed");
   }
+}
+
+// Twelve loads, every filled advert shown at once: the fills it answered and the revenues it reported.
+struct ImpressionRun {
+  std::string fills;
+  std::vector<AdRevenue> revenues;
+};
+
+ImpressionRun ShowEveryFill(std::uint32_t seed, bool listen) {
+  TestAdNetwork network({0.5f, 0.0f, 0.0f}, seed);
+  ImpressionRun run;
+  auto frame = [&network] {
+    Time::Advance(0.1f);
+    network.Tick();
+  };
+  for (int load = 0; load < 12; ++load) {
+    const bool rewarded = load % 2 == 1;
+    AdId loaded = 0;
+    network.Load(rewarded ? AdFormat::Rewarded : AdFormat::Interstitial, rewarded ? "unit-r" : "unit-i",
+                 [&](AdId ad, const std::string&) { loaded = ad; });
+    frame();
+    run.fills += loaded != 0 ? 'F' : '-';
+    if (loaded != 0) {
+      if (listen) {
+        network.SetRevenueListener(loaded, [&run](const AdRevenue& revenue) { run.revenues.push_back(revenue); });
+      }
+      network.Show(loaded, {});
+      frame(); // opened, then it runs its 0 s to the end
+      frame();
+    }
+  }
+  return run;
+}
+
+TEST_F(TestAdNetworkTest, EachImpressionEarnsARevenueInItsKindsRangeDrawnApartFromTheFills) {
+  const ImpressionRun heard = ShowEveryFill(5, true);
+  EXPECT_EQ(heard.fills, ShowEveryFill(5, false).fills) << "revenue draws leave the fills as they were";
+  ASSERT_EQ(heard.revenues.size(), static_cast<size_t>(std::count(heard.fills.begin(), heard.fills.end(), 'F')));
+  ASSERT_FALSE(heard.revenues.empty());
+  for (const AdRevenue& revenue : heard.revenues) {
+    const bool rewarded = revenue.kind == AdKind::Rewarded;
+    EXPECT_EQ(revenue.unitId, rewarded ? "unit-r" : "unit-i");
+    EXPECT_GE(revenue.valueMicros, rewarded ? 8000 : 2000);
+    EXPECT_LE(revenue.valueMicros, rewarded ? 30000 : 12000);
+    EXPECT_EQ(revenue.currency, "USD");
+    EXPECT_EQ(revenue.precision, RevenuePrecision::Estimated);
+  }
+  const ImpressionRun again = ShowEveryFill(5, true);
+  ASSERT_EQ(again.revenues.size(), heard.revenues.size());
+  for (size_t i = 0; i < heard.revenues.size(); ++i) {
+    EXPECT_EQ(again.revenues[i].valueMicros, heard.revenues[i].valueMicros) << "the same seed, the same revenues";
+  }
+}
+
+TEST_F(TestAdNetworkTest, ABannersRevenueListenerGoesWithTheBanner) {
+  TestAdNetwork network({1.0f, 0.0f, 3.0f}, 2);
+  std::vector<AdRevenue> revenues;
+  auto listener = [&revenues](const AdRevenue& revenue) { revenues.push_back(revenue); };
+  auto showLoadedBanner = [&] {
+    network.LoadBanner();
+    Frame(network);
+    network.ShowBanner();
+    Frame(network);
+  };
+  network.CreateBanner("unit-b", {});
+  network.SetBannerRevenueListener(listener);
+  showLoadedBanner();
+  ASSERT_EQ(revenues.size(), 1u);
+  EXPECT_EQ(revenues[0].kind, AdKind::Banner);
+  EXPECT_EQ(revenues[0].unitId, "unit-b");
+  EXPECT_GE(revenues[0].valueMicros, 200);
+  EXPECT_LE(revenues[0].valueMicros, 1500);
+
+  network.CreateBanner("unit-b2", {}); // a new banner view: the old one's listener is gone
+  showLoadedBanner();
+  EXPECT_EQ(revenues.size(), 1u);
+  network.SetBannerRevenueListener(listener);
+  network.DestroyBanner();
+  network.SetBannerRevenueListener(listener); // no banner: nothing to listen to
+  network.CreateBanner("unit-b3", {});
+  showLoadedBanner();
+  EXPECT_EQ(revenues.size(), 1u);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// Labels follow the language: a template key, a key set from code, and the fallback to the key.
+// Labels follow the language: a template key, a key set from code, and the fallback to the key; a date label.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
@@ -77,6 +79,25 @@ TEST_F(LangProxyTest, DestroyedLabelStopsListening) {
   m_scene.DestroyImmediate(&label.gameObject());
   LanguageMgr::Instance().SetCurLang(40);
   EXPECT_EQ(other.GetText(), "免费");
+}
+
+TEST_F(LangProxyTest, ADateShowsAsYearMonthDayWithoutLeadingZeros) {
+  using namespace std::chrono;
+  struct Case {
+    local_seconds time;
+    const char* text;
+  };
+  const Case cases[] = {
+      {local_days{2026y / 1 / 5}, "2026-1-5"},
+      {local_days{2026y / 12 / 21} + hours(23) + minutes(59), "2026-12-21"},
+      {local_days{1y / 1 / 1}, "1-1-1"},
+  };
+  for (const Case& c : cases) {
+    engine::Text& label = Label("before");
+    Util::SetText(&label, c.time);
+    EXPECT_EQ(label.GetText(), c.text);
+  }
+  Util::SetText(nullptr, local_seconds{}); // a missing label: nothing
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The ad policy and its adapter against a scripted ad network: the interstitial cooldown of a first and a
 // later launch, the throttles and the back-off of failed loads, a reward that arrives from the network's
-// thread in the middle of a frame, the counter events, and the minutes reported with an opened advert.
+// thread in the middle of a frame, the counter events, the minutes reported with an opened advert, and the
+// impression-revenue listener on every loaded advert and banner.
 #include <thread>
 
 #include "BundleWorld.h"
@@ -227,6 +228,49 @@ TEST_F(AdPolicyTest, RemovedAdvertsSkipEveryInterstitialAndKeepRewardedOnes) {
   EXPECT_EQ(network->shows, 0);
   Policy().ShowRewardAD("Coin", nullptr, nullptr);
   EXPECT_EQ(network->shows, 1);
+}
+
+TEST_F(AdPolicyTest, EveryLoadedAdvertAndBannerGetsOneRevenueListenerThatGoesWithIt) {
+  StartWithAdverts(false);
+  ASSERT_EQ(network->revenue.size(), 2u) << "the loaded interstitial and rewarded advert";
+  EXPECT_EQ(network->revenueListenersSet, 2);
+  const engine::AdId inter = network->revenue.begin()->first; // answered first, so the lower id
+
+  // Its report reaches analytics on the run's thread, with the unit id it was attached with.
+  engine::AnalyticsCapture analytics;
+  const engine::AdRevenue revenue{4200, "USD", engine::RevenuePrecision::Estimated, "from-network",
+                                  engine::AdKind::Interstitial};
+  ScriptedAdNetwork::FromNetworkThread([&] { network->revenue.at(inter)(revenue); });
+  EXPECT_FALSE(analytics.Contains("ad_impression")) << "nothing is touched on the network's thread";
+  Frame();
+  ASSERT_EQ(analytics.Count("ad_impression"), 1);
+  const engine::AnalyticsEvent& line = analytics.Events().back();
+  EXPECT_EQ(line.kind, "impression");
+  EXPECT_DOUBLE_EQ(line.value.value_or(0), 0.0042);
+  EXPECT_EQ(
+      line.fields,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"currency", "USD"}, {"precision", "estimated"}, {"type", "interstitial"}, {"unit", Adapter().interId}}));
+
+  // Shown and closed: the next load destroys it, and its listener with it; the new advert gets its own.
+  Adapter().ShowInterstitialAD();
+  ScriptedAdNetwork::FromNetworkThread(network->shown.closed);
+  Frame();
+  EXPECT_EQ(network->revenue.count(inter), 0u);
+  network->Answer(network->LoadsOf(AdFormat::Interstitial).back(), true);
+  Frame();
+  EXPECT_EQ(network->revenue.size(), 2u);
+  EXPECT_EQ(network->revenueListenersSet, 3);
+
+  // A banner view gets one when it is created; a new view replaces the old one and its listener.
+  Adapter().ShowBanner();
+  EXPECT_EQ(network->bannersCreated, 1);
+  EXPECT_TRUE(network->bannerRevenue);
+  EXPECT_EQ(network->revenueListenersSet, 4);
+  Adapter().CreateBannerView();
+  EXPECT_EQ(network->bannersCreated, 2);
+  EXPECT_TRUE(network->bannerRevenue);
+  EXPECT_EQ(network->revenueListenersSet, 5);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The SDK bundle: its event forms, the social queue, the logger's lines, the start-up's refusals (the game
-// goes on), the settings file and the play-time tracker's minutes and days.
+// goes on), the settings file, the play-time tracker's minutes and days, and the local test network's
+// impression revenue in the analytics file.
+#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "BundleWorld.h"
 #include "engine/core/Clock.h"
@@ -10,6 +13,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Social.h"
+#include "engine/services/TestAdNetwork.h"
 #include "game/sdkbundle/AdsHandler.h"
 #include "game/sdkbundle/FBMgr.h"
 #include "game/sdkbundle/SDKBundle.h"
@@ -80,11 +84,107 @@ TEST_F(BundleTest, TheLoggerWritesItsFormatAtTheLevelsItIsSetTo) {
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, " SDKBundle/T: w"), c.warning);
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, " SDKBundle/T: e"), c.error);
   }
-  VornLog::DisableLogs();
+}
+
+TEST_F(BundleTest, TheLoggersSwitchIsTheEngineLogsSwitch) {
+  struct SwitchBackOn {
+    ~SwitchBackOn() { engine::Log::SetEnabled(true); }
+  } switchBackOn; // the switch is the whole process's
   engine::LogCapture log;
-  VornLog::LogE("T", "e");
-  EXPECT_FALSE(log.Contains("SDKBundle/T"));
+  VornLog::DisableLogs();
   EXPECT_FALSE(VornLog::IsLogsEnabled());
+  EXPECT_FALSE(engine::Log::IsEnabled());
+  VornLog::LogE("T", "e");
+  engine::Log::Error("an engine error");
+  engine::Log::Info("an engine line");
+  EXPECT_TRUE(log.Lines().empty());
+  VornLog::EnableLogs();
+  engine::Log::Info("an engine line");
+  EXPECT_TRUE(log.Contains("an engine line"));
+  engine::Log::SetEnabled(false);
+  EXPECT_FALSE(VornLog::IsLogsEnabled());
+  VornLog::Initialize(VornLogLevel::DEBUG); // start-up switches it on
+  EXPECT_TRUE(engine::Log::IsEnabled());
+}
+
+// The analytics file's impression lines: (type, unit, value) in the order written.
+struct ImpressionLine {
+  std::string type, unit;
+  double value = -1;
+};
+
+std::string JsonText(const std::string& line, const std::string& key) {
+  const std::string open = "\"" + key + "\":\"";
+  const size_t from = line.find(open);
+  return from == std::string::npos
+             ? std::string()
+             : line.substr(from + open.size(), line.find('"', from + open.size()) - from - open.size());
+}
+
+std::vector<ImpressionLine> ImpressionLines(const std::filesystem::path& path) {
+  std::vector<ImpressionLine> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) {
+    if (line.find("\"name\":\"ad_impression\"") == std::string::npos) {
+      continue;
+    }
+    EXPECT_EQ(JsonText(line, "currency"), "USD") << line;
+    EXPECT_EQ(JsonText(line, "precision"), "estimated") << line;
+    ImpressionLine impression{JsonText(line, "type"), JsonText(line, "unit")};
+    const size_t value = line.find("\"value\":");
+    if (value != std::string::npos) {
+      std::from_chars(line.data() + value + 8, line.data() + line.size(), impression.value);
+    }
+    lines.push_back(impression);
+  }
+  return lines;
+}
+
+TEST_F(BundleTest, TheTestNetworksRevenueOfEachAdvertKindReachesTheAnalyticsFile) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "millstone-bundle-revenue.jsonl";
+  std::filesystem::remove(path);
+  engine::Analytics::Open(path.string(), "revenue");
+  auto owned = std::make_unique<engine::TestAdNetwork>(engine::TestAdSettings{1.0f, 0.0f, 0.5f}, 7);
+  engine::TestAdNetwork& testNetwork = *owned;
+  engine::AdNetwork::Install(std::move(owned));
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      testNetwork.Tick(); // the runtime's step of the network, at the start of each frame
+      Frame();
+    }
+  };
+  AdsHandler& adapter = AdsHandler::Instance();
+  adapter.Init();
+  frames(3);
+  ASSERT_TRUE(adapter.IsInterstitialADReady());
+  ASSERT_TRUE(adapter.IsRewardADReady());
+  adapter.ShowInterstitialAD();
+  frames(60); // it runs 0.5 s and closes
+  adapter.ShowRewardAD();
+  frames(60);
+  adapter.ShowBanner(); // none loaded yet: shown once it loads
+  frames(3);
+  engine::Analytics::Close();
+  engine::AdNetwork::Install(nullptr); // before the scene goes: its overlay lives there
+
+  const std::vector<ImpressionLine> lines = ImpressionLines(path);
+  ASSERT_EQ(lines.size(), 3u);
+  struct Expected {
+    const char* type;
+    std::string unit;
+    double low, high;
+  };
+  const Expected expected[] = {{"interstitial", adapter.interId, 0.002, 0.012},
+                               {"rewarded_video", adapter.rewardId, 0.008, 0.030},
+                               {"banner", adapter.bannerId, 0.0002, 0.0015}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(expected[i].type);
+    EXPECT_EQ(lines[i].type, expected[i].type);
+    EXPECT_EQ(lines[i].unit, expected[i].unit);
+    EXPECT_GE(lines[i].value, expected[i].low);
+    EXPECT_LE(lines[i].value, expected[i].high);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(BundleTest, AStartUpObjectBelowTheRootStopsTheBundleButNotTheScene) {

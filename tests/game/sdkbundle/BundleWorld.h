@@ -32,6 +32,12 @@ public:
   engine::AdShowCallbacks shown; // the callbacks of the last show
   int shows = 0;
   engine::AdId nextAd = 1;
+  // The revenue listener of each advert the network holds, and of the banner; how often one was set.
+  std::map<engine::AdId, engine::AdRevenueListener> revenue;
+  engine::AdRevenueListener bannerRevenue;
+  int revenueListenersSet = 0;
+  engine::BannerCallbacks banner;
+  int bannersCreated = 0;
 
   void Initialize(std::function<void()> done) override { initDone = std::move(done); }
   void Load(engine::AdFormat format, const std::string&, engine::AdLoadAnswer answer) override {
@@ -46,12 +52,32 @@ public:
     shown = std::move(callbacks);
     ++shows;
   }
-  void Destroy(engine::AdId ad) override { showable.erase(ad); }
-  void CreateBanner(const std::string&, engine::BannerCallbacks) override {}
+  void Destroy(engine::AdId ad) override {
+    showable.erase(ad);
+    revenue.erase(ad);
+  }
+  void SetRevenueListener(engine::AdId ad, engine::AdRevenueListener listener) override {
+    if (showable.count(ad) > 0) {
+      revenue[ad] = std::move(listener);
+      ++revenueListenersSet;
+    }
+  }
+  void CreateBanner(const std::string&, engine::BannerCallbacks callbacks) override {
+    banner = std::move(callbacks);
+    bannerRevenue = nullptr;
+    ++bannersCreated;
+  }
   void LoadBanner() override {}
   void ShowBanner() override {}
   void HideBanner() override {}
-  void DestroyBanner() override {}
+  void DestroyBanner() override {
+    banner = {};
+    bannerRevenue = nullptr;
+  }
+  void SetBannerRevenueListener(engine::AdRevenueListener listener) override {
+    bannerRevenue = std::move(listener);
+    ++revenueListenersSet;
+  }
 
   // Runs `call` on a thread of its own and waits for it.
   static void FromNetworkThread(const std::function<void()>& call) { std::thread(call).join(); }

@@ -291,8 +291,11 @@ TEST_F(GameWindowsTest, TheNewWorkerWindowReportsRecordsAndAsksForARatingAfterLe
 
   Map(2).SetLevel(1);
   MapMgr::Instance().ChangeMap(2);
+  engine::LogCapture log;
   NewWorkerWindow::Instance().OpenWindow(5);
   EXPECT_TRUE(analytics.Contains("NewWorkerUnlock:2:5"));
+  EXPECT_TRUE(log.Contains(" SDKBundle/VornGamesAnalytics: Sent event to the analytics SDK: NewWorkerUnlock:2:5"))
+      << "sent through the SDK bundle";
   EXPECT_EQ(m_prefs->GetInt("Worker_2_5", 1), 0);
   EXPECT_EQ(m_prefs->GetInt("Worker_1_5", 1), 1) << "map 1's flag is its own";
 }
