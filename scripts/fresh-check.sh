@@ -4,9 +4,10 @@
 #   1. a minimal Debian 12 root is made with debootstrap from the mirror this machine's apt uses;
 #   2. a copy of it gets the project (without build/), and the README's commands run inside it (chroot):
 #      `bash scripts/test.sh`, then `bash scripts/play.sh --seconds 3` (no display: off-screen), then
-#      `bash scripts/package.sh`;
+#      `bash scripts/package.sh`, and Debian's package checker (lintian, installed by the scripts) must
+#      find no error and no warning in the package;
 #   3. a second, untouched copy installs that package with apt, validates its desktop entry and metainfo,
-#      and runs `millstone --headless --seconds 5` from another folder.
+#      and runs `millstone --headless --seconds 5` from another folder, found on a player's PATH.
 # Whatever step 2 or 3 finds missing belongs in scripts/install-deps.sh or the package's dependencies.
 # WORK_FOLDER (default /var/tmp/millstone-fresh) keeps the base root (reused between runs) and the logs;
 # the two working roots are removed after a run that passes and kept for a look after one that fails.
@@ -54,11 +55,12 @@ leave() {
   cleanup
   mounted=()
 }
-in_root() { # in_root ROOT COMMAND...: as a fresh login would, without this machine's environment
+in_root() { # in_root ROOT COMMAND...: as a fresh login would, without this machine's environment; the
+  # PATH is root's with the games folders a player's login adds (Debian's /etc/profile)
   local root=$1
   shift
-  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "$*"
+  chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games bash -c "$*"
 }
 
 start=$(date +%s)
@@ -91,6 +93,10 @@ step "bash scripts/package.sh"
 in_root "$build" "cd /root/millstone && bash scripts/package.sh" >"$work/package.log" 2>&1 ||
   { tail -n 40 "$work/package.log"; echo "fresh-check: scripts/package.sh failed (log: $work/package.log)"; exit 1; }
 deb=$(ls "$build"/root/millstone/build/release/millstone_*.deb | head -n1)
+step "lintian $(basename "$deb")"
+in_root "$build" "cd /root/millstone && lintian --allow-root --tag-display-limit 0 --fail-on error,warning build/release/$(basename "$deb")" \
+  >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; echo "fresh-check: lintian finds errors or warnings in the package (log: $work/lintian.log)"; exit 1; }
 leave
 
 install="$work/install-root"

@@ -15,8 +15,8 @@ packages=(
   python3 python3-matplotlib
   # the installed desktop entry and metainfo are validated (InstallLayoutTest); CPack's dependency scan needs file
   desktop-file-utils appstream file
-  # scripts/fresh-check.sh makes fresh Debian 12 roots with it (run as root)
-  debootstrap
+  # scripts/fresh-check.sh makes fresh Debian 12 roots with it (run as root) and checks the package with lintian
+  debootstrap lintian
   # tools/store_fault_sweep.sh fails the store's system calls one by one (CI runs it)
   strace
   # the game's culture (en_US.UTF-8) and the comma-decimal locale the formatting tests run under
