@@ -50,10 +50,12 @@ int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder)
   engine::Runtime runtime(options);
   if (!runtime.Ok()) {
     if (!options.headless && !runtime.prefs().Usable()) {
-      (void)engine::WindowHost::ShowStartFailure(
-          options.windowTitle, "The game's progress in " + runtime.prefs().Path() + " " +
-                                   runtime.prefs().OpenProblem() +
-                                   ". Nothing was changed; the game cannot start until this is put right.");
+      // Short lines: the message box does not wrap them.
+      (void)engine::WindowHost::ShowStartFailure(options.windowTitle,
+                                                 "The game's progress in\n" + runtime.prefs().Path() + "\n" +
+                                                     runtime.prefs().OpenProblem() +
+                                                     ".\n\nNothing was changed. The game cannot start\n"
+                                                     "until this is put right.");
     }
     return 2;
   }
