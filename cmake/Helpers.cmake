@@ -40,6 +40,7 @@ endfunction()
 function(millstone_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}) # support/BenchmarkMain.h
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark millstone_warnings)
 endfunction()
 

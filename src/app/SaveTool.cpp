@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefDatabase.h"
 #include "engine/prefs/PrefStore.h"
@@ -31,6 +32,7 @@ int DumpSave(const std::string& savePath) {
 }
 
 int LoadSave(const std::string& savePath, const std::string& dumpFile) {
+  const engine::EngineContext run; // the tool's own run: the store it writes is one of the run's
   std::ifstream file(dumpFile, std::ios::binary);
   if (!file) {
     engine::Log::Error("Cannot read " + dumpFile);
