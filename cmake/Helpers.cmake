@@ -55,3 +55,18 @@ function(millstone_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# millstone_layer_order(NAME VAR): the layer list NAME (ENGINE_ORDER or GAME_ORDER) of cmake/layers.txt,
+# lowest first, as a CMake list in VAR.
+function(millstone_layer_order name var)
+  set(file ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^${name}=")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${file} must have exactly one line '${name}=<layers, lowest first>'; it has ${count}")
+  endif()
+  string(REGEX REPLACE "^${name}=" "" layers "${lines}")
+  separate_arguments(layers UNIX_COMMAND "${layers}")
+  set(${var} ${layers} PARENT_SCOPE)
+endfunction()
