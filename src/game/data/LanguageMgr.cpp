@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/platform/DeviceInfo.h"
 #include "game/data/RefLanguage.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
@@ -30,7 +29,7 @@ void LanguageMgr::Init() {
   if (LocalSave::HasKey(CUR_LANGUAGE_KEY)) {
     language = LocalSave::GetInt(CUR_LANGUAGE_KEY, ENGLISH);
   } else {
-    language = engine::DeviceInfo::Language();
+    language = deviceLang;
     if (language == CHINESE) {
       language = CHINESE_SIMPLIFIED;
     }
