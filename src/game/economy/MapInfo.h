@@ -2,7 +2,7 @@
 // slots, its 5 floors, its 3 upgrade counters, its ore-product pool, the fill counters of its ore box, its
 // income per second and the timer that makes ore rocks for the scene.
 //
-// Ownership: MapMgr owns the maps (one per id, for the life of the process); a map owns its slots, floors,
+// Ownership: MapMgr owns the maps (one per id, for the life of the run's MapMgr); a map owns its slots, floors,
 // upgrades and products, which keep a pointer back to it, so a map never moves. Construction, in order: the
 // stored level ("Map_Level_" + id: 1 for map 1 when absent, 0 for other maps) and porters ("Worker_Number_" +
 // id, 0); mapMul = 5^(id - 1) in single precision; box capacity 15 + 5 * porters; the area price; the upgrades
