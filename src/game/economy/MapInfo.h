@@ -24,8 +24,8 @@
 //
 // Purchases: UnlockNewArea and AddPorter refuse silently when their test fails; UnlockNewFloor and UnlockMap
 // check nothing (their windows test GetCanUnlockNewFloor / GetCanUnlockMap first). The box counters change by
-// exactly one per call, without bounds: the scene pairs every increment with a decrement. None of the box
-// counters, the rock timer or the product pool is stored. The run's thread only.
+// exactly one per call: the scene pairs every decrement with an earlier increment, so none goes below zero
+// (asserted). None of the box counters, the rock timer or the product pool is stored. The run's thread only.
 #pragma once
 
 #include <map>
@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "game/economy/FloorInfo.h"
 #include "game/economy/ProductInfo.h"
 #include "game/economy/UpgradeInfo.h"
@@ -120,11 +121,21 @@ public:
 
   // The ore box, kept by the scene.
   void AddRock() { ++rockNumber; }
-  void RemoveRock() { --rockNumber; }
+  void RemoveRock() {
+    MILLSTONE_ASSERT(rockNumber > 0, "a rock left the box that never came into it: pair RemoveRock with AddRock");
+    --rockNumber;
+  }
   void AddWaitRock() { ++waitNumber; }
-  void RemoveWaitRock() { --waitNumber; }
+  void RemoveWaitRock() {
+    MILLSTONE_ASSERT(waitNumber > 0, "a claimed rock was let go that no porter claimed: pair RemoveWaitRock with "
+                                     "AddWaitRock");
+    --waitNumber;
+  }
   void AddFlyRock() { ++flyNumber; }
-  void RemoveFlyRock() { --flyNumber; }
+  void RemoveFlyRock() {
+    MILLSTONE_ASSERT(flyNumber > 0, "a rock landed that never took off: pair RemoveFlyRock with AddFlyRock");
+    --flyNumber;
+  }
   [[nodiscard]] bool IsRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
   [[nodiscard]] bool IsBoxRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
   [[nodiscard]] std::string GetRockNumberDesc() const; // "7/20": rocks in the box / capacity
