@@ -40,6 +40,7 @@ endfunction()
 function(millstone_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}) # support/BenchmarkMain.h
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark millstone_warnings)
 endfunction()
 
@@ -53,4 +54,19 @@ function(millstone_add_subdirectories)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# millstone_layer_order(NAME VAR): the layer list NAME (ENGINE_ORDER or GAME_ORDER) of cmake/layers.txt,
+# lowest first, as a CMake list in VAR.
+function(millstone_layer_order name var)
+  set(file ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^${name}=")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${file} must have exactly one line '${name}=<layers, lowest first>'; it has ${count}")
+  endif()
+  string(REGEX REPLACE "^${name}=" "" layers "${lines}")
+  separate_arguments(layers UNIX_COMMAND "${layers}")
+  set(${var} ${layers} PARENT_SCOPE)
 endfunction()

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Checks that every include of our own code in src/ points down the layer order that docs/ARCHITECTURE.md
-# draws: the engine's modules in ENGINE_ORDER (as src/engine/CMakeLists.txt adds them), the game's folders in
-# GAME_ORDER above the engine, app/ on top.
+# draws: the engine's modules in ENGINE_ORDER, the game's folders in GAME_ORDER above the engine, app/ on top.
+# Both orders are read from cmake/layers.txt beside this script, the file CMake builds the libraries from.
 #
 #   scripts/check-layering.sh [SOURCE_ROOT]     (default: the folder above scripts/)
 #
 # Reads every `#include "engine/..."`, `#include "game/..."` and `#include "app/..."` under src/ and prints
 # one line per include that points up: file:line, the include, and the direction that is forbidden. Exits 1
-# when there is any, 2 when there is no src/ folder, 0 otherwise. CTest runs it as LayeringTest.
+# when there is any, 2 when there is no src/ folder or the layers file lacks an order, 0 otherwise. CTest
+# runs it as LayeringTest.
 set -euo pipefail
 
 # Lowest first. A module or folder may include itself and those before it; the game may include any engine
 # module, app/ anything.
-ENGINE_ORDER="core serial resources prefs physics anim ui fx audio nav render services platform registration"
-GAME_ORDER="frame data sdkbundle economy meta ui scene boot"
+layers=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/layers.txt
+layer_order() { # NAME: the value of the line NAME=... of the layers file
+  local line
+  line=$(grep -E "^$1=" "$layers" || true)
+  if [[ -z $line || $(grep -cE "^$1=" "$layers") -ne 1 ]]; then
+    echo "check-layering: $layers must have exactly one line '$1=<layers, lowest first>'" >&2
+    exit 2
+  fi
+  echo "${line#*=}"
+}
+ENGINE_ORDER=$(layer_order ENGINE_ORDER)
+GAME_ORDER=$(layer_order GAME_ORDER)
 
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 if [[ ! -d $root/src ]]; then

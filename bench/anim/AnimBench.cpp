@@ -18,6 +18,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace {
 
@@ -244,4 +245,4 @@ BENCHMARK(BM_AnimationFrame);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "game/frame/Send.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace game {
 namespace {
@@ -87,4 +88,4 @@ BENCHMARK(BM_SendThreeValuesToTenSceneComponents);
 } // namespace
 } // namespace game
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

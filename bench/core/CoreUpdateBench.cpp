@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace {
 
@@ -98,4 +99,4 @@ BENCHMARK(BM_SceneUpdatesOnly);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

@@ -24,6 +24,7 @@
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/Send.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace game {
 namespace {
@@ -127,4 +128,4 @@ BENCHMARK(BM_EconomyFrame_FullMaps);
 } // namespace
 } // namespace game
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

@@ -26,6 +26,7 @@
 #include "game/economy/MapMgr.h"
 #include "game/scene/MapViewMgr.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace {
 
@@ -140,4 +141,4 @@ BENCHMARK(BM_MapNavMeshRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

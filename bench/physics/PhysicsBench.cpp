@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/TriggerDispatch.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchmarkMain.h"
 
 namespace {
 
@@ -128,4 +129,4 @@ BENCHMARK(BM_TurnArmsOnly);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

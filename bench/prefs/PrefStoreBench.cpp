@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/prefs/PrefStore.h"
+#include "support/BenchmarkMain.h"
 
 namespace {
 
@@ -195,4 +196,4 @@ BENCHMARK(BM_GetIntStoredKey);
 
 } // namespace
 
-BENCHMARK_MAIN();
+MILLSTONE_BENCHMARK_MAIN();

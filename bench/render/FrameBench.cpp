@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowSurface.h"
 #include "engine/render/Camera.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
   const int frames = std::atoi(argv[3]);
+  const engine::EngineContext run; // the benchmark's run: the render assets' root and the scene below live in it
   engine::RenderAssets::SetRoot(argv[4]);
   engine::Log::SetMinLevel(engine::LogLevel::Warning);
 

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
   engine::Log::SetMinLevel(engine::LogLevel::Info);
   engine::Log::SetStderrEnabled(false);
   engine::Log::AddSink(&firstPresent);
-  engine::RenderAssets::SetRoot(argv[1]);
   engine::HostOptions options;
   options.seconds = 0.0; // quit after the first frame, which the host presents before it returns
   options.savePath = argv[2];
@@ -41,6 +40,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::Runtime runtime(options);
+    engine::RenderAssets::SetRoot(argv[1]); // in the runtime's run, where the window host reads it
     bench::BenchScene mine(runtime.scene());
     code = engine::WindowHost(runtime).Run();
   }

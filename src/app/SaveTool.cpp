@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/SideFile.h"
 #include "engine/prefs/PrefDatabase.h"
@@ -29,6 +30,7 @@ int DumpSave(const std::string& savePath) {
 }
 
 int LoadSave(const std::string& savePath, const std::string& dumpFile) {
+  const engine::EngineContext run; // the tool's own run: the store it writes is one of the run's
   const engine::SideFile::Result read = engine::SideFile::Read(dumpFile, kMaxDumpBytes);
   if (!read.Ok()) {
     engine::Log::Error("Cannot read the dump " + dumpFile + ": it " + read.reason + "; nothing was written");

@@ -9,8 +9,8 @@
 #include "engine/platform/InputScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const engine::ScriptParseResult parsed = engine::ParseInputScript(text);
   if (!parsed.error.empty()) {

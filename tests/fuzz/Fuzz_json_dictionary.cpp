@@ -25,8 +25,8 @@ template <engine::JsonElement TKey, engine::JsonElement TValue> void CheckDictio
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   const std::string_view json(reinterpret_cast<const char*>(data), size);
   CheckDictionary<std::int32_t, std::int32_t>(json);
   CheckDictionary<std::string, double>(json);

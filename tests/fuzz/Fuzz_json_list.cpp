@@ -25,8 +25,8 @@ template <engine::JsonElement T> void CheckList(std::string_view json) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   const std::string_view json(reinterpret_cast<const char*>(data), size);
   CheckList<std::int32_t>(json);
   CheckList<float>(json);

@@ -27,8 +27,8 @@ const fs::path& Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   std::error_code ignored;
   fs::remove_all(Folder(), ignored);
   fs::create_directories(Folder());

@@ -29,8 +29,8 @@ void CheckRoundTrip(double value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   double value = 0;

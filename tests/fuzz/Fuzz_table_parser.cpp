@@ -23,8 +23,8 @@ template <class TKey, class TValue> void BuildRows(const game::ParsedTable& tabl
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int silenced = SilenceLog();
-  (void)silenced;
+  static const int started = StartFuzzRun();
+  (void)started;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const game::ParsedTable table = game::D2TableMgr::LoadTableByText("fuzz", text, 2, 3);
   BuildRows<std::int32_t, game::RefShop>(table);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,8 @@ EngineContext::EngineContext() : m_previous(s_current), m_generation(NextGenerat
 void EngineContext::NewGeneration() { m_generation = NextGeneration(); }
 
 EngineContext::~EngineContext() {
+  MILLSTONE_ASSERT(s_current == this, "an engine context is destroyed while a context made after it on the same "
+                                      "thread still lives: destroy contexts in the reverse order of their making");
   // Still current while it tears down: scene objects and module state may reach for their run as they go.
   s_current = this;
   NewGeneration();
@@ -37,6 +41,8 @@ EngineContext::~EngineContext() {
 }
 
 EngineContext& EngineContext::MakeDefault() {
+  MILLSTONE_ASSERT(false, "this thread uses the engine (time, a module, a manager) without a run of its own: "
+                          "make an engine::EngineContext (or a Runtime) on the thread before its first use");
   t_default = std::make_unique<EngineContext>();
   return *s_current;
 }

@@ -11,8 +11,11 @@
 //     current before (contexts nest: a test's context, then a Runtime's inside it).
 //   - Module state is created on first use (Module<T>()) and destroyed in reverse order of creation, after the
 //     context's own scene. The runtime creates the modules it owns in one written order at start-up (Runtime.cpp).
-//   - A thread that asks for Current() without having created a context gets a default one, owned by the
-//     thread and destroyed when it ends (tools and benchmarks rely on this; tests and hosts build their own).
+//   - Every thread that uses the engine makes its run first: hosts, tests (the test main), tools and
+//     benchmarks each create a context. Asking for Current() on a thread that made none is a fault: debug
+//     and test builds fail there with a message saying so (MILLSTONE_ASSERT); a release build gives the
+//     thread a default context instead, owned by the thread and destroyed when it ends.
+//   - Contexts on one thread are destroyed in the reverse order of their making (asserted).
 // Two runs may live in one process, one per thread; they share only the log. A context is used only by the
 // thread that created it.
 #pragma once
@@ -67,7 +70,7 @@ public:
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
-  // The context of the calling thread (a default one is made on first use when none was created). Inline:
+  // The context of the calling thread (one that made none fails in debug builds, see above). Inline:
   // the frame's hot paths (the clock, the managers) go through it many times a frame.
   static EngineContext& Current() {
     if (s_current == nullptr) [[unlikely]] {

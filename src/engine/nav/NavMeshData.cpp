@@ -107,6 +107,146 @@ bool CoveredBox(std::span<const NavBuildSource> sources, const std::vector<bool>
   return low.x < high.x && low.y <= high.y && low.z < high.z;
 }
 
+std::vector<bool> UsableSources(std::span<const NavBuildSource> sources) {
+  std::vector<bool> usable(sources.size());
+  for (size_t s = 0; s < sources.size(); ++s) {
+    usable[s] = SourceIsUsable(sources[s], s);
+  }
+  return usable;
+}
+
+// The grid over the covered box, in cells, and the limits Recast builds with.
+rcConfig GridConfig(const NavBuildSettings& settings, const glm::vec3& low, const glm::vec3& high) {
+  rcConfig config{};
+  config.cs = settings.cellSize;
+  config.ch = settings.cellHeight;
+  config.walkableSlopeAngle = settings.maxSlope;
+  config.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / config.ch));
+  config.walkableClimb = static_cast<int>(std::floor(settings.stepHeight / config.ch));
+  config.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / config.cs));
+  config.maxEdgeLen = static_cast<int>(12.0f / config.cs);
+  config.maxSimplificationError = 1.3f;
+  config.minRegionArea = 8 * 8;     // cells: islands smaller than this are dropped
+  config.mergeRegionArea = 20 * 20; // cells: regions smaller than this merge with a neighbour
+  config.maxVertsPerPoly = 6;
+  config.detailSampleDist = 6 * config.cs;
+  config.detailSampleMaxError = config.ch;
+  rcVcopy(config.bmin, &low.x);
+  rcVcopy(config.bmax, &high.x);
+  rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+  return config;
+}
+
+// The usable sources' triangles rasterized, without the spans agents cannot stand on; empty when Recast fails.
+Heightfield RasterizeWalkable(BuildContext& context, const rcConfig& config, std::span<const NavBuildSource> sources,
+                              const std::vector<bool>& usable) {
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax, config.cs,
+                                     config.ch)) {
+    return {};
+  }
+  std::vector<unsigned char> areas;
+  std::vector<int> triangles;
+  for (size_t s = 0; s < sources.size(); ++s) {
+    if (!usable[s] || sources[s].indices.empty()) {
+      continue;
+    }
+    // Our front faces turn the other way round from Recast's: it finds a floor's up side by the order.
+    triangles.assign(sources[s].indices.begin(), sources[s].indices.end());
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+      std::swap(triangles[t + 1], triangles[t + 2]);
+    }
+    const float* vertices = &sources[s].vertices.front().x;
+    const int vertexCount = static_cast<int>(sources[s].vertices.size());
+    const int triangleCount = static_cast<int>(triangles.size() / 3);
+    areas.assign(static_cast<size_t>(triangleCount), 0);
+    rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, vertices, vertexCount, triangles.data(), triangleCount,
+                            areas.data());
+    if (!rcRasterizeTriangles(&context, vertices, vertexCount, triangles.data(), areas.data(), triangleCount, *solid,
+                              config.walkableClimb)) {
+      return {};
+    }
+  }
+  rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
+  rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+  return solid;
+}
+
+// The walkable surface in regions, eroded by the agent's radius; empty when Recast fails.
+CompactHeightfield BuildRegions(BuildContext& context, const rcConfig& config, rcHeightfield& solid) {
+  CompactHeightfield compact(rcAllocCompactHeightfield());
+  if (!compact || !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, solid, *compact) ||
+      !rcErodeWalkableArea(&context, config.walkableRadius, *compact) || !rcBuildDistanceField(&context, *compact) ||
+      !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
+    return {};
+  }
+  return compact;
+}
+
+// The regions' outlines as polygons, every one walkable, with their height detail; false when Recast fails or
+// no polygon is left.
+bool BuildPolygons(BuildContext& context, const rcConfig& config, rcCompactHeightfield& compact, PolyMesh& polygons,
+                   PolyMeshDetail& detail) {
+  ContourSet contours(rcAllocContourSet());
+  polygons.reset(rcAllocPolyMesh());
+  detail.reset(rcAllocPolyMeshDetail());
+  if (!contours || !polygons || !detail ||
+      !rcBuildContours(&context, compact, config.maxSimplificationError, config.maxEdgeLen, *contours) ||
+      !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons) ||
+      !rcBuildPolyMeshDetail(&context, *polygons, compact, config.detailSampleDist, config.detailSampleMaxError,
+                             *detail)) {
+    return false;
+  }
+  if (polygons->npolys == 0) {
+    return false;
+  }
+  for (int i = 0; i < polygons->npolys; ++i) {
+    polygons->flags[i] = kWalkFlag;
+    polygons->areas[i] = 0;
+  }
+  return true;
+}
+
+// Detour's data of one tile (allocated by Detour; whoever takes it frees it with dtFree or hands it to a mesh).
+struct TileData {
+  unsigned char* data = nullptr;
+  int size = 0;
+};
+
+// The polygons packed into one Detour tile; false (logged) when Detour cannot pack them.
+bool PackTile(const NavBuildSettings& settings, const rcConfig& config, const rcPolyMesh& polygons,
+              const rcPolyMeshDetail& detail, TileData& tile) {
+  dtNavMeshCreateParams params{};
+  params.verts = polygons.verts;
+  params.vertCount = polygons.nverts;
+  params.polys = polygons.polys;
+  params.polyAreas = polygons.areas;
+  params.polyFlags = polygons.flags;
+  params.polyCount = polygons.npolys;
+  params.nvp = polygons.nvp;
+  params.detailMeshes = detail.meshes;
+  params.detailVerts = detail.verts;
+  params.detailVertsCount = detail.nverts;
+  params.detailTris = detail.tris;
+  params.detailTriCount = detail.ntris;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.stepHeight;
+  rcVcopy(params.bmin, polygons.bmin);
+  rcVcopy(params.bmax, polygons.bmax);
+  params.cs = config.cs;
+  params.ch = config.ch;
+  params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, &tile.data, &tile.size)) {
+    Log::Error("Navigation mesh build: Detour could not pack " + std::to_string(polygons.npolys) + " polygons with " +
+               std::to_string(polygons.nverts) +
+               " vertices into one tile (more than 65535 vertices?); use a larger cell size or a smaller box");
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void NavMeshData::FreeMesh::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
@@ -127,135 +267,46 @@ bool NavMeshData::Rebuild(const NavBuildSettings& requested, std::span<const Nav
   m_polygons = 0;
   m_builtBounds = {};
 
+  // The build, step by step; each step returns nothing (or false) when Recast or Detour refuses.
   const bool built = [&] {
     // 1. The usable sources and the part of the box they cover.
-    std::vector<bool> usable(sources.size());
-    for (size_t s = 0; s < sources.size(); ++s) {
-      usable[s] = SourceIsUsable(sources[s], s);
-    }
+    const std::vector<bool> usable = UsableSources(sources);
     glm::vec3 low, high;
     if (!CoveredBox(sources, usable, bounds, 2 * settings.cellSize + settings.agentRadius, low, high)) {
       return false;
     }
-
     // 2. The grid, in cells.
-    rcConfig config{};
-    config.cs = settings.cellSize;
-    config.ch = settings.cellHeight;
-    config.walkableSlopeAngle = settings.maxSlope;
-    config.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / config.ch));
-    config.walkableClimb = static_cast<int>(std::floor(settings.stepHeight / config.ch));
-    config.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / config.cs));
-    config.maxEdgeLen = static_cast<int>(12.0f / config.cs);
-    config.maxSimplificationError = 1.3f;
-    config.minRegionArea = 8 * 8;     // cells: islands smaller than this are dropped
-    config.mergeRegionArea = 20 * 20; // cells: regions smaller than this merge with a neighbour
-    config.maxVertsPerPoly = 6;
-    config.detailSampleDist = 6 * config.cs;
-    config.detailSampleMaxError = config.ch;
-    rcVcopy(config.bmin, &low.x);
-    rcVcopy(config.bmax, &high.x);
-    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
-
+    const rcConfig config = GridConfig(settings, low, high);
     // 3. Rasterize the walkable candidates, then drop what agents cannot stand on.
     BuildContext context;
-    Heightfield solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax,
-                                       config.cs, config.ch)) {
+    Heightfield solid = RasterizeWalkable(context, config, sources, usable);
+    if (!solid) {
       return false;
     }
-    std::vector<unsigned char> areas;
-    std::vector<int> triangles;
-    for (size_t s = 0; s < sources.size(); ++s) {
-      if (!usable[s] || sources[s].indices.empty()) {
-        continue;
-      }
-      // Our front faces turn the other way round from Recast's: it finds a floor's up side by the order.
-      triangles.assign(sources[s].indices.begin(), sources[s].indices.end());
-      for (size_t t = 0; t < triangles.size(); t += 3) {
-        std::swap(triangles[t + 1], triangles[t + 2]);
-      }
-      const float* vertices = &sources[s].vertices.front().x;
-      const int vertexCount = static_cast<int>(sources[s].vertices.size());
-      const int triangleCount = static_cast<int>(triangles.size() / 3);
-      areas.assign(static_cast<size_t>(triangleCount), 0);
-      rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, vertices, vertexCount, triangles.data(),
-                              triangleCount, areas.data());
-      if (!rcRasterizeTriangles(&context, vertices, vertexCount, triangles.data(), areas.data(), triangleCount, *solid,
-                                config.walkableClimb)) {
-        return false;
-      }
-    }
-    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
-    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
-
     // 4. Regions of the walkable surface, kept agentRadius from its edges.
-    CompactHeightfield compact(rcAllocCompactHeightfield());
-    if (!compact ||
-        !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact) ||
-        !rcErodeWalkableArea(&context, config.walkableRadius, *compact) || !rcBuildDistanceField(&context, *compact) ||
-        !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
+    const CompactHeightfield compact = BuildRegions(context, config, *solid);
+    if (!compact) {
       return false;
     }
     solid.reset();
-
     // 5. Outlines, polygons and the detail that follows the surface's height.
-    ContourSet contours(rcAllocContourSet());
-    PolyMesh polygons(rcAllocPolyMesh());
-    PolyMeshDetail detail(rcAllocPolyMeshDetail());
-    if (!contours || !polygons || !detail ||
-        !rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours) ||
-        !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *polygons) ||
-        !rcBuildPolyMeshDetail(&context, *polygons, *compact, config.detailSampleDist, config.detailSampleMaxError,
-                               *detail)) {
+    PolyMesh polygons;
+    PolyMeshDetail detail;
+    if (!BuildPolygons(context, config, *compact, polygons, detail)) {
       return false;
     }
-    if (polygons->npolys == 0) {
-      return false;
-    }
-    for (int i = 0; i < polygons->npolys; ++i) {
-      polygons->flags[i] = kWalkFlag;
-      polygons->areas[i] = 0;
-    }
-
     // 6. Detour's mesh: one tile over the covered box.
-    dtNavMeshCreateParams params{};
-    params.verts = polygons->verts;
-    params.vertCount = polygons->nverts;
-    params.polys = polygons->polys;
-    params.polyAreas = polygons->areas;
-    params.polyFlags = polygons->flags;
-    params.polyCount = polygons->npolys;
-    params.nvp = polygons->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
-    params.walkableHeight = settings.agentHeight;
-    params.walkableRadius = settings.agentRadius;
-    params.walkableClimb = settings.stepHeight;
-    rcVcopy(params.bmin, polygons->bmin);
-    rcVcopy(params.bmax, polygons->bmax);
-    params.cs = config.cs;
-    params.ch = config.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-      Log::Error("Navigation mesh build: Detour could not pack " + std::to_string(polygons->npolys) +
-                 " polygons with " + std::to_string(polygons->nverts) +
-                 " vertices into one tile (more than 65535 vertices?); use a larger cell size or a smaller box");
+    TileData tile;
+    if (!PackTile(settings, config, *polygons, *detail, tile)) {
       return false;
     }
     std::unique_ptr<dtNavMesh, FreeMesh> mesh(dtAllocNavMesh());
     if (!mesh) {
-      dtFree(data);
+      dtFree(tile.data);
       return false;
     }
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-      dtFree(data);
+    if (dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+      dtFree(tile.data);
       return false;
     }
     m_mesh = std::move(mesh);

@@ -314,107 +314,286 @@ int FingerId(WindowHost::State& s, SDL_FingerID finger, bool add) {
   return id;
 }
 
+void PostQuit(WindowHost::State& s, Runtime& runtime) {
+  s.quitPosted = true;
+  runtime.PostAppEvent(AppEvent::Quit);
+}
+
+// Focus, close, size, place and minimising of the window.
+void OnWindowEvent(WindowHost::State& s, Runtime& runtime, const SDL_WindowEvent& window) {
+  switch (window.event) {
+  case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.PostAppEvent(AppEvent::FocusGained); break;
+  case SDL_WINDOWEVENT_FOCUS_LOST: runtime.PostAppEvent(AppEvent::FocusLost); break;
+  case SDL_WINDOWEVENT_CLOSE: PostQuit(s, runtime); break;
+  case SDL_WINDOWEVENT_SIZE_CHANGED:
+  case SDL_WINDOWEVENT_RESIZED:
+    UpdateSizes(s);
+    if (IsWindowed(s.window)) {
+      s.placement.width = s.windowSize.x;
+      s.placement.height = s.windowSize.y;
+    }
+    break;
+  case SDL_WINDOWEVENT_EXPOSED: s.changedRects.ShowAll(); break; // the window lost what it showed
+  case SDL_WINDOWEVENT_MOVED:
+    if (IsWindowed(s.window)) {
+      s.placement.x = window.data1;
+      s.placement.y = window.data2;
+    }
+    break;
+  // Minimised is the desktop's "in the background": the game pauses as on a phone, and no frames
+  // run until the window comes back.
+  case SDL_WINDOWEVENT_MINIMIZED:
+    if (!s.minimized) {
+      s.minimized = true;
+      s.pauseDelivered = false;
+      runtime.PostAppEvent(AppEvent::Pause);
+    }
+    break;
+  case SDL_WINDOWEVENT_RESTORED:
+  case SDL_WINDOWEVENT_MAXIMIZED:
+  case SDL_WINDOWEVENT_SHOWN:
+    if (s.minimized) {
+      s.minimized = false;
+      runtime.PostAppEvent(AppEvent::Resume);
+    }
+    break;
+  default: break;
+  }
+}
+
+void OnKeyDown(WindowHost::State& s, Runtime& runtime, const SDL_KeyboardEvent& key) {
+  switch (DesktopKeyAction(key.keysym.sym, key.keysym.mod, key.repeat != 0)) {
+  case DesktopAction::ToggleFullscreen: ToggleFullscreen(s.window); break;
+  case DesktopAction::Back: runtime.PostAppEvent(AppEvent::Back); break;
+  case DesktopAction::None: break;
+  }
+}
+
+// The left button and the mouse's moves as pointer 0; the mouse events SDL makes up from touches are left
+// out, so a tap is never counted twice.
+void OnMouseEvent(WindowHost::State& s, const SDL_Event& event) {
+  switch (event.type) {
+  case SDL_MOUSEBUTTONDOWN:
+    if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+      s.mouseDown = true;
+      AddPointer(s, PointerEvent::Kind::Down, MouseToReference(s, event.button.x, event.button.y), 0);
+    }
+    break;
+  case SDL_MOUSEBUTTONUP:
+    if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && s.mouseDown) {
+      s.mouseDown = false;
+      AddPointer(s, PointerEvent::Kind::Up, MouseToReference(s, event.button.x, event.button.y), 0);
+    }
+    break;
+  case SDL_MOUSEMOTION:
+    if (event.motion.which != SDL_TOUCH_MOUSEID) {
+      AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s, event.motion.x, event.motion.y), 0);
+    }
+    break;
+  default: break;
+  }
+}
+
+// A touch's finger as a pointer of its own, from its press to its release.
+void OnFingerEvent(WindowHost::State& s, const SDL_TouchFingerEvent& finger) {
+  const glm::vec2 position{finger.x * PointerInput::ReferenceSize.x, finger.y * PointerInput::ReferenceSize.y};
+  const int id = FingerId(s, finger.fingerId, finger.type == SDL_FINGERDOWN);
+  if (id < 0) {
+    return;
+  }
+  if (finger.type == SDL_FINGERDOWN) {
+    AddPointer(s, PointerEvent::Kind::Down, position, id);
+  } else if (finger.type == SDL_FINGERMOTION) {
+    AddPointer(s, PointerEvent::Kind::Move, position, id);
+  } else {
+    AddPointer(s, PointerEvent::Kind::Up, position, id);
+    s.fingers.erase(finger.fingerId);
+  }
+}
+
+// Every event SDL has, each to its handler; the pointer events are gathered in s.pointer for the next frame.
 void PumpEvents(WindowHost::State& s, Runtime& runtime) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      s.quitPosted = true;
-      runtime.PostAppEvent(AppEvent::Quit);
-      break;
+    case SDL_APP_TERMINATING: PostQuit(s, runtime); break;
     case SDL_APP_WILLENTERBACKGROUND: runtime.PostAppEvent(AppEvent::Pause); break;
     case SDL_APP_DIDENTERFOREGROUND: runtime.PostAppEvent(AppEvent::Resume); break;
     case SDL_APP_LOWMEMORY: Log::Warning("The system is low on memory"); break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-      case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.PostAppEvent(AppEvent::FocusGained); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: runtime.PostAppEvent(AppEvent::FocusLost); break;
-      case SDL_WINDOWEVENT_CLOSE:
-        s.quitPosted = true;
-        runtime.PostAppEvent(AppEvent::Quit);
-        break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED:
-        UpdateSizes(s);
-        if (IsWindowed(s.window)) {
-          s.placement.width = s.windowSize.x;
-          s.placement.height = s.windowSize.y;
-        }
-        break;
-      case SDL_WINDOWEVENT_EXPOSED: s.changedRects.ShowAll(); break; // the window lost what it showed
-      case SDL_WINDOWEVENT_MOVED:
-        if (IsWindowed(s.window)) {
-          s.placement.x = event.window.data1;
-          s.placement.y = event.window.data2;
-        }
-        break;
-      // Minimised is the desktop's "in the background": the game pauses as on a phone, and no frames
-      // run until the window comes back.
-      case SDL_WINDOWEVENT_MINIMIZED:
-        if (!s.minimized) {
-          s.minimized = true;
-          s.pauseDelivered = false;
-          runtime.PostAppEvent(AppEvent::Pause);
-        }
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-      case SDL_WINDOWEVENT_SHOWN:
-        if (s.minimized) {
-          s.minimized = false;
-          runtime.PostAppEvent(AppEvent::Resume);
-        }
-        break;
-      default: break;
-      }
-      break;
-    case SDL_KEYDOWN:
-      switch (DesktopKeyAction(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0)) {
-      case DesktopAction::ToggleFullscreen: ToggleFullscreen(s.window); break;
-      case DesktopAction::Back: runtime.PostAppEvent(AppEvent::Back); break;
-      case DesktopAction::None: break;
-      }
-      break;
+    case SDL_WINDOWEVENT: OnWindowEvent(s, runtime, event.window); break;
+    case SDL_KEYDOWN: OnKeyDown(s, runtime, event.key); break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-        s.mouseDown = true;
-        AddPointer(s, PointerEvent::Kind::Down, MouseToReference(s, event.button.x, event.button.y), 0);
-      }
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && s.mouseDown) {
-        s.mouseDown = false;
-        AddPointer(s, PointerEvent::Kind::Up, MouseToReference(s, event.button.x, event.button.y), 0);
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID) {
-        AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s, event.motion.x, event.motion.y), 0);
-      }
-      break;
+    case SDL_MOUSEMOTION: OnMouseEvent(s, event); break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const glm::vec2 position{event.tfinger.x * PointerInput::ReferenceSize.x,
-                               event.tfinger.y * PointerInput::ReferenceSize.y};
-      const int id = FingerId(s, event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-      if (id < 0) {
-        break;
-      }
-      if (event.type == SDL_FINGERDOWN) {
-        AddPointer(s, PointerEvent::Kind::Down, position, id);
-      } else if (event.type == SDL_FINGERMOTION) {
-        AddPointer(s, PointerEvent::Kind::Move, position, id);
-      } else {
-        AddPointer(s, PointerEvent::Kind::Up, position, id);
-        s.fingers.erase(event.tfinger.fingerId);
-      }
-      break;
-    }
+    case SDL_FINGERUP: OnFingerEvent(s, event.tfinger); break;
     default: break;
     }
   }
+}
+
+// SDL's video and events, with our own quit signals (SDL's handler would turn SIGINT/SIGTERM into SDL_QUIT
+// only when the signal was at its default, and ignores SIGHUP), and the render assets' root when nobody set
+// one; false (logged) when SDL cannot start.
+bool StartSdl(const HostOptions& options) {
+  ChooseVideoDriver();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
+    return SdlFailed("SDL_Init");
+  }
+  QuitSignals::Install();
+  if (!RenderAssets::HasRoot()) {
+    RenderAssets::SetRoot(options.dataDir.empty() ? DefaultPaths::ResourcesDir() : options.dataDir);
+  }
+  return true;
+}
+
+// The GL renderer on the window's context, or the null renderer without either.
+void CreateRenderer(WindowHost::State& s, const HostOptions& options) {
+  if (s.context != nullptr) {
+    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress),
+                                       DefaultPaths::CacheDir(options.organization, options.application, "shaders"));
+    s.gl = renderer.get();
+    if (renderer) {
+      const bool kept = KeepSurfacePixelsAcrossSwaps();
+      renderer->SetFramebufferKept(kept);
+      Log::Info(kept ? "Frames redraw what changed in the window itself (its surface keeps its pixels)"
+                     : "Frames redraw what changed in an off-screen copy (the window's surface may lose its pixels)");
+    }
+    s.renderer = std::move(renderer);
+  }
+  if (!s.renderer) {
+    Log::Warning("Running without a renderer: nothing will be drawn and screenshots are refused");
+    s.renderer = std::make_unique<NullRenderer>();
+  }
+}
+
+// The window at its first place, its icon and state, its context and renderer; false when there is no window.
+bool OpenWindow(WindowHost::State& s, const HostOptions& options, const std::string& settingsPath) {
+  int x = 0, y = 0;
+  ChoosePlacement(s, options, settingsPath, x, y);
+  if (!CreateWindowAndContext(s, options.windowTitle.c_str(), x, y, s.placement.width, s.placement.height)) {
+    return false;
+  }
+  SetIcon(s.window, options.windowIcon);
+  if (s.placement.maximized) {
+    SDL_MaximizeWindow(s.window);
+  }
+  if (s.placement.fullscreen) {
+    ToggleFullscreen(s.window);
+  }
+  CreateRenderer(s, options);
+  UpdateSizes(s);
+  s.alive = true;
+  return true;
+}
+
+// The runtime's screenshots: the current state drawn into the back buffer and read back, while the window
+// lives.
+void InstallScreenshotter(const std::shared_ptr<WindowHost::State>& state, Runtime& runtime) {
+  std::weak_ptr<WindowHost::State> weak = state;
+  runtime.SetScreenshotter([weak](const std::string& path) {
+    auto s = weak.lock();
+    if (!s || !s->alive || !s->renderer) {
+      Log::Error("Cannot take the screenshot " + path + ": the window is closed");
+      return false;
+    }
+    RenderFrame(*s);
+    if (!s->renderer->ReadPixels(s->drawableSize, s->pixels)) {
+      return false;
+    }
+    return ImageData::WritePng(path, s->drawableSize.x, s->drawableSize.y, s->pixels.data(), false);
+  });
+}
+
+// Minimised: once a frame has delivered the pause, waits a little for the window (or a quit) without a
+// frame, so neither game time nor the frame time moves on while it is away; true when it waited.
+bool WaitWhileMinimised(WindowHost::State& s) {
+  if (s.minimized && s.pauseDelivered && !s.quitPosted && !QuitSignals::Received()) {
+    SDL_WaitEventTimeout(nullptr, 100);
+    return true;
+  }
+  s.pauseDelivered = s.minimized;
+  return false;
+}
+
+// The frame to the screen; after the first one, the log line start-up benchmarks read and the sound device.
+void PresentFrame(WindowHost::State& s, double frequency) {
+  if (s.context == nullptr) {
+    return;
+  }
+  Present(s, frequency);
+  if (!s.presented) {
+    s.presented = true;
+    Log::Info("First frame presented"); // start-up benchmarks read the clock here
+    // Sound opens now, off the way to the first frame (sounds asked for before play once it is open).
+    AudioDevice::Open();
+  }
+}
+
+// Waits where the pacer says the frame ended too soon; returns the counter at the frame's end.
+Uint64 PaceFrame(WindowHost::State& s, const HostOptions& options, double frequency) {
+  Uint64 now = SDL_GetPerformanceCounter();
+  const double wait = s.pacer.WaitAfterFrame(static_cast<double>(now) / frequency);
+  if (!s.loggedClockPacing && s.swapMeasured && !options.fps && s.pacer.PacesByClock()) {
+    s.loggedClockPacing = true;
+    Log::Info("The swap does not wait for the display here; frames are paced to " +
+              std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
+  }
+  if (wait > 0) {
+    SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    now = SDL_GetPerformanceCounter();
+  }
+  return now;
+}
+
+// Frames at the real frame time until the game quits: events, the frame, the swap, the pacing.
+void RunFrames(WindowHost::State& s, Runtime& runtime) {
+  const HostOptions& options = runtime.options();
+  AudioDevice::OpenSoon(); // opened after the first frame; sounds asked for until then wait for it
+  if (options.fps) {
+    s.pacer = FramePacer(*options.fps, true);
+  }
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  float dt = 1.0f / 60.0f;
+  bool running = true;
+  while (running) {
+    PumpEvents(s, runtime);
+    if (WaitWhileMinimised(s)) {
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    for (const PointerEvent& event : s.pointer) {
+      runtime.PostPointerEvent(event);
+    }
+    s.pointer.clear();
+    ApplyDeviceSettings(s);
+    running = runtime.Frame(dt);
+    PresentFrame(s, frequency);
+    const Uint64 now = PaceFrame(s, options, frequency);
+    dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+    last = now;
+  }
+}
+
+// The window's place remembered, then the sound, the renderer, the context and the window gone, in that
+// order, while the context is current.
+void CloseWindow(WindowHost::State& s, Runtime& runtime, const std::string& settingsPath) {
+  AudioDevice::Close();
+  RememberPlacement(s, settingsPath);
+  runtime.SetScreenshotter(nullptr);
+  s.alive = false;
+  s.renderer.reset();
+  if (s.context != nullptr) {
+    SDL_GL_DeleteContext(s.context);
+    s.context = nullptr;
+  }
+  SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  SDL_Quit();
 }
 
 } // namespace
@@ -433,130 +612,21 @@ WindowHost::~WindowHost() = default;
 
 int WindowHost::Run() {
   State& s = *m_state;
-  // 1. SDL, with our own quit signals (SDL's handler would turn SIGINT/SIGTERM into SDL_QUIT only when
-  //    the signal was at its default, and ignores SIGHUP).
-  ChooseVideoDriver();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
-    SdlFailed("SDL_Init");
+  // 1. SDL, with our own quit signals.
+  if (!StartSdl(m_runtime.options())) {
     return 1;
   }
-  QuitSignals::Install();
-  if (!RenderAssets::HasRoot()) {
-    RenderAssets::SetRoot(m_runtime.options().dataDir.empty() ? DefaultPaths::ResourcesDir()
-                                                              : m_runtime.options().dataDir);
-  }
-
-  // 2. Window (at the last run's place), context, renderer.
-  const HostOptions& options = m_runtime.options();
+  // 2. Window (at the last run's place), context, renderer, and the screenshotter that reads it back.
   const std::string settingsPath = WindowSettings::PathBeside(m_runtime.prefs().Path());
-  int x = 0, y = 0;
-  ChoosePlacement(s, options, settingsPath, x, y);
-  if (!CreateWindowAndContext(s, options.windowTitle.c_str(), x, y, s.placement.width, s.placement.height)) {
+  if (!OpenWindow(s, m_runtime.options(), settingsPath)) {
     SDL_Quit();
     return 1;
   }
-  SetIcon(s.window, options.windowIcon);
-  if (s.placement.maximized) {
-    SDL_MaximizeWindow(s.window);
-  }
-  if (s.placement.fullscreen) {
-    ToggleFullscreen(s.window);
-  }
-  if (s.context != nullptr) {
-    auto renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress),
-                                       DefaultPaths::CacheDir(options.organization, options.application, "shaders"));
-    s.gl = renderer.get();
-    if (renderer) {
-      const bool kept = KeepSurfacePixelsAcrossSwaps();
-      renderer->SetFramebufferKept(kept);
-      Log::Info(kept ? "Frames redraw what changed in the window itself (its surface keeps its pixels)"
-                     : "Frames redraw what changed in an off-screen copy (the window's surface may lose its pixels)");
-    }
-    s.renderer = std::move(renderer);
-  }
-  if (!s.renderer) {
-    Log::Warning("Running without a renderer: nothing will be drawn and screenshots are refused");
-    s.renderer = std::make_unique<NullRenderer>();
-  }
-  UpdateSizes(s);
-  s.alive = true;
-  std::weak_ptr<State> weak = m_state;
-  m_runtime.SetScreenshotter([weak](const std::string& path) {
-    auto state = weak.lock();
-    if (!state || !state->alive || !state->renderer) {
-      Log::Error("Cannot take the screenshot " + path + ": the window is closed");
-      return false;
-    }
-    RenderFrame(*state);
-    if (!state->renderer->ReadPixels(state->drawableSize, state->pixels)) {
-      return false;
-    }
-    return ImageData::WritePng(path, state->drawableSize.x, state->drawableSize.y, state->pixels.data(), false);
-  });
-
+  InstallScreenshotter(m_state, m_runtime);
   // 3. Frames at the real frame time until the game quits.
-  AudioDevice::OpenSoon(); // opened after the first frame; sounds asked for until then wait for it
-  if (options.fps) {
-    s.pacer = FramePacer(*options.fps, true);
-  }
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  float dt = 1.0f / 60.0f;
-  bool running = true;
-  while (running) {
-    PumpEvents(s, m_runtime);
-    // Minimised: once a frame has delivered the pause, wait for the window (or a quit) without frames,
-    // so neither game time nor the frame time moves on while it is away.
-    if (s.minimized && s.pauseDelivered && !s.quitPosted && !QuitSignals::Received()) {
-      SDL_WaitEventTimeout(nullptr, 100);
-      last = SDL_GetPerformanceCounter();
-      continue;
-    }
-    s.pauseDelivered = s.minimized;
-    for (const PointerEvent& event : s.pointer) {
-      m_runtime.PostPointerEvent(event);
-    }
-    s.pointer.clear();
-    ApplyDeviceSettings(s);
-    running = m_runtime.Frame(dt);
-    if (s.context != nullptr) {
-      Present(s, frequency);
-      if (!s.presented) {
-        s.presented = true;
-        Log::Info("First frame presented"); // start-up benchmarks read the clock here
-        // Sound opens now, off the way to the first frame (sounds asked for before play once it is open).
-        AudioDevice::Open();
-      }
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    const double wait = s.pacer.WaitAfterFrame(static_cast<double>(now) / frequency);
-    if (!s.loggedClockPacing && s.swapMeasured && !options.fps && s.pacer.PacesByClock()) {
-      s.loggedClockPacing = true;
-      Log::Info("The swap does not wait for the display here; frames are paced to " +
-                std::to_string(std::lround(1.0 / s.pacer.Interval())) + " per second");
-    }
-    if (wait > 0) {
-      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    }
-    dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-    last = now;
-  }
-
+  RunFrames(s, m_runtime);
   // 4. Remember the window's place; tear down while the context is current.
-  AudioDevice::Close();
-  RememberPlacement(s, settingsPath);
-  m_runtime.SetScreenshotter(nullptr);
-  s.alive = false;
-  s.renderer.reset();
-  if (s.context != nullptr) {
-    SDL_GL_DeleteContext(s.context);
-    s.context = nullptr;
-  }
-  SDL_DestroyWindow(s.window);
-  s.window = nullptr;
-  SDL_Quit();
+  CloseWindow(s, m_runtime, settingsPath);
   return m_runtime.ExitStatus();
 }
 

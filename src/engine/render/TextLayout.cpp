@@ -163,36 +163,33 @@ void DecodeUtf8(std::string_view utf8, std::u32string& out) {
 
 namespace {
 
-void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& settings, glm::vec2 box,
-                  const GlyphMeasure& measure, TextLayoutResult& out) {
-  out.glyphs.clear();
-  out.lines.clear();
-  out.size = {0.0f, 0.0f};
-  const bool wrap = settings.wrap && box.x > 0.0f;
-  const float spacing = settings.lineSpacing > 0.0f ? settings.lineSpacing : 1.0f;
+// Ends the line at glyph endGlyph (its width leaves out trailing spaces) and starts the next one there.
+void FinishLine(LaidLine& line, int endGlyph, TextLayoutResult& out) {
+  line.glyphCount = endGlyph - line.firstGlyph;
+  float width = 0.0f;
+  for (int g = line.firstGlyph + line.glyphCount - 1; g >= line.firstGlyph; --g) {
+    const LaidGlyph& glyph = out.glyphs[static_cast<size_t>(g)];
+    if (!IsSpace(glyph.codepoint)) {
+      width = glyph.position.x + glyph.advance;
+      break;
+    }
+  }
+  line.width = width;
+  out.lines.push_back(line);
+  line = LaidLine{};
+  line.firstGlyph = endGlyph;
+}
 
-  // 1. Break into lines: glyphs get their x within the line; lines their glyph ranges and widths.
+// Glyphs get their x within their line; lines their glyph ranges and widths. With wrap, a line breaks after
+// its last space (or anywhere in CJK, or inside a word too long for the box) before it passes boxWidth.
+void BreakIntoLines(const std::vector<StyledChar>& chars, bool wrap, float boxWidth, const GlyphMeasure& measure,
+                    TextLayoutResult& out) {
   LaidLine line;
   float penX = 0.0f;
   int breakAfter = -1; // last glyph index after which this line may break
-  auto finishLine = [&](int endGlyph) {
-    line.glyphCount = endGlyph - line.firstGlyph;
-    float width = 0.0f;
-    for (int g = line.firstGlyph + line.glyphCount - 1; g >= line.firstGlyph; --g) {
-      const LaidGlyph& glyph = out.glyphs[static_cast<size_t>(g)];
-      if (!IsSpace(glyph.codepoint)) {
-        width = glyph.position.x + glyph.advance;
-        break;
-      }
-    }
-    line.width = width;
-    out.lines.push_back(line);
-    line = LaidLine{};
-    line.firstGlyph = endGlyph;
-  };
   for (const StyledChar& c : chars) {
     if (c.codepoint == U'\n') {
-      finishLine(static_cast<int>(out.glyphs.size()));
+      FinishLine(line, static_cast<int>(out.glyphs.size()), out);
       penX = 0.0f;
       breakAfter = -1;
       continue;
@@ -202,11 +199,11 @@ void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& sett
     }
     const float advance = measure.Advance(c.codepoint, c.size);
     const int index = static_cast<int>(out.glyphs.size());
-    if (wrap && !IsSpace(c.codepoint) && penX + advance > box.x && index > line.firstGlyph) {
+    if (wrap && !IsSpace(c.codepoint) && penX + advance > boxWidth && index > line.firstGlyph) {
       if (BreaksAnywhere(c.codepoint) || breakAfter < line.firstGlyph) {
         breakAfter = index - 1; // before this character (CJK, or a word too long for the box)
       }
-      finishLine(breakAfter + 1);
+      FinishLine(line, breakAfter + 1, out);
       // Re-place the glyphs carried to the new line.
       penX = 0.0f;
       for (int g = line.firstGlyph; g < index; ++g) {
@@ -222,9 +219,12 @@ void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& sett
       breakAfter = index;
     }
   }
-  finishLine(static_cast<int>(out.glyphs.size()));
+  FinishLine(line, static_cast<int>(out.glyphs.size()), out);
+}
 
-  // 2. Line heights from the largest size on each line; then the block's height.
+// Line heights from the largest size on each line, the glyphs on their line's baseline; then the block's size.
+void StackLines(const TextSettings& settings, const GlyphMeasure& measure, TextLayoutResult& out) {
+  const float spacing = settings.lineSpacing > 0.0f ? settings.lineSpacing : 1.0f;
   float top = 0.0f;
   for (LaidLine& l : out.lines) {
     float largest = 0.0f;
@@ -244,8 +244,10 @@ void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& sett
     out.size.x = std::max(out.size.x, l.width);
   }
   out.size.y = top;
+}
 
-  // 3. Alignment inside the box.
+// The block moved to its vertical place in the box, each line to its horizontal one.
+void AlignInBox(const TextSettings& settings, glm::vec2 box, TextLayoutResult& out) {
   float shiftY = 0.0f;
   if (settings.vertical == TextSettings::Vertical::Middle) {
     shiftY = (box.y - out.size.y) * 0.5f;
@@ -264,6 +266,19 @@ void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& sett
       out.glyphs[static_cast<size_t>(g)].position += glm::vec2(shiftX, shiftY);
     }
   }
+}
+
+void LayoutStyled(const std::vector<StyledChar>& chars, const TextSettings& settings, glm::vec2 box,
+                  const GlyphMeasure& measure, TextLayoutResult& out) {
+  out.glyphs.clear();
+  out.lines.clear();
+  out.size = {0.0f, 0.0f};
+  // 1. Break into lines.
+  BreakIntoLines(chars, settings.wrap && box.x > 0.0f, box.x, measure, out);
+  // 2. Stack the lines.
+  StackLines(settings, measure, out);
+  // 3. Align inside the box.
+  AlignInBox(settings, box, out);
 }
 
 } // namespace

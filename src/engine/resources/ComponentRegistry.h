@@ -1,11 +1,25 @@
 // ComponentRegistry: which component types templates may name, how to make them, and their fields.
 //
-// Every component a template can carry is registered once, at start-up, before the first template is
-// loaded: a type name, a factory and a field table. Each field is declared once — its name in the
-// template, the member it fills, and a range where there is one — and that one table drives reading,
-// validation and the error messages. The member's initial value in the class is the field's default: a
-// template that leaves a field out keeps it.
+// Contents
+//   1. Rules
+//   2. Declaring a component's fields (an example)
+//   3. Field kinds: what a template writes for each member type
+//   4. Ownership and threads
+//   5. In this file, in order: FieldKind, ObjectLink, EnumValue, FieldValue, FieldInfo (one declared field),
+//      ComponentType (a registered type: name, factory, fields), FieldTable<T> (declares T's fields),
+//      ComponentRegistry (the table of types), RegisteredComponent<T> (a component that knows its name).
 //
+// 1. Rules
+//   - Every component a template can carry is registered once, at start-up, before the first template is
+//     loaded: a type name, a factory and a field table.
+//   - Each field is declared once: its name in the template, the member it fills, and a range where there is
+//     one. That one table drives reading, validation and the error messages.
+//   - The member's initial value in the class is the field's default: a template that leaves a field out
+//     keeps it.
+//   - A name registered twice keeps its first registration; the second is logged and its fields go nowhere.
+//   - The names "type" and "enabled" are taken by the template format and cannot be fields.
+//
+// 2. Declaring a component's fields
 //   class Walker : public RegisteredComponent<Walker> {
 //   public:
 //     static constexpr std::string_view kTypeName = "Walker";
@@ -24,7 +38,7 @@
 // A type that cannot derive from RegisteredComponent registers with an explicit name instead:
 //   registry.Register<Image>("Image").Field("color", &Image::m_color);
 //
-// Field kinds (member type → what a template writes):
+// 3. Field kinds (member type → what a template writes)
 //   int                          an integer (no fraction; out of the int range or the declared range: error)
 //   float, double                a number (float: within the float range)
 //   bool                         true / false
@@ -38,10 +52,14 @@
 //                                the object must carry a C. Paths are checked when the template is read
 //                                and bound after the whole copy is built (see Template.h).
 //   std::vector<any of these>    a list of them
-// The names "type" and "enabled" are taken by the template format and cannot be fields.
 //
-// Ownership: the registry owns its ComponentTypes; loaded templates point at them, so the registry must
-// outlive every template read with it (the global one lives for the process). The run's thread only.
+// 4. Ownership and threads
+//   - The registry owns its ComponentTypes; loaded templates point at them, so the registry must outlive
+//     every template read with it.
+//   - Each run has its own registry (Current(): a module of the run's engine context, EngineContext.h); the
+//     run's start-up fills it (GameSession) and it goes with the run's engine context. A resource store may
+//     also be given a registry of its own.
+//   - The run's thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,15 @@
 // Template: an object tree read from a JSON file, ready to be copied into the scene (a "prefab").
 //
-// The resource store reads a template once per resource path (ResourceStore::LoadTemplate), checks every
-// value against the component registry, expands includes and applies overrides, and caches the result;
-// Instantiate then copies it as often as asked without touching JSON again. A Template is immutable
-// once loaded and shared (std::shared_ptr) between the store's cache and whoever holds it.
+// Contents: 1. Rules  2. File format  3. Includes and overrides  4. Scene files  5. Errors
 //
-// File format (JSON; // and /* */ comments are allowed). One object:
+// 1. Rules
+//   - The resource store reads a template once per resource path (ResourceStore::LoadTemplate), checks every
+//     value against the component registry, expands includes, applies overrides, and caches the result.
+//   - Instantiate then copies it as often as asked without touching JSON again.
+//   - A Template is immutable once loaded and shared (std::shared_ptr) between the store's cache and whoever
+//     holds it.
+//
+// 2. File format (JSON; // and /* */ comments are allowed). One object:
 //   {
 //     "name": "Pole",                     // default: the file's name for a root, "GameObject" below
 //     "active": true,                     // default true
@@ -21,27 +25,30 @@
 // Component entries hold "type", an optional "enabled" and the fields their type declares (see
 // ComponentRegistry.h for the field kinds and how references are written).
 //
-// Includes: an object with "include": "Prefab/Parts/Slot" is a copy of that template's whole tree. Its
-// own "name", "active", "tag", "layer" and "transform" keys (each transform key alone) replace the
-// included root's; its "components" and "children" are added after the included ones. An "overrides"
-// block changes objects inside the copy, addressed by child path relative to the included root ("" is
-// the root itself):
-//   { "name": "Slot2", "include": "Prefab/Parts/Slot", "transform": { "position": [1.5, 0, 0] },
-//     "overrides": {
-//       "Marker":       { "active": false },
-//       "Marker/Label": { "components": { "Text": { "text": "No. 2", "color": [1, 0, 0, 1] } } }
-//     } }
-// An override may set "name", "active", "tag", "layer", "transform" keys, and fields of components
-// (the first component of each named type on that object). Paths address the included tree as it was
-// included, before any override renames something. Included templates may include others, to any depth;
-// a cycle is an error.
+// 3. Includes and overrides
+//   - An object with "include": "Prefab/Parts/Slot" is a copy of that template's whole tree.
+//   - Its own "name", "active", "tag", "layer" and "transform" keys (each transform key alone) replace the
+//     included root's; its "components" and "children" are added after the included ones.
+//   - An "overrides" block changes objects inside the copy, addressed by child path relative to the included
+//     root ("" is the root itself):
+//       { "name": "Slot2", "include": "Prefab/Parts/Slot", "transform": { "position": [1.5, 0, 0] },
+//         "overrides": {
+//           "Marker":       { "active": false },
+//           "Marker/Label": { "components": { "Text": { "text": "No. 2", "color": [1, 0, 0, 1] } } }
+//         } }
+//   - An override may set "name", "active", "tag", "layer", "transform" keys, and fields of components (the
+//     first component of each named type on that object).
+//   - Paths address the included tree as it was included, before any override renames something.
+//   - Included templates may include others, to any depth; a cycle is an error.
 //
-// Scene files ("scenes/<name>.json") are a JSON list of root objects in this format.
+// 4. Scene files ("scenes/<name>.json") are a JSON list of root objects in this format.
 //
-// Errors (logged with the file, the object path and, for a component, its type and field): JSON syntax
-// (with line and column), unknown component type, wrong field type or out-of-range value, a reference
-// path that leads nowhere, a missing or cyclic include. Any error makes the whole load fail: nothing is
-// cached and the caller gets null. Unknown keys and fields are warnings; the rest of the file loads.
+// 5. Errors
+//   - Logged with the file, the object path and, for a component, its type and field: JSON syntax (with line
+//     and column), unknown component type, wrong field type or out-of-range value, a reference path that
+//     leads nowhere, a missing or cyclic include.
+//   - Any error makes the whole load fail: nothing is cached and the caller gets null.
+//   - Unknown keys and fields are warnings; the rest of the file loads.
 #pragma once
 
 #include <memory>

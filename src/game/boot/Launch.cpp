@@ -79,6 +79,7 @@ void RunSteps(std::initializer_list<InitStep> steps) {
 } // namespace
 
 void Launch::InitLogic() {
+  LanguageMgr::Instance().SetDeviceLanguage(engine::DeviceInfo::Language());
   RunSteps({Step<LanguageMgr>(), Step<ObjectPool>(), Step<BattleMgr>(), Step<GradeMgr>(), Step<CurrencyMgr>(),
             Step<ScoreMgr>(), Step<ShopMgr>(), Step<TaskMgr>(), Step<SignMgr>(), Step<SettingsMgr>(), Step<BoostMgr>(),
             Step<MapMgr>(), Step<TutorialMgr>()});

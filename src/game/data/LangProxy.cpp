@@ -16,16 +16,10 @@ void LangProxy::Awake() {
     langKey = !key.empty() ? key : txt->GetText();
     Show();
   }
-  Send::RegisterMsg(SendType::LangChange, {this, &LangProxy::OnLangChange});
-  m_listening = true;
+  m_msgs.Subscribe({{SendType::LangChange, {this, &LangProxy::OnLangChange}}});
 }
 
-void LangProxy::OnDestroy() {
-  if (m_listening) {
-    Send::UnregisterMsg(SendType::LangChange, {this, &LangProxy::OnLangChange});
-    m_listening = false;
-  }
-}
+void LangProxy::OnDestroy() { m_msgs.Unsubscribe(); }
 
 void LangProxy::OnLangChange(const MsgArgs& /*_objs*/) { Show(); }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 
 namespace engine {
 class Text;
@@ -36,7 +37,7 @@ private:
   void Show();
 
   engine::WeakRef<engine::Text> txt;
-  bool m_listening = false;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/platform/DeviceInfo.h"
 #include "game/data/RefLanguage.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
@@ -37,7 +36,7 @@ void LanguageMgr::Init() {
                          "start and stored in its place");
   }
   if (!stored || !languageDic.ContainsKey(language)) {
-    language = engine::DeviceInfo::Language();
+    language = deviceLang;
     if (language == CHINESE) {
       language = CHINESE_SIMPLIFIED;
     }

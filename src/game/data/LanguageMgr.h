@@ -3,7 +3,9 @@
 // At the first start the device language decides (generic Chinese becomes simplified Chinese, a language
 // the game has no texts for becomes English); the choice is written to "CurLanguage" at every start, so
 // it stays fixed even when the device language changes later. A stored code that is none of the game's
-// languages is warned about and chosen again as at a first start. Changing it sends LangChange, on which
+// languages is warned about and chosen again as at a first start. The data layer never asks the host: the
+// start-up hands the device language over (SetDeviceLanguage) before Init; until then it is "unknown",
+// which means English. Changing it sends LangChange, on which
 // every translated label reads its text again.
 #pragma once
 
@@ -20,7 +22,10 @@ public:
   static constexpr std::int32_t ENGLISH = 10;
   static constexpr std::int32_t CHINESE = 6;
   static constexpr std::int32_t CHINESE_SIMPLIFIED = 40;
+  static constexpr std::int32_t UNKNOWN_LANGUAGE = 42; // a language the game has no texts for
 
+  // The device's language (a language code, see above); read by Init.
+  void SetDeviceLanguage(std::int32_t language) { deviceLang = language; }
   void Init();
   void Clear() {}
   void InitMsg() {}
@@ -41,6 +46,7 @@ private:
   LanguageMgr() = default;
 
   std::int32_t curLang = ENGLISH;
+  std::int32_t deviceLang = UNKNOWN_LANGUAGE;
   OrderedMap<std::int32_t, std::string> languageDic;
 };
 

@@ -6,14 +6,13 @@
 namespace game {
 
 void BoostMgr::Init() {
-  Send::RegisterMsg(SendType::SaveGame, {this, &BoostMgr::OnSaveGame});
-  Send::RegisterMsg(SendType::HideFlyReward, {this, &BoostMgr::OnHideFlyReward});
+  m_msgs.Subscribe({
+      {SendType::SaveGame, {this, &BoostMgr::OnSaveGame}},
+      {SendType::HideFlyReward, {this, &BoostMgr::OnHideFlyReward}},
+  });
 }
 
-void BoostMgr::Clear() {
-  Send::UnregisterMsg(SendType::SaveGame, {this, &BoostMgr::OnSaveGame});
-  Send::UnregisterMsg(SendType::HideFlyReward, {this, &BoostMgr::OnHideFlyReward});
-}
+void BoostMgr::Clear() { m_msgs.Unsubscribe(); }
 
 void BoostMgr::UpdateFlyTime() {
   if (m_isShowFly) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 
 namespace game {
@@ -39,6 +40,7 @@ private:
 
   bool m_isShowFly = false;
   float curShowFlyTime = 0; // seconds towards the next bonus
+  MsgSubscriptions m_msgs;  // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -2,7 +2,7 @@
 // slots, its 5 floors, its 3 upgrade counters, its ore-product pool, the fill counters of its ore box, its
 // income per second and the timer that makes ore rocks for the scene.
 //
-// Ownership: MapMgr owns the maps (one per id, for the life of the process); a map owns its slots, floors,
+// Ownership: MapMgr owns the maps (one per id, for the life of the run's MapMgr); a map owns its slots, floors,
 // upgrades and products, which keep a pointer back to it, so a map never moves. Construction, in order: the
 // stored level ("Map_Level_" + id: 1 for map 1 when absent, 0 for other maps) and porters ("Worker_Number_" +
 // id, 0); mapMul = 5^(id - 1) in single precision; box capacity 15 + 5 * porters; the area price; the upgrades
@@ -24,8 +24,8 @@
 //
 // Purchases: UnlockNewArea and AddPorter refuse silently when their test fails; UnlockNewFloor and UnlockMap
 // check nothing (their windows test GetCanUnlockNewFloor / GetCanUnlockMap first). The box counters change by
-// exactly one per call, without bounds: the scene pairs every increment with a decrement. None of the box
-// counters, the rock timer or the product pool is stored. The run's thread only.
+// exactly one per call: the scene pairs every decrement with an earlier increment, so none goes below zero
+// (asserted). None of the box counters, the rock timer or the product pool is stored. The run's thread only.
 #pragma once
 
 #include <map>
@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "game/economy/FloorInfo.h"
 #include "game/economy/ProductInfo.h"
 #include "game/economy/UpgradeInfo.h"
@@ -120,11 +121,21 @@ public:
 
   // The ore box, kept by the scene.
   void AddRock() { ++rockNumber; }
-  void RemoveRock() { --rockNumber; }
+  void RemoveRock() {
+    MILLSTONE_ASSERT(rockNumber > 0, "a rock left the box that never came into it: pair RemoveRock with AddRock");
+    --rockNumber;
+  }
   void AddWaitRock() { ++waitNumber; }
-  void RemoveWaitRock() { --waitNumber; }
+  void RemoveWaitRock() {
+    MILLSTONE_ASSERT(waitNumber > 0, "a claimed rock was let go that no porter claimed: pair RemoveWaitRock with "
+                                     "AddWaitRock");
+    --waitNumber;
+  }
   void AddFlyRock() { ++flyNumber; }
-  void RemoveFlyRock() { --flyNumber; }
+  void RemoveFlyRock() {
+    MILLSTONE_ASSERT(flyNumber > 0, "a rock landed that never took off: pair RemoveFlyRock with AddFlyRock");
+    --flyNumber;
+  }
   [[nodiscard]] bool IsRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
   [[nodiscard]] bool IsBoxRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
   [[nodiscard]] std::string GetRockNumberDesc() const; // "7/20": rocks in the box / capacity

@@ -39,20 +39,16 @@ void MapMgr::Init() {
 void MapMgr::Clear() { ClearMsg(); }
 
 void MapMgr::InitMsg() {
-  Send::RegisterMsg(SendType::OpenBoost, {this, &MapMgr::OnOpenBoost});
-  Send::RegisterMsg(SendType::OpenIncomeBoost, {this, &MapMgr::OnOpenIncomeBoost});
-  Send::RegisterMsg(SendType::UpgradeInfoChange, {this, &MapMgr::OnUpgradeInfoChange});
-  Send::RegisterMsg(SendType::AnimalChange, {this, &MapMgr::OnAnimalChange});
-  Send::RegisterMsg(SendType::PointerDown, {this, &MapMgr::OnPointerDown});
+  m_msgs.Subscribe({
+      {SendType::OpenBoost, {this, &MapMgr::OnOpenBoost}},
+      {SendType::OpenIncomeBoost, {this, &MapMgr::OnOpenIncomeBoost}},
+      {SendType::UpgradeInfoChange, {this, &MapMgr::OnUpgradeInfoChange}},
+      {SendType::AnimalChange, {this, &MapMgr::OnAnimalChange}},
+      {SendType::PointerDown, {this, &MapMgr::OnPointerDown}},
+  });
 }
 
-void MapMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::OpenBoost, {this, &MapMgr::OnOpenBoost});
-  Send::UnregisterMsg(SendType::OpenIncomeBoost, {this, &MapMgr::OnOpenIncomeBoost});
-  Send::UnregisterMsg(SendType::UpgradeInfoChange, {this, &MapMgr::OnUpgradeInfoChange});
-  Send::UnregisterMsg(SendType::AnimalChange, {this, &MapMgr::OnAnimalChange});
-  Send::UnregisterMsg(SendType::PointerDown, {this, &MapMgr::OnPointerDown});
-}
+void MapMgr::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void MapMgr::CreateMapInfo() {
   for (int id = 1; id <= kMapCount; ++id) {

@@ -3,7 +3,8 @@
 // 180 s income boost, the background income of the maps not on screen, the tip-gold (gold offer) timer and
 // the flags of the worker levels the player has not seen yet on a map.
 //
-// Owns both maps (ids 1 and 2, created in Init, never destroyed). Stored: "Current_Map_ID_Key" (1 when
+// MapMgr is one per run (a manager of the run's game context, Singleton.h) and owns both maps (ids 1 and 2,
+// made anew by each Init, destroyed with MapMgr at the end of the run). Stored: "Current_Map_ID_Key" (1 when
 // absent; written by ChangeMap) and "Worker_{0}_{1}" (current map id, worker level: 1 = not yet seen when
 // absent, SetNewAnimal writes 0). A stored current map id that names no map is logged, and map 1 is shown
 // and written back. Boosts, timers and income sums are not stored: every run
@@ -11,8 +12,8 @@
 //
 // Order: Init() once at start-up (Launch: after BoostMgr, before TutorialMgr): the current map id, the
 // tip-gold period, both maps, the income sums, then the listeners OpenBoost, OpenIncomeBoost,
-// UpgradeInfoChange, AnimalChange, PointerDown. Clear() removes them. Update() every frame, right after
-// BoostMgr::Update and before the scene's step:
+// UpgradeInfoChange, AnimalChange, PointerDown (one subscription table). Clear() removes them, and so does
+// MapMgr's end. Update() every frame, right after BoostMgr::Update and before the scene's step:
 //   1. speed boost: after 180 s the factor drops to 1 -> RefreshSpeed {1.0f}, SpeedBoostOpen {false};
 //   2. tap speed-up: 1 s after the last tap -> factor 2 while the boost runs, else 1 -> RefreshSpeed;
 //   3. income boost: after 180 s the multiplier drops to 1 -> IncomeBoostOpen {false};
@@ -33,6 +34,7 @@
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapViews.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 
 namespace game {
@@ -136,6 +138,7 @@ private:
   float gameTime = 300.0f;     // seconds left of the run's opening phase
   bool isShowTipGold = false;
   MapViews m_views;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,9 @@ public:
   }
   // True once the type has a list, even an empty one.
   [[nodiscard]] bool HasList(T _type) const { return broadcastTable.contains(_type); }
+  // Expires when the bus goes: what a subscription table (MsgSubscriptions.h) watches, so one that outlives
+  // the bus removes nothing from it.
+  [[nodiscard]] std::weak_ptr<const void> Life() const { return m_life; }
 
 protected:
   BaseSend() = default;
@@ -125,6 +129,7 @@ private:
   }
 
   std::map<T, std::vector<BroadcastCallBack>> broadcastTable;
+  std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };
 
 } // namespace game

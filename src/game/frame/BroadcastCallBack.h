@@ -1,8 +1,7 @@
 // BroadcastCallBack: one listener of the bus (see Send.h), a handler bound to the object that receives it.
 //
-// A manager or window builds it afresh from itself and its handler whenever it registers or unregisters:
-//   Send::RegisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
-//   Send::UnregisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
+// A listener builds it from itself and its handler, as an entry of its subscription table (MsgSubscriptions.h):
+//   m_msgs.Subscribe({{SendType::GoldChange, {this, &MainWindow::OnGoldChange}}});
 // A handler is a member function `void OnX(const MsgArgs& _objs)` (const or not; it may be virtual or come
 // from a base class), or a free or static function of that signature, which has no receiver.
 //
@@ -12,9 +11,10 @@
 // object (engine::Object), also by that object's identity, so a new object that happens to reuse a dead one's
 // address is a different receiver.
 //
-// Ownership: the receiver is not owned. A listener must be unregistered before its receiver dies; for scene
-// objects the listener also watches the receiver, and the bus refuses to call one that has been destroyed
-// (MsgError) instead of calling into freed memory. Copying allocates nothing.
+// Ownership: the receiver is not owned. A listener must be unregistered before its receiver dies (a
+// subscription table does it when its owner goes); for scene objects the listener also watches the receiver,
+// and the bus refuses to call one that has been destroyed (MsgError) instead of calling into freed memory.
+// Copying allocates nothing.
 #pragma once
 
 #include <cassert>

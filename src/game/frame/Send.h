@@ -4,12 +4,17 @@
 // A model that changes writes its new value to the store and then sends, building the values on its stack:
 //   Send::SendMsg(SendType::GoldChange, {change, m_gold});
 //   Send::SendMsg(SendType::MapChange, MsgArgs::Empty());
-// A manager registers its handlers in InitMsg() and removes them in ClearMsg(); a window does so while open;
-// each time the listener is built afresh from the receiver and the handler:
-//   Send::RegisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
+// A listener keeps its subscriptions in one table (MsgSubscriptions.h), subscribed in one statement where it
+// starts listening (a manager's InitMsg, a window's InitMsg at every opening, a component's Awake) and removed
+// where it stops and when it goes:
+//   m_msgs.Subscribe({{SendType::GoldChange, {this, &MapViewMgr::OnGoldChange}}});
 //   void MapViewMgr::OnGoldChange(const MsgArgs& _objs) { const double gold = _objs.Get<double>(1); ... }
-// Listeners of a type are called in the order they registered. The bus is created on first use and lives
-// until the process ends; it is never cleared. The run's thread only.
+// RegisterMsg and UnregisterMsg are the bus's own calls underneath, for tests and benchmarks of the bus.
+// Listeners of a type are called in the order they registered.
+//
+// The bus is one per run: a manager of the run's game context (Singleton.h), made on first use and destroyed
+// with the context at the end of the run (or a test's restart); nothing of it outlives the run or is shared
+// with another run. The run's thread only.
 #pragma once
 
 #include <string_view>

@@ -15,14 +15,13 @@ void ShopMgr::Init() {
 void ShopMgr::Clear() { ClearMsg(); }
 
 void ShopMgr::InitMsg() {
-  Send::RegisterMsg(SendType::TryUnLockItem, {this, &ShopMgr::OnUnLockItem});
-  Send::RegisterMsg(SendType::TaskComplete, {this, &ShopMgr::OnTaskComplete});
+  m_msgs.Subscribe({
+      {SendType::TryUnLockItem, {this, &ShopMgr::OnUnLockItem}},
+      {SendType::TaskComplete, {this, &ShopMgr::OnTaskComplete}},
+  });
 }
 
-void ShopMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::TryUnLockItem, {this, &ShopMgr::OnUnLockItem});
-  Send::UnregisterMsg(SendType::TaskComplete, {this, &ShopMgr::OnTaskComplete});
-}
+void ShopMgr::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void ShopMgr::InitList() {
   itemInfoList.clear();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 #include "game/meta/ShopItemInfo.h"
 
@@ -56,6 +57,7 @@ private:
   void ClearMsg();
 
   std::vector<ShopItemInfo> itemInfoList;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

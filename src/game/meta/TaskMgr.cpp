@@ -13,9 +13,9 @@ void TaskMgr::Init() {
 
 void TaskMgr::Clear() { ClearMsg(); }
 
-void TaskMgr::InitMsg() { Send::RegisterMsg(SendType::TaskValueChange, {this, &TaskMgr::OnTaskValueChange}); }
+void TaskMgr::InitMsg() { m_msgs.Subscribe({{SendType::TaskValueChange, {this, &TaskMgr::OnTaskValueChange}}}); }
 
-void TaskMgr::ClearMsg() { Send::UnregisterMsg(SendType::TaskValueChange, {this, &TaskMgr::OnTaskValueChange}); }
+void TaskMgr::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void TaskMgr::InitList() {
   taskInfoList.clear();

@@ -15,6 +15,7 @@
 
 #include "game/data/RefEnums.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 #include "game/meta/TaskInfo.h"
 
@@ -46,6 +47,7 @@ private:
   void ClearMsg();
 
   std::vector<TaskInfo> taskInfoList;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

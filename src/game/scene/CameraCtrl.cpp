@@ -31,14 +31,13 @@ void CameraCtrl::Init() {
 }
 
 void CameraCtrl::InitMsg() {
-  Send::RegisterMsg(SendType::PointerDown, {this, &CameraCtrl::OnPointerDown});
-  Send::RegisterMsg(SendType::Drag, {this, &CameraCtrl::OnDrag});
+  m_msgs.Subscribe({
+      {SendType::PointerDown, {this, &CameraCtrl::OnPointerDown}},
+      {SendType::Drag, {this, &CameraCtrl::OnDrag}},
+  });
 }
 
-void CameraCtrl::ClearMsg() {
-  Send::UnregisterMsg(SendType::PointerDown, {this, &CameraCtrl::OnPointerDown});
-  Send::UnregisterMsg(SendType::Drag, {this, &CameraCtrl::OnDrag});
-}
+void CameraCtrl::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void CameraCtrl::Update() {
   if (m_initialised) {

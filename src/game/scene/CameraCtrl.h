@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ private:
   glm::vec3 eulVelocity{0.0f}; // damping state of the angles
   float smoothTime = 0.2f;     // seconds
   bool m_initialised = false;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

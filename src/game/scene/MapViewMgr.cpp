@@ -22,32 +22,22 @@ void MapViewMgr::Init() {
 }
 
 void MapViewMgr::InitMsg() {
-  Send::RegisterMsg(SendType::UpgradeInfoChange, {this, &MapViewMgr::OnUpgradeInfoChange});
-  Send::RegisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
-  Send::RegisterMsg(SendType::DiamondChange, {this, &MapViewMgr::OnDiamondChange});
-  Send::RegisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor});
-  Send::RegisterMsg(SendType::UnlockNewArea, {this, &MapViewMgr::OnUnlockNewArea});
-  Send::RegisterMsg(SendType::UpgradeFloor, {this, &MapViewMgr::OnUpgradeFloor});
-  Send::RegisterMsg(SendType::FloorEarnCoin, {this, &MapViewMgr::OnFloorEarnCoin});
-  Send::RegisterMsg(SendType::MapChange, {this, &MapViewMgr::OnMapChange});
-  Send::RegisterMsg(SendType::PorterNumberChange, {this, &MapViewMgr::OnPorterNumberChange});
-  Send::RegisterMsg(SendType::RefreshSpeed, {this, &MapViewMgr::OnRefreshSpeed});
-  Send::RegisterMsg(SendType::ProductRock, {this, &MapViewMgr::OnProductRock});
+  m_msgs.Subscribe({
+      {SendType::UpgradeInfoChange, {this, &MapViewMgr::OnUpgradeInfoChange}},
+      {SendType::GoldChange, {this, &MapViewMgr::OnGoldChange}},
+      {SendType::DiamondChange, {this, &MapViewMgr::OnDiamondChange}},
+      {SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor}},
+      {SendType::UnlockNewArea, {this, &MapViewMgr::OnUnlockNewArea}},
+      {SendType::UpgradeFloor, {this, &MapViewMgr::OnUpgradeFloor}},
+      {SendType::FloorEarnCoin, {this, &MapViewMgr::OnFloorEarnCoin}},
+      {SendType::MapChange, {this, &MapViewMgr::OnMapChange}},
+      {SendType::PorterNumberChange, {this, &MapViewMgr::OnPorterNumberChange}},
+      {SendType::RefreshSpeed, {this, &MapViewMgr::OnRefreshSpeed}},
+      {SendType::ProductRock, {this, &MapViewMgr::OnProductRock}},
+  });
 }
 
-void MapViewMgr::ClearMsg() {
-  Send::UnregisterMsg(SendType::UpgradeInfoChange, {this, &MapViewMgr::OnUpgradeInfoChange});
-  Send::UnregisterMsg(SendType::GoldChange, {this, &MapViewMgr::OnGoldChange});
-  Send::UnregisterMsg(SendType::DiamondChange, {this, &MapViewMgr::OnDiamondChange});
-  Send::UnregisterMsg(SendType::UnlockNewFloor, {this, &MapViewMgr::OnUnlockNewFloor});
-  Send::UnregisterMsg(SendType::UnlockNewArea, {this, &MapViewMgr::OnUnlockNewArea});
-  Send::UnregisterMsg(SendType::UpgradeFloor, {this, &MapViewMgr::OnUpgradeFloor});
-  Send::UnregisterMsg(SendType::FloorEarnCoin, {this, &MapViewMgr::OnFloorEarnCoin});
-  Send::UnregisterMsg(SendType::MapChange, {this, &MapViewMgr::OnMapChange});
-  Send::UnregisterMsg(SendType::PorterNumberChange, {this, &MapViewMgr::OnPorterNumberChange});
-  Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MapViewMgr::OnRefreshSpeed});
-  Send::UnregisterMsg(SendType::ProductRock, {this, &MapViewMgr::OnProductRock});
-}
+void MapViewMgr::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void MapViewMgr::Update() {
   if (curMapView != nullptr) {

@@ -34,6 +34,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/frame/Singleton.h"
 #include "game/scene/MapView.h"
 
@@ -81,6 +82,7 @@ private:
   std::unique_ptr<engine::NavMeshData> m_NavMesh;
   engine::NavMeshInstance m_Instance;
   std::vector<engine::NavBuildSource> m_Sources;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -6,12 +6,10 @@
 namespace game {
 
 void LoadingWindow::InitMsg() {
-  Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});
+  m_msgs.Subscribe({{SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress}}});
 }
 
-void LoadingWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});
-}
+void LoadingWindow::ClearMsg() { m_msgs.Unsubscribe(); }
 
 void LoadingWindow::OnLoadingProgress(const MsgArgs& _objs) {
   if (_objs.Count() < 1) {

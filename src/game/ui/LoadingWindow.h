@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 
 namespace game {
@@ -17,6 +18,9 @@ public:
   void InitMsg() override;
   void ClearMsg() override;
   void OnLoadingProgress(const MsgArgs& _objs);
+
+private:
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -25,8 +25,10 @@ void MapWindow::InitMsg() {
   if (engine::Button* button = btnClose.Get()) {
     m_closeHandle = button->AddListener([this] { OnBtnCloseClick(); });
   }
-  Send::RegisterMsg(SendType::MapChange, {this, &MapWindow::OnMapChange});
-  Send::RegisterMsg(SendType::GoldChange, {this, &MapWindow::OnGoldChange});
+  m_msgs.Subscribe({
+      {SendType::MapChange, {this, &MapWindow::OnMapChange}},
+      {SendType::GoldChange, {this, &MapWindow::OnGoldChange}},
+  });
 }
 
 void MapWindow::ClearMsg() {
@@ -34,8 +36,7 @@ void MapWindow::ClearMsg() {
     button->RemoveListener(m_closeHandle);
   }
   m_closeHandle = 0;
-  Send::UnregisterMsg(SendType::MapChange, {this, &MapWindow::OnMapChange});
-  Send::UnregisterMsg(SendType::GoldChange, {this, &MapWindow::OnGoldChange});
+  m_msgs.Unsubscribe();
 }
 
 void MapWindow::RefreshBtnMap() {

@@ -10,6 +10,7 @@
 
 #include "engine/ui/Button.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 #include "game/ui/BtnMapView.h"
 
@@ -35,6 +36,7 @@ private:
   engine::WeakRef<engine::Button> btnClose;
   std::vector<std::unique_ptr<BtnMapView>> btnMapViews;
   engine::Button::ClickEvent::Handle m_closeHandle = 0;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

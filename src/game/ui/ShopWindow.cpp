@@ -22,14 +22,15 @@ void ShopWindow::InitCtrl() {
 void ShopWindow::OnPreOpen() { RefreshList(); }
 
 void ShopWindow::InitMsg() {
-  Send::RegisterMsg(SendType::UseItemChange, {this, &ShopWindow::OnUseItemChange});
-  Send::RegisterMsg(SendType::UnLockItemSuccess, {this, &ShopWindow::OnUnLockItem});
+  m_msgs.Subscribe({
+      {SendType::UseItemChange, {this, &ShopWindow::OnUseItemChange}},
+      {SendType::UnLockItemSuccess, {this, &ShopWindow::OnUnLockItem}},
+  });
   m_closeClick = ListenClick(btnClose.Get(), [this] { OnCloseClick(); });
 }
 
 void ShopWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::UseItemChange, {this, &ShopWindow::OnUseItemChange});
-  Send::UnregisterMsg(SendType::UnLockItemSuccess, {this, &ShopWindow::OnUnLockItem});
+  m_msgs.Unsubscribe();
   m_closeClick.Reset();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScopedListener.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 #include "game/ui/ItemInfoView.h"
 #include "game/ui/ShopItemView.h"
@@ -47,6 +48,7 @@ private:
   engine::WeakRef<engine::Button> btnClose;
   std::unique_ptr<ItemInfoView> m_infoView;
   engine::ScopedListener m_closeClick;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -20,12 +20,12 @@ void SignWindow::OnPreOpen() { RefreshList(); }
 
 void SignWindow::InitMsg() {
   m_closeClick = ListenClick(btnClose.Get(), [this] { OnCloseClick(); });
-  Send::RegisterMsg(SendType::SignDayChange, {this, &SignWindow::OnSignDayChange});
+  m_msgs.Subscribe({{SendType::SignDayChange, {this, &SignWindow::OnSignDayChange}}});
 }
 
 void SignWindow::ClearMsg() {
   m_closeClick.Reset();
-  Send::UnregisterMsg(SendType::SignDayChange, {this, &SignWindow::OnSignDayChange});
+  m_msgs.Unsubscribe();
 }
 
 void SignWindow::OnSignDayChange(const MsgArgs& /*objs*/) { RefreshList(); }

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScopedListener.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 #include "game/ui/SignItemView.h"
 
@@ -42,6 +43,7 @@ private:
   engine::WeakRef<engine::GameObject> transListParent;
   engine::WeakRef<engine::Button> btnClose;
   engine::ScopedListener m_closeClick;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

@@ -24,16 +24,10 @@ void TutorialProxy::Awake() {
     go->SetActive(false);
   }
   Refresh();
-  Send::RegisterMsg(SendType::CheckTutorial, {this, &TutorialProxy::CheckTutorial});
-  m_listening = true;
+  m_msgs.Subscribe({{SendType::CheckTutorial, {this, &TutorialProxy::CheckTutorial}}});
 }
 
-void TutorialProxy::OnDestroy() {
-  if (m_listening) {
-    Send::UnregisterMsg(SendType::CheckTutorial, {this, &TutorialProxy::CheckTutorial});
-    m_listening = false;
-  }
-}
+void TutorialProxy::OnDestroy() { m_msgs.Unsubscribe(); }
 
 void TutorialProxy::CheckTutorial(const MsgArgs& /*_objs*/) { Refresh(); }
 

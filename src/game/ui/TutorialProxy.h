@@ -13,6 +13,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ protected:
 
 private:
   engine::WeakRef<engine::GameObject> go;
-  bool m_listening = false;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

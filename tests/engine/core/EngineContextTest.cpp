@@ -59,5 +59,14 @@ TEST(EngineContextTest, EachRunHasItsOwnClockAndRunLocalValues) {
   EXPECT_EQ(otherTime, 0.0);
 }
 
+#ifndef NDEBUG
+// A thread that forgot to make its run fails at its first use of the engine and says what it forgot.
+TEST(EngineContextDeathTest, AThreadWithoutARunFailsAndSaysWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread([] { static_cast<void>(Time::DeltaTime()); }).join(),
+               "without a run of its own: make an engine::EngineContext");
+}
+#endif
+
 } // namespace
 } // namespace engine

@@ -25,6 +25,23 @@ constexpr Color kNoCameraColor = Color::FromRgb(0x20242C);
 
 glm::vec3 Rgb(const Color& c, float scale = 1.0f) { return glm::vec3(c.r, c.g, c.b) * scale; }
 
+// The main light's direction and colours, or a plain light from above when the scene has none.
+gl::LightState SceneLight() {
+  gl::LightState light;
+  if (const Light* main = Light::Main()) {
+    light.toLight = -main->transform().Forward();
+    light.color = Rgb(main->color, std::max(main->intensity, 0.0f));
+    light.sky = Rgb(main->ambientColor);
+    light.ground = Rgb(main->groundColor);
+  } else {
+    light.toLight = glm::normalize(glm::vec3(0.3f, 0.8f, -0.5f));
+    light.color = glm::vec3(0.75f);
+    light.sky = glm::vec3(0.55f);
+    light.ground = glm::vec3(0.35f);
+  }
+  return light;
+}
+
 } // namespace
 
 // What every pixel of a frame depends on besides the objects and the UI: a partial frame needs it
@@ -57,6 +74,97 @@ struct GlRenderer::Impl {
   long long framesDrawn = 0;
   std::string name;
   int noticeKey = 0; // address used as the notice layer's key
+
+  // What a frame is seen through: the view camera (Camera::Main, else the first by depth; null when there
+  // is none), its matrix, the scene's light, and the frame's key.
+  struct View {
+    glm::ivec2 size{0};
+    float aspect = 1.0f;
+    const Camera* camera = nullptr;
+    glm::mat4 viewProjection{1.0f};
+    gl::LightState light;
+    FrameKey key;
+  };
+
+  // The registered cameras by depth, keeping registration order among equals; an insertion sort, as
+  // std::stable_sort would allocate a buffer every frame for a handful of cameras.
+  void SortCameras() {
+    cameras.assign(RenderRegistry::Cameras().begin(), RenderRegistry::Cameras().end());
+    const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+    for (auto it = cameras.begin(); it != cameras.end(); ++it) {
+      std::rotate(std::upper_bound(cameras.begin(), it, *it, byDepth), it, std::next(it));
+    }
+  }
+
+  [[nodiscard]] View MakeView(glm::ivec2 size) const {
+    View view;
+    view.size = size;
+    view.light = SceneLight();
+    view.aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    view.camera = Camera::Main() != nullptr ? Camera::Main() : (cameras.empty() ? nullptr : cameras[0]);
+    view.viewProjection = view.camera != nullptr
+                              ? view.camera->ProjectionMatrix(view.aspect) * view.camera->ViewMatrix()
+                              : glm::mat4(1.0f);
+    view.key = FrameKey{view.viewProjection, view.light,
+                        view.camera != nullptr ? view.camera->backgroundColor : kNoCameraColor, size,
+                        cameras.size() == 1 && cameras[0]->clearMode == Camera::ClearMode::SolidColor};
+    return view;
+  }
+
+  // What must be drawn again: everything unless the last frame is still shown and nothing but objects and
+  // the UI changed, else what the scene, the effects and the canvases moved.
+  void TrackDamage(const View& view, bool holdsLastFrame, bool regrouped) {
+    damage.Reset(view.size);
+    if (!partialRedraw || !holdsLastFrame || regrouped || !view.key.oneClearingCamera || !(view.key == lastKey)) {
+      damage.MarkAll();
+    }
+    lastKey = view.key;
+    scene.TrackDamage(view.viewProjection, damage);
+    fx.TrackDamage(view.viewProjection, damage);
+    canvases.Update(api, ui, *fonts, view.size, view.camera != nullptr ? &view.viewProjection : nullptr, damage, stats);
+    stats.redrawnPixels = damage.Area();
+  }
+
+  // Each damaged rectangle filled with the background and drawn again with what touches it (when nothing
+  // changed, the last frame is shown again as it is).
+  void DrawDamaged(const View& view) {
+    if (damage.None()) {
+      return;
+    }
+    ui.FillRects(api, damage.Rects(), view.key.background, view.size, stats);
+    api.Enable(GL_SCISSOR_TEST);
+    scene.Draw(api, ui, view.viewProjection, cameras[0]->transform().Position(), view.light, damage.Rects(), stats);
+    fx.Draw(api, ui, view.viewProjection, *cameras[0], damage.Rects(), stats);
+    canvases.Draw(api, ui, view.size, &view.viewProjection, damage.Rects(), stats);
+    api.Disable(GL_SCISSOR_TEST);
+  }
+
+  // The scene camera by camera, then the UI (world-space canvases, then screen-space).
+  void DrawFull(const View& view, bool cached) {
+    if (cameras.empty()) {
+      api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* camera : cameras) {
+      switch (camera->clearMode) {
+      case Camera::ClearMode::SolidColor:
+        api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
+        api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
+      case Camera::ClearMode::Nothing: break;
+      }
+      const glm::mat4 vp =
+          camera == view.camera ? view.viewProjection : camera->ProjectionMatrix(view.aspect) * camera->ViewMatrix();
+      scene.Draw(api, ui, vp, camera->transform().Position(), view.light, {}, stats);
+      fx.Draw(api, ui, vp, *camera, {}, stats);
+    }
+    canvases.Draw(api, ui, view.size, view.camera != nullptr ? &view.viewProjection : nullptr, {}, stats);
+    if (cached) {
+      cache.FullFrameDrawn();
+    }
+    framebufferHoldsLastFrame = framebufferKept;
+  }
 
   void DrawNoCameraNotice(glm::ivec2 size) {
     gl::UiLayer& layer = ui.LayerFor(&noticeKey);
@@ -148,78 +256,18 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
 
   // 1. Cameras, light, and what changed since the last frame.
   const bool regrouped = r.scene.Prepare(api, r.stats);
-  r.cameras.assign(RenderRegistry::Cameras().begin(), RenderRegistry::Cameras().end());
-  // By depth, keeping registration order among equals; an insertion sort, as std::stable_sort would
-  // allocate a buffer every frame for a handful of cameras.
-  const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
-  for (auto it = r.cameras.begin(); it != r.cameras.end(); ++it) {
-    std::rotate(std::upper_bound(r.cameras.begin(), it, *it, byDepth), it, std::next(it));
-  }
-  gl::LightState light;
-  if (const Light* main = Light::Main()) {
-    light.toLight = -main->transform().Forward();
-    light.color = Rgb(main->color, std::max(main->intensity, 0.0f));
-    light.sky = Rgb(main->ambientColor);
-    light.ground = Rgb(main->groundColor);
-  } else {
-    light.toLight = glm::normalize(glm::vec3(0.3f, 0.8f, -0.5f));
-    light.color = glm::vec3(0.75f);
-    light.sky = glm::vec3(0.55f);
-    light.ground = glm::vec3(0.35f);
-  }
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-  const Camera* viewCamera = Camera::Main() != nullptr ? Camera::Main() : (r.cameras.empty() ? nullptr : r.cameras[0]);
-  const glm::mat4 viewProjection =
-      viewCamera != nullptr ? viewCamera->ProjectionMatrix(aspect) * viewCamera->ViewMatrix() : glm::mat4(1.0f);
-  FrameKey key{viewProjection, light, viewCamera != nullptr ? viewCamera->backgroundColor : kNoCameraColor, size,
-               r.cameras.size() == 1 && r.cameras[0]->clearMode == Camera::ClearMode::SolidColor};
-  r.damage.Reset(size);
-  if (!r.partialRedraw || !holdsLastFrame || regrouped || !key.oneClearingCamera || !(key == r.lastKey)) {
-    r.damage.MarkAll();
-  }
-  r.lastKey = key;
-  r.scene.TrackDamage(viewProjection, r.damage);
-  r.fx.TrackDamage(viewProjection, r.damage);
-  r.canvases.Update(api, r.ui, *r.fonts, size, viewCamera != nullptr ? &viewProjection : nullptr, r.damage, r.stats);
-  r.stats.redrawnPixels = r.damage.Area();
+  r.SortCameras();
+  const Impl::View view = r.MakeView(size);
+  r.TrackDamage(view, holdsLastFrame, regrouped);
 
-  // 2. A partial frame: each damaged rectangle filled with the background and drawn again with what
-  //    touches it (when nothing changed, the last frame is shown again as it is).
+  // 2. A partial frame, or 3. a full one.
   if (!r.damage.All()) {
-    if (!r.damage.None()) {
-      r.ui.FillRects(api, r.damage.Rects(), key.background, size, r.stats);
-      api.Enable(GL_SCISSOR_TEST);
-      r.scene.Draw(api, r.ui, viewProjection, r.cameras[0]->transform().Position(), light, r.damage.Rects(), r.stats);
-      r.fx.Draw(api, r.ui, viewProjection, *r.cameras[0], r.damage.Rects(), r.stats);
-      r.canvases.Draw(api, r.ui, size, &viewProjection, r.damage.Rects(), r.stats);
-      api.Disable(GL_SCISSOR_TEST);
-    }
+    r.DrawDamaged(view);
   } else {
-    // 3. A full frame: the scene camera by camera, then the UI (world-space canvases, then screen-space).
-    if (r.cameras.empty()) {
-      api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
-      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    for (const Camera* camera : r.cameras) {
-      switch (camera->clearMode) {
-      case Camera::ClearMode::SolidColor:
-        api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
-        api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-      case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
-      case Camera::ClearMode::Nothing: break;
-      }
-      const glm::mat4 vp =
-          camera == viewCamera ? viewProjection : camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-      r.scene.Draw(api, r.ui, vp, camera->transform().Position(), light, {}, r.stats);
-      r.fx.Draw(api, r.ui, vp, *camera, {}, r.stats);
-    }
-    r.canvases.Draw(api, r.ui, size, viewCamera != nullptr ? &viewProjection : nullptr, {}, r.stats);
-    if (cached) {
-      r.cache.FullFrameDrawn();
-    }
-    r.framebufferHoldsLastFrame = r.framebufferKept;
+    r.DrawFull(view, cached);
   }
+
+  // 4. The notice of a scene no camera renders, the copy to the window, the end of the frame.
   if (r.cameras.empty() && r.showNoCameraNotice && !r.canvases.DrewAnything()) {
     r.DrawNoCameraNotice(size);
   }

@@ -48,11 +48,11 @@ FlyRewardProxy::FlyRewardProxy(engine::GameObject& item) : m_itemGO(&item) {
     }
   }
   item.SetActive(false);
-  Send::RegisterMsg(SendType::ShowFlyReward, {this, &FlyRewardProxy::OnShowFlyReward});
+  m_msgs.Subscribe({{SendType::ShowFlyReward, {this, &FlyRewardProxy::OnShowFlyReward}}});
 }
 
 FlyRewardProxy::~FlyRewardProxy() {
-  Send::UnregisterMsg(SendType::ShowFlyReward, {this, &FlyRewardProxy::OnShowFlyReward});
+  m_msgs.Unsubscribe();
   moveTW.Kill(false);
   repeTW.Kill(false);
   // The pending drift goes with its host; a scene that is being cleared must not get a new one.

@@ -35,6 +35,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScopedListener.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/FlyRewardType.h"
 
 namespace game {
@@ -108,6 +109,7 @@ private:
   std::vector<glm::vec3> posList{{2.0f, 3.0f, Z_POS}, {0.0f, 0.0f, 100.0f}, {2.0f, -3.0f, Z_POS}};
   engine::ScopedListener m_click;
   std::vector<glm::vec3> m_path; // reused by every wave
+  MsgSubscriptions m_msgs;       // the bus listeners; declared last, so they go first
 };
 
 } // namespace game

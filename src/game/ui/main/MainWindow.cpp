@@ -95,15 +95,17 @@ void MainWindow::OnClose() {
 }
 
 void MainWindow::InitMsg() {
-  Send::RegisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
-  Send::RegisterMsg(SendType::DiamondChange, {this, &MainWindow::OnDiamondChange});
-  Send::RegisterMsg(SendType::UpgradeInfoChange, {this, &MainWindow::OnUpgradeInfoChange});
-  Send::RegisterMsg(SendType::SpeedBoostOpen, {this, &MainWindow::OnSpeedBoostOpen});
-  Send::RegisterMsg(SendType::IncomeBoostOpen, {this, &MainWindow::OnIncomeBoostOpen});
-  Send::RegisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
-  Send::RegisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
-  Send::RegisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
-  Send::RegisterMsg(SendType::LangChange, {this, &MainWindow::OnLangChange});
+  m_msgs.Subscribe({
+      {SendType::GoldChange, {this, &MainWindow::OnGoldChange}},
+      {SendType::DiamondChange, {this, &MainWindow::OnDiamondChange}},
+      {SendType::UpgradeInfoChange, {this, &MainWindow::OnUpgradeInfoChange}},
+      {SendType::SpeedBoostOpen, {this, &MainWindow::OnSpeedBoostOpen}},
+      {SendType::IncomeBoostOpen, {this, &MainWindow::OnIncomeBoostOpen}},
+      {SendType::MapChange, {this, &MainWindow::OnMapChange}},
+      {SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed}},
+      {SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold}},
+      {SendType::LangChange, {this, &MainWindow::OnLangChange}},
+  });
   m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
   m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
   m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
@@ -115,15 +117,7 @@ void MainWindow::InitMsg() {
 }
 
 void MainWindow::ClearMsg() {
-  Send::UnregisterMsg(SendType::GoldChange, {this, &MainWindow::OnGoldChange});
-  Send::UnregisterMsg(SendType::DiamondChange, {this, &MainWindow::OnDiamondChange});
-  Send::UnregisterMsg(SendType::UpgradeInfoChange, {this, &MainWindow::OnUpgradeInfoChange});
-  Send::UnregisterMsg(SendType::SpeedBoostOpen, {this, &MainWindow::OnSpeedBoostOpen});
-  Send::UnregisterMsg(SendType::IncomeBoostOpen, {this, &MainWindow::OnIncomeBoostOpen});
-  Send::UnregisterMsg(SendType::MapChange, {this, &MainWindow::OnMapChange});
-  Send::UnregisterMsg(SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed});
-  Send::UnregisterMsg(SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold});
-  Send::UnregisterMsg(SendType::LangChange, {this, &MainWindow::OnLangChange});
+  m_msgs.Unsubscribe();
   m_porterClick.Reset();
   m_machineClick.Reset();
   m_mapClick.Reset();

@@ -43,6 +43,7 @@
 #include "engine/ui/ScopedListener.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 #include "game/ui/LabelCache.h"
 #include "game/ui/main/FlyRewardProxy.h"
@@ -149,6 +150,7 @@ private:
   engine::ScopedListener m_tipGoldClick;
   engine::ScopedListener m_ctrlDown;
   engine::ScopedListener m_ctrlDrag;
+  MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
 } // namespace game
