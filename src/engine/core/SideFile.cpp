@@ -7,25 +7,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/core/UniqueFd.h"
+
 namespace engine {
 
 namespace {
-
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int Get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
 
 std::string SystemError(int error) { return std::system_category().message(error); }
 
@@ -40,7 +26,7 @@ SideFile::Result SideFile::Read(const std::string& path, std::size_t maxBytes) {
     return result;
   };
   // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer; on a regular file it changes nothing.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.Get() < 0) {
     const int error = errno;
     return error == ENOENT ? fail(Problem::Missing, "does not exist")

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/UniqueFd.h"
 #include "engine/resources/LoadFailures.h"
 
 namespace engine {
@@ -66,23 +67,6 @@ namespace {
 
 FileRead Failed(int error) { return {FileRead::Outcome::Failed, {}, std::strerror(error)}; }
 
-// Closes the descriptor however the read ends.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int Get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
-
 } // namespace
 
 FileRead FolderFileSystem::Read(std::string_view relativePath) const {
@@ -95,7 +79,7 @@ FileRead FolderFileSystem::Read(std::string_view relativePath) const {
     return {}; // no such file, or a folder, a device, a FIFO: none is a resource
   }
   // POSIX reads, not a stream: a stream's buffer throws on an I/O error, and its reason would be lost.
-  const Descriptor file(::open(full.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd file(::open(full.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
     return Failed(errno);
   }
