@@ -10,8 +10,8 @@
 // be read at all is Unreadable. Whatever the store compares (rows, checksum, header) is read in one read
 // transaction, so a commit by another process in the middle can never look like damage.
 //
-// Open() logs at most one error line (and one warning about a stale write-ahead log, one info line when a
-// later try read the store); Reconnect() and
+// Open() logs one error line for what went wrong (two when a restored backup then cannot be opened), one
+// warning about a stale write-ahead log, one info line when a later try read the store; Reconnect() and
 // ReadSnapshot() log nothing and return the reason instead. A PrefDatabase owns its connection and prepared
 // statements and closes them when destroyed. The run's thread only.
 #pragma once
