@@ -226,7 +226,7 @@ void WriteLeanOverlay(const std::string& dir) {
   std::filesystem::create_directories(dir + "/SDKBundle");
   std::ofstream(dir + "/Prefab/Map/Parts/IncomeLine.json") << lean;
   std::ofstream(dir + "/SDKBundle/Settings.txt.patch") << "# a long pause between interstitials\n"
-                                                         "set interstitialIntervalTime = 100000\n";
+                                                          "set interstitialIntervalTime = 100000\n";
 }
 
 TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRepeatTheReport) {
@@ -250,14 +250,16 @@ TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRe
     EXPECT_LT(shipped, 300) << "seed " << seed;
     EXPECT_TRUE(std::isnan(lean) || lean > shipped) << "seed " << seed << ": " << lean << " against " << shipped;
     const std::string interstitial = "ad_Total_Interstitial_Showed";
-    EXPECT_LT(Count(ReadFile(m_dir.Path("a/overlay/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial),
-              Count(ReadFile(m_dir.Path("a/shipped/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial))
+    EXPECT_LT(
+        Count(ReadFile(m_dir.Path("a/overlay/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial),
+        Count(ReadFile(m_dir.Path("a/shipped/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial))
         << "seed " << seed;
   }
   EXPECT_EQ(ReadFile(m_dir.Path("a/shipped/seed-1/ads.csv")), ReadFile(m_dir.Path("plain/ads.csv")));
   EXPECT_NE(ReadFile(m_dir.Path("a/overlay/seed-1/ads.csv")), ReadFile(m_dir.Path("plain/ads.csv")));
-  EXPECT_EQ(ReadFile(m_dir.Path("a/differences.txt")),
-            "Prefab/Map/Parts/IncomeLine.json replaced\nSDKBundle/Settings.txt interstitialIntervalTime: 15 -> 100000\n");
+  EXPECT_EQ(
+      ReadFile(m_dir.Path("a/differences.txt")),
+      "Prefab/Map/Parts/IncomeLine.json replaced\nSDKBundle/Settings.txt interstitialIntervalTime: 15 -> 100000\n");
 
   // One page with everything inside it, the same for the same seeds.
   const std::string page = ReadFile(m_dir.Path("a/report.html"));
@@ -282,15 +284,25 @@ TEST_F(SimRunTest, TargetsAndTheOverlaysCheckSetTheExitStatus) {
   };
   const std::string shop = "refdata/shop.txt.patch";
   const Case cases[] = {
-      {"a target met", {{"targets.txt", "# the second area early\nads reaches area 2 before 5 min\n"}}, 0,
+      {"a target met",
+       {{"targets.txt", "# the second area early\nads reaches area 2 before 5 min\n"}},
+       0,
        "ads reaches area 2 before 5 min: shipped met"},
-      {"a target missed", {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches floor 1 before 1 min\n"}}, 4,
+      {"a target missed",
+       {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches floor 1 before 1 min\n"}},
+       4,
        "ads reaches floor 1 before 1 min: shipped MISSED"},
-      {"a target that does not read", {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches area 7 soon\n"}},
-       2, "targets.txt:2: "},
-      {"a patch that does not apply", {{shop, "row 1 Param = 5000\nrow 99 Param = 1\n"}}, 2,
+      {"a target that does not read",
+       {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches area 7 soon\n"}},
+       2,
+       "targets.txt:2: "},
+      {"a patch that does not apply",
+       {{shop, "row 1 Param = 5000\nrow 99 Param = 1\n"}},
+       2,
        "shop.txt.patch:2: no row '99' in refdata/shop.txt"},
-      {"a table that reads empty", {{"refdata/units.txt", "Unit\nUnitsID\tPart\n"}}, 2,
+      {"a table that reads empty",
+       {{"refdata/units.txt", "Unit\nUnitsID\tPart\n"}},
+       2,
        "refdata/units.txt reads as an empty table"},
   };
   for (const Case& c : cases) {
@@ -303,9 +315,8 @@ TEST_F(SimRunTest, TargetsAndTheOverlaysCheckSetTheExitStatus) {
     // Targets alone play the shipped data: the targets file is given, not found in an overlay.
     const bool targetsOnly = c.overlay.count("targets.txt") > 0;
     std::vector<std::string> arguments = {"--simulate", "ads", "--hours", "0.1", "--report", report};
-    for (const std::string& argument :
-         targetsOnly ? std::vector<std::string>{"--targets", overlay + "/targets.txt"}
-                     : std::vector<std::string>{"--overlay", overlay}) {
+    for (const std::string& argument : targetsOnly ? std::vector<std::string>{"--targets", overlay + "/targets.txt"}
+                                                   : std::vector<std::string>{"--overlay", overlay}) {
       arguments.push_back(argument);
     }
     const auto result = RunMillstone(arguments);

@@ -236,8 +236,7 @@ int RunLab(const SimSettings& settings) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int parallel = std::clamp(settings.jobs > 0 ? settings.jobs : cores, 1, static_cast<int>(jobs.size()));
   std::cout << "playing " << settings.strategies.size() << " strategies x " << settings.seeds << " seeds x "
-            << variants.size() << " data sets, " << settings.hours << " game hours each, " << parallel
-            << " at once\n";
+            << variants.size() << " data sets, " << settings.hours << " game hours each, " << parallel << " at once\n";
   const auto start = std::chrono::steady_clock::now();
   const auto failed = RunAll(jobs, settings, parallel);
   for (const auto& [job, status] : failed) {
@@ -302,7 +301,8 @@ int RunLab(const SimSettings& settings) {
   verdicts.close();
 
   // 5. The page.
-  const fs::path script = settings.plotScript.empty() ? fs::path() : settings.plotScript.parent_path() / "lab_report.py";
+  const fs::path script =
+      settings.plotScript.empty() ? fs::path() : settings.plotScript.parent_path() / "lab_report.py";
   if (!script.empty() && fs::exists(script)) {
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string command = python + " " + Quoted(script) + " " + Quoted(settings.reportDir);

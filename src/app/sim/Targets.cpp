@@ -118,9 +118,8 @@ std::optional<Target> ReadTarget(const std::vector<std::string>& w, std::string&
   t.strategy = w[0];
   if (w[1] == "reaches") {
     t.kind = Target::Kind::Reaches;
-    const auto bound = std::find_if(w.begin() + 2, w.end(), [](const std::string& x) {
-      return x == "before" || x == "after";
-    });
+    const auto bound =
+        std::find_if(w.begin() + 2, w.end(), [](const std::string& x) { return x == "before" || x == "after"; });
     if (bound == w.end()) {
       error = kForms;
       return std::nullopt;
@@ -132,8 +131,9 @@ std::optional<Target> ReadTarget(const std::vector<std::string>& w, std::string&
     const auto names = MilestoneNames();
     const auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) {
-      error = "no milestone '" + name + "' (the milestones: first merge, level 5 worker, level 9 worker, floor 1 ... "
-                                        "floor 5, area 2, area 3, second map)";
+      error = "no milestone '" + name +
+              "' (the milestones: first merge, level 5 worker, level 9 worker, floor 1 ... "
+              "floor 5, area 2, area 3, second map)";
       return std::nullopt;
     }
     t.milestone = static_cast<size_t>(found - names.begin());

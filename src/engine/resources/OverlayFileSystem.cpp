@@ -15,13 +15,15 @@ FileRead OverlayFileSystem::Read(std::string_view relativePath) const {
   }
   FileRead shipped = m_shipped->Read(relativePath);
   if (shipped.outcome == FileRead::Outcome::Missing) {
-    return {FileRead::Outcome::Failed, {}, "the overlay patches it (" + m_overlay.Where(patchPath) + "), but the shipped file is missing"};
+    return {FileRead::Outcome::Failed,
+            {},
+            "the overlay patches it (" + m_overlay.Where(patchPath) + "), but the shipped file is missing"};
   }
   if (shipped.outcome == FileRead::Outcome::Failed) {
     return shipped;
   }
-  PatchResult patched = ApplyResourcePatch(shipped.contents, patch.contents, m_overlay.Where(patchPath),
-                                           m_shipped->Where(relativePath));
+  PatchResult patched =
+      ApplyResourcePatch(shipped.contents, patch.contents, m_overlay.Where(patchPath), m_shipped->Where(relativePath));
   if (!patched.problems.empty()) {
     return {FileRead::Outcome::Failed, {}, "its patch does not apply: " + patched.problems.front()};
   }

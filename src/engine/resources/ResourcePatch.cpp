@@ -42,14 +42,15 @@ std::string Join(const std::vector<std::string>& pieces, char separator) {
 
 struct Change {
   enum class Kind { Cell, Setting } kind = Kind::Cell;
-  std::string key;    // the row's line key (Cell)
-  std::string name;   // the column (Cell) or the setting (Setting)
+  std::string key;  // the row's line key (Cell)
+  std::string name; // the column (Cell) or the setting (Setting)
   std::string value;
 };
 
 // One line of a patch, or why it is not one.
 std::optional<Change> ParseChange(std::string_view line, std::string& problem) {
-  const std::string expected = "expected 'row KEY COLUMN = VALUE' or 'set NAME = VALUE', found '" + std::string(line) + "'";
+  const std::string expected =
+      "expected 'row KEY COLUMN = VALUE' or 'set NAME = VALUE', found '" + std::string(line) + "'";
   const size_t verbEnd = line.find_first_of(" \t");
   const std::string_view verb = line.substr(0, verbEnd);
   std::string_view rest = verbEnd == std::string_view::npos ? std::string_view() : Trim(line.substr(verbEnd));
@@ -125,7 +126,8 @@ struct Table {
   // The content line whose raw first cell is `key`.
   [[nodiscard]] std::string* Row(std::string_view key) {
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (numbers[i] >= 3 && !Trim(lines[i]).empty() && std::string_view(lines[i]).substr(0, lines[i].find('\t')) == key) {
+      if (numbers[i] >= 3 && !Trim(lines[i]).empty() &&
+          std::string_view(lines[i]).substr(0, lines[i].find('\t')) == key) {
         return &lines[i];
       }
     }

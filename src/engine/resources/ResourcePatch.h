@@ -26,7 +26,7 @@ struct PatchResult {
 };
 
 // Applies `patch` (read from patchName) to `text` (the file targetName); the names are for the problems only.
-[[nodiscard]] PatchResult ApplyResourcePatch(std::string_view text, std::string_view patch,
-                                             std::string_view patchName, std::string_view targetName);
+[[nodiscard]] PatchResult ApplyResourcePatch(std::string_view text, std::string_view patch, std::string_view patchName,
+                                             std::string_view targetName);
 
 } // namespace engine

@@ -49,15 +49,15 @@ TEST(ResourcePatchTest, ChangesOnlyTheNamedCellsAndSettings) {
 }
 
 TEST(ResourcePatchTest, EveryLineThatCannotBeAppliedIsNamedWithWhatWasNotFound) {
-  const std::string patch = "row 7 Param = 1\n"              // 1
-                            "row 1 Price = 1\n"              // 2
-                            "row 0 Param = 1\n"              // 3: fine
-                            "ItemId 1 Param = 1\n"           // 4
-                            "row 1 Param 5\n"                // 5
-                            "row \"Reach it Param = 1\n"     // 6
-                            "row 1 Desc = a\tb\n"            // 7
+  const std::string patch = "row 7 Param = 1\n"                  // 1
+                            "row 1 Price = 1\n"                  // 2
+                            "row 0 Param = 1\n"                  // 3: fine
+                            "ItemId 1 Param = 1\n"               // 4
+                            "row 1 Param 5\n"                    // 5
+                            "row \"Reach it Param = 1\n"         // 6
+                            "row 1 Desc = a\tb\n"                // 7
                             "set interstitialIntervalTime = 3\n" // 8: the shop sets nothing
-                            "row ItemId Param = 1\n";        // 9: the field line is no row
+                            "row ItemId Param = 1\n";            // 9: the field line is no row
   const engine::PatchResult result = engine::ApplyResourcePatch(kShop, patch, "o/shop.txt.patch", "refdata/shop.txt");
   const std::vector<std::string> expected = {
       "o/shop.txt.patch:1: no row '7' in refdata/shop.txt",
@@ -115,8 +115,10 @@ TEST_F(OverlayTest, ABrokenOverlayIsRefusedNamingEachFile) {
   };
   const Case cases[] = {
       {"refdata/shop.txt.patch", "row 1 Param = 1\nrow 9 Param = 1\n", ":2: no row '9' in refdata/shop.txt"},
-      {"refdata/units.txt.patch", "row 0 Part = k\n", ": " + m_dir.Path("shipped") + "/refdata/units.txt is no shipped file to patch"},
-      {"refdata/sign.txt", "Day\nDay\tRewardType\tRewardNum\n", " reads as an empty table (no rows below its field line)"},
+      {"refdata/units.txt.patch", "row 0 Part = k\n",
+       ": " + m_dir.Path("shipped") + "/refdata/units.txt is no shipped file to patch"},
+      {"refdata/sign.txt", "Day\nDay\tRewardType\tRewardNum\n",
+       " reads as an empty table (no rows below its field line)"},
       {"refdata/task.txt", "Task\nTaskId\tTaskType\n1\tSignInDay\n1\tGradeNum\n", " does not read as a table: "},
       {"ui/Win.json", " \n", " is empty"},
   };
@@ -133,7 +135,8 @@ TEST_F(OverlayTest, ABrokenOverlayIsRefusedNamingEachFile) {
   Write("overlay/refdata/shop.txt.patch", "row 1 Param = 1\n");
   ASSERT_EQ(Check().size(), 1u);
   EXPECT_NE(Check()[0].find("replaces refdata/shop.txt whole as well"), std::string::npos) << Check()[0];
-  EXPECT_EQ(CheckOverlay(m_dir.Path("shipped"), m_dir.Path("none")).at(0), "--overlay " + m_dir.Path("none") + ": no such folder");
+  EXPECT_EQ(CheckOverlay(m_dir.Path("shipped"), m_dir.Path("none")).at(0),
+            "--overlay " + m_dir.Path("none") + ": no such folder");
 }
 
 TEST_F(OverlayTest, TheDifferencesNameEachChangedRowAndSetting) {

@@ -60,8 +60,8 @@ TEST(TargetsTest, ALineThatDoesNotReadNamesFileAndLineAndGivesNoTargets) {
       {"greedy reaches area 2 before 3 h", "180.0 min is past the end of the runs (120.0 min)"},
   };
   for (const Case& c : cases) {
-    const TargetsRead read = ReadTargets("greedy reaches first merge before 1 min\n" + c.line + "\n", "o/targets.txt",
-                                         kPlayed, 2);
+    const TargetsRead read =
+        ReadTargets("greedy reaches first merge before 1 min\n" + c.line + "\n", "o/targets.txt", kPlayed, 2);
     EXPECT_TRUE(read.targets.empty()) << c.line;
     EXPECT_EQ(read.error.rfind("o/targets.txt:2: " + c.says, 0), 0u) << read.error;
     EXPECT_NE(read.error.find("found '" + c.line + "'"), std::string::npos) << read.error;
