@@ -5,7 +5,8 @@
 //   milestones.csv       strategy, milestone, game seconds (empty: not reached), every strategy
 //   <strategy>.log, <strategy>.db, <strategy>.analytics.jsonl   the run's log, store and analytics lines
 //   gold.png, income.png the plots, when tools/simplot/plot_report.py and python3-matplotlib are there
-// and prints the milestone table and each run's speed (game hours per wall second).
+// and prints the milestone table and each run's speed (game hours per wall second). With --overlay, --seeds or
+// --targets it is the balance lab instead (Lab.h): every strategy on several seeds and two sets of data.
 //
 // A run is repeatable: the seed (--seed) seeds the game and the test ad network, the frame time is fixed
 // (kFrameTime: 1/16 s is exact in binary, so every timer of the game sums without rounding, and contacts
