@@ -278,7 +278,8 @@ TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRe
 TEST_F(SimRunTest, TargetsAndTheOverlaysCheckSetTheExitStatus) {
   struct Case {
     const char* what;
-    std::map<std::string, std::string> overlay; // file -> text
+    std::map<std::string, std::string> folder; // file -> text
+    bool targetsGiven; // --targets FOLDER/targets.txt (the shipped data only); else --overlay FOLDER
     int exitCode;
     std::string says;
   };
@@ -286,43 +287,47 @@ TEST_F(SimRunTest, TargetsAndTheOverlaysCheckSetTheExitStatus) {
   const Case cases[] = {
       {"a target met",
        {{"targets.txt", "# the second area early\nads reaches area 2 before 5 min\n"}},
+       true,
        0,
        "ads reaches area 2 before 5 min: shipped met"},
-      {"a target missed",
+      {"a target missed, from the overlay's targets.txt",
        {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches floor 1 before 1 min\n"}},
+       false,
        4,
        "ads reaches floor 1 before 1 min: shipped MISSED"},
       {"a target that does not read",
        {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches area 7 soon\n"}},
+       false,
        2,
        "targets.txt:2: "},
       {"a patch that does not apply",
        {{shop, "row 1 Param = 5000\nrow 99 Param = 1\n"}},
+       false,
        2,
        "shop.txt.patch:2: no row '99' in refdata/shop.txt"},
       {"a table that reads empty",
        {{"refdata/units.txt", "Unit\nUnitsID\tPart\n"}},
+       false,
        2,
        "refdata/units.txt reads as an empty table"},
   };
   for (const Case& c : cases) {
-    const std::string overlay = m_dir.Path(std::string("overlay-") + std::to_string(&c - cases));
-    for (const auto& [file, text] : c.overlay) {
-      std::filesystem::create_directories(std::filesystem::path(overlay + "/" + file).parent_path());
-      std::ofstream(overlay + "/" + file) << text;
+    const std::string folder = m_dir.Path(std::string("folder-") + std::to_string(&c - cases));
+    for (const auto& [file, text] : c.folder) {
+      std::filesystem::create_directories(std::filesystem::path(folder + "/" + file).parent_path());
+      std::ofstream(folder + "/" + file) << text;
     }
-    const std::string report = overlay + "-report";
-    // Targets alone play the shipped data: the targets file is given, not found in an overlay.
-    const bool targetsOnly = c.overlay.count("targets.txt") > 0;
-    std::vector<std::string> arguments = {"--simulate", "ads", "--hours", "0.1", "--report", report};
-    for (const std::string& argument : targetsOnly ? std::vector<std::string>{"--targets", overlay + "/targets.txt"}
-                                                   : std::vector<std::string>{"--overlay", overlay}) {
-      arguments.push_back(argument);
-    }
-    const auto result = RunMillstone(arguments);
+    const std::string report = folder + "-report";
+    const auto result =
+        RunMillstone({"--simulate", "ads", "--hours", "0.1", "--report", report,
+                      c.targetsGiven ? "--targets" : "--overlay", c.targetsGiven ? folder + "/targets.txt" : folder});
     EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.output;
     EXPECT_NE(result.output.find(c.says), std::string::npos) << c.what << "\n" << result.output;
     EXPECT_EQ(std::filesystem::exists(report + "/shipped"), c.exitCode != 2) << c.what << ": played only when sound";
+    if (c.exitCode == 4) {
+      EXPECT_NE(ReadFile(report + "/targets.csv").find("2,\"ads reaches floor 1 before 1 min\",overlay,missed,"),
+                std::string::npos);
+    }
   }
 }
 

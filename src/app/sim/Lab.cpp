@@ -132,17 +132,6 @@ void ReadBack(const Job& job, const std::vector<std::string>& strategies, Strate
   }
 }
 
-double MedianTime(const std::vector<RunResult>& runs, size_t milestone) {
-  std::vector<double> times;
-  for (const RunResult& run : runs) {
-    const std::optional<double>& time = run.milestones.at(milestone).time;
-    times.push_back(time ? *time : INFINITY);
-  }
-  std::sort(times.begin(), times.end());
-  const size_t n = times.size();
-  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-}
-
 std::string MinutesCell(double seconds) {
   if (!std::isfinite(seconds)) {
     return "-";

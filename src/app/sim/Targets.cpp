@@ -227,15 +227,19 @@ TargetsRead ReadTargets(std::string_view text, std::string_view fileName, const 
   return read;
 }
 
+double MedianTime(const std::vector<RunResult>& runs, size_t milestone) {
+  std::vector<double> times;
+  for (const RunResult& run : runs) {
+    const std::optional<double>& time = run.milestones.at(milestone).time;
+    times.push_back(time ? *time : kNever);
+  }
+  return Median(times);
+}
+
 Verdict Judge(const Target& target, const StrategyRuns& runs) {
   const std::vector<RunResult>& mine = runs.at(target.strategy);
   if (target.kind == Target::Kind::Reaches) {
-    std::vector<double> times;
-    for (const RunResult& run : mine) {
-      const std::optional<double>& time = run.milestones.at(target.milestone).time;
-      times.push_back(time ? *time : kNever);
-    }
-    const double median = Median(times);
+    const double median = MedianTime(mine, target.milestone);
     const bool reached = median <= target.seconds + 1e-6;
     return {target.before == reached, Minutes(median)};
   }

@@ -62,4 +62,8 @@ using StrategyRuns = std::map<std::string, std::vector<RunResult>>;
 
 [[nodiscard]] Verdict Judge(const Target& target, const StrategyRuns& runs);
 
+// The median over runs of a milestone's game time (index in MilestoneNames); infinite when the median run did not
+// reach it.
+[[nodiscard]] double MedianTime(const std::vector<RunResult>& runs, size_t milestone);
+
 } // namespace millstone::sim
