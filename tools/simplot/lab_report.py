@@ -36,21 +36,25 @@ DIFFERENCES_SHOWN = 40
 REWARD_SHOWN = re.compile(r"^ad_(?!Total_|aa_)(\w+?)_Reward_Showed$")
 
 
-def seed_number(path):
-    return int(path.name.split("-", 1)[1])
+def listed_runs(folder):
+    """(data, seed folder, strategy) of every run of this report, from its milestones.csv: a folder left from an
+    earlier report with other seeds is not read."""
+    runs = []
+    with (folder / "milestones.csv").open(newline="") as f:
+        for r in csv.DictReader(f):
+            run = (r["data"], folder / r["data"] / f"seed-{r['seed']}", r["strategy"])
+            if run not in runs:
+                runs.append(run)
+    return runs
 
 
 def read_runs(folder):
     """data -> strategy -> [rows of each seed, in seed order]."""
     runs = {}
-    for data in DATA:
-        for seed_dir in sorted((folder / data).glob("seed-*"), key=seed_number):
-            for path in sorted(seed_dir.glob("*.csv")):
-                if path.name == "milestones.csv":
-                    continue
-                with path.open(newline="") as f:
-                    rows = [{k: float(v) for k, v in r.items()} for r in csv.DictReader(f)]
-                runs.setdefault(data, {}).setdefault(path.stem, []).append(rows)
+    for data, seed_dir, strategy in listed_runs(folder):
+        with (seed_dir / f"{strategy}.csv").open(newline="") as f:
+            rows = [{k: float(v) for k, v in r.items()} for r in csv.DictReader(f)]
+        runs.setdefault(data, {}).setdefault(strategy, []).append(rows)
     return runs
 
 
@@ -183,15 +187,13 @@ def advert_counts(path):
 def adverts_table(folder, runs, strategies, compare):
     """Median adverts per game hour over seeds, per kind."""
     per_hour = {}
-    for data in DATA:
-        for seed_dir in sorted((folder / data).glob("seed-*"), key=seed_number):
-            for s in strategies:
-                rows = list(csv.DictReader((seed_dir / f"{s}.csv").open(newline="")))
-                hours = float(rows[-1]["time_s"]) / 3600.0 if rows else 0
-                counts = advert_counts(seed_dir / f"{s}.analytics.jsonl")
-                for kind in set(counts) | {"interstitial"}:
-                    rate = counts.get(kind, 0) / hours if hours > 0 else 0
-                    per_hour.setdefault((data, s, kind), []).append(rate)
+    for data, seed_dir, s in listed_runs(folder):
+        rows = runs[data][s][0]  # every run of a report lasts the same game time
+        hours = max(r["time_s"] for r in rows) / 3600.0 if rows else 0
+        counts = advert_counts(seed_dir / f"{s}.analytics.jsonl")
+        for kind in sorted(set(counts) | {"interstitial"}):
+            rate = counts.get(kind, 0) / hours if hours > 0 else 0
+            per_hour.setdefault((data, s, kind), []).append(rate)
     kinds = sorted({k for (_, _, k) in per_hour}, key=lambda k: (k != "interstitial", k))
     data_sets = DATA if compare else DATA[:1]
     head = "".join(f"<th colspan={len(data_sets)}>{html.escape(s)}</th>" for s in strategies)
