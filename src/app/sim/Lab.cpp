@@ -174,10 +174,98 @@ void PrintMilestones(const std::vector<std::string>& strategies, const std::vect
   }
 }
 
+// The targets of --targets, else of the overlay's targets.txt; none when there is no such file; nothing (the
+// problem printed) when a given file is missing or a line does not read.
+std::optional<std::vector<Target>> LoadTargets(const SimSettings& settings, fs::path& file) {
+  file = settings.targetsFile;
+  if (file.empty() && !settings.overlayDir.empty() && fs::is_regular_file(settings.overlayDir / kTargetsFile)) {
+    file = settings.overlayDir / kTargetsFile;
+  }
+  if (file.empty()) {
+    return std::vector<Target>();
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) {
+    std::cerr << "--targets " << file.string() << ": no such file\n";
+    return std::nullopt;
+  }
+  TargetsRead read = ReadTargets(ReadWhole(file), file.string(), settings.strategies, settings.hours);
+  if (!read.error.empty()) {
+    std::cerr << read.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(read.targets);
+}
+
+// Every job's runs read back (by data set, in the order of `variants`), and the report's milestones.csv.
+std::vector<StrategyRuns> Collect(const std::vector<Job>& jobs, const std::vector<Variant>& variants,
+                                  const SimSettings& settings) {
+  std::vector<StrategyRuns> runs(variants.size());
+  std::ofstream milestones(settings.reportDir / "milestones.csv", std::ios::trunc);
+  milestones << "data,seed,strategy,milestone,time_s\n";
+  for (const Job& job : jobs) {
+    const size_t v = static_cast<size_t>(job.variant - variants.data());
+    ReadBack(job, settings.strategies, runs[v]);
+    for (const std::string& strategy : settings.strategies) {
+      std::ostringstream rows;
+      WriteMilestones(rows, strategy, runs[v][strategy].back().milestones);
+      std::istringstream lines(rows.str());
+      for (std::string line; std::getline(lines, line);) {
+        milestones << job.variant->name << ',' << job.seed << ',' << line << '\n';
+      }
+    }
+  }
+  return runs;
+}
+
+// Judges every target on every data set, prints the verdicts and writes targets.csv; true when one is missed on
+// the last data set (the overlay's when there is one).
+bool JudgeTargets(const std::vector<Target>& targets, const fs::path& file, const std::vector<Variant>& variants,
+                  const std::vector<StrategyRuns>& runs, const fs::path& reportDir) {
+  bool missed = false;
+  std::ofstream verdicts(reportDir / "targets.csv", std::ios::trunc);
+  verdicts << "line,target,data,verdict,measured\n";
+  if (!targets.empty()) {
+    std::cout << "\ntargets (" << file.string() << ")\n";
+  }
+  for (const Target& target : targets) {
+    std::cout << "  " << target.text << ":";
+    for (size_t v = 0; v < variants.size(); ++v) {
+      const Verdict verdict = Judge(target, runs[v]);
+      verdicts << target.line << ',' << CsvText(target.text) << ',' << variants[v].name << ','
+               << (verdict.met ? "met" : "missed") << ',' << CsvText(verdict.measured) << '\n';
+      std::cout << " " << variants[v].name << " " << (verdict.met ? "met" : "MISSED") << " (" << verdict.measured
+                << ")";
+      if (v + 1 == variants.size() && !verdict.met) {
+        missed = true;
+      }
+    }
+    std::cout << "\n";
+  }
+  return missed;
+}
+
+// report.html, by tools/simplot/lab_report.py beside the plot script.
+void MakePage(const SimSettings& settings) {
+  if (settings.plotScript.empty()) {
+    return;
+  }
+  const fs::path script = settings.plotScript.parent_path() / "lab_report.py";
+  if (!fs::exists(script)) {
+    return;
+  }
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command = python + " " + Quoted(script) + " " + Quoted(settings.reportDir);
+  std::cout.flush();
+  if (std::system(command.c_str()) != 0) {
+    std::cerr << "report.html was not made (python3 with python3-matplotlib runs " << script.string() << ")\n";
+  }
+}
+
 } // namespace
 
 int RunLab(const SimSettings& settings) {
-  // 1. What must hold before anything is played: the overlay and the targets.
+  // 1. What must hold before anything is played: the overlay, the targets, the report folder.
   std::vector<Variant> variants{{"shipped", {}}};
   if (!settings.overlayDir.empty()) {
     const std::vector<std::string> problems = CheckOverlay(settings.base.dataDir, settings.overlayDir);
@@ -189,23 +277,10 @@ int RunLab(const SimSettings& settings) {
     }
     variants.push_back({"overlay", fs::absolute(settings.overlayDir)});
   }
-  fs::path targetsFile = settings.targetsFile;
-  if (targetsFile.empty() && !settings.overlayDir.empty() && fs::is_regular_file(settings.overlayDir / kTargetsFile)) {
-    targetsFile = settings.overlayDir / kTargetsFile;
-  }
-  std::vector<Target> targets;
-  if (!targetsFile.empty()) {
-    std::error_code error;
-    if (!fs::is_regular_file(targetsFile, error)) {
-      std::cerr << "--targets " << targetsFile.string() << ": no such file\n";
-      return 2;
-    }
-    TargetsRead read = ReadTargets(ReadWhole(targetsFile), targetsFile.string(), settings.strategies, settings.hours);
-    if (!read.error.empty()) {
-      std::cerr << read.error << "\n";
-      return 2;
-    }
-    targets = std::move(read.targets);
+  fs::path targetsFile;
+  const std::optional<std::vector<Target>> targets = LoadTargets(settings, targetsFile);
+  if (!targets) {
+    return 2;
   }
   std::error_code error;
   fs::create_directories(settings.reportDir, error);
@@ -240,23 +315,8 @@ int RunLab(const SimSettings& settings) {
             << " s wall time\n"
             << std::defaultfloat;
 
-  // 3. The runs read back, the summary files.
-  std::vector<StrategyRuns> runs(variants.size());
-  std::ofstream milestones(settings.reportDir / "milestones.csv", std::ios::trunc);
-  milestones << "data,seed,strategy,milestone,time_s\n";
-  for (const Job& job : jobs) {
-    const size_t v = static_cast<size_t>(job.variant - variants.data());
-    ReadBack(job, settings.strategies, runs[v]);
-    for (const std::string& strategy : settings.strategies) {
-      std::ostringstream rows;
-      WriteMilestones(rows, strategy, runs[v][strategy].back().milestones);
-      std::istringstream lines(rows.str());
-      for (std::string line; std::getline(lines, line);) {
-        milestones << job.variant->name << ',' << job.seed << ',' << line << '\n';
-      }
-    }
-  }
-  milestones.close();
+  // 3. The summary: milestones, what the overlay changes, the targets' verdicts, the page.
+  const std::vector<StrategyRuns> runs = Collect(jobs, variants, settings);
   std::ofstream differences(settings.reportDir / "differences.txt", std::ios::trunc);
   if (!settings.overlayDir.empty()) {
     for (const std::string& line : OverlayDifferences(settings.base.dataDir, settings.overlayDir)) {
@@ -265,41 +325,8 @@ int RunLab(const SimSettings& settings) {
   }
   differences.close();
   PrintMilestones(settings.strategies, variants, runs, settings.seeds);
-
-  // 4. The targets, judged on every data set; the status follows the last one (the overlay's).
-  bool missed = false;
-  std::ofstream verdicts(settings.reportDir / "targets.csv", std::ios::trunc);
-  verdicts << "line,target,data,verdict,measured\n";
-  if (!targets.empty()) {
-    std::cout << "\ntargets (" << targetsFile.string() << ")\n";
-  }
-  for (const Target& target : targets) {
-    std::cout << "  " << target.text << ":";
-    for (size_t v = 0; v < variants.size(); ++v) {
-      const Verdict verdict = Judge(target, runs[v]);
-      verdicts << target.line << ',' << CsvText(target.text) << ',' << variants[v].name << ','
-               << (verdict.met ? "met" : "missed") << ',' << CsvText(verdict.measured) << '\n';
-      std::cout << " " << variants[v].name << " " << (verdict.met ? "met" : "MISSED") << " (" << verdict.measured
-                << ")";
-      if (v + 1 == variants.size() && !verdict.met) {
-        missed = true;
-      }
-    }
-    std::cout << "\n";
-  }
-  verdicts.close();
-
-  // 5. The page.
-  const fs::path script =
-      settings.plotScript.empty() ? fs::path() : settings.plotScript.parent_path() / "lab_report.py";
-  if (!script.empty() && fs::exists(script)) {
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string command = python + " " + Quoted(script) + " " + Quoted(settings.reportDir);
-    std::cout.flush();
-    if (std::system(command.c_str()) != 0) {
-      std::cerr << "report.html was not made (python3 with python3-matplotlib runs " << script.string() << ")\n";
-    }
-  }
+  const bool missed = JudgeTargets(*targets, targetsFile, variants, runs, settings.reportDir);
+  MakePage(settings);
   std::cout << "\nreport: " << (settings.reportDir / "report.html").string() << "\n";
   return missed ? kTargetMissedStatus : 0;
 }
