@@ -14,6 +14,7 @@
 #include "engine/registration/EngineComponents.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/resources/OverlayFileSystem.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/boot/GameComponents.h"
@@ -27,7 +28,11 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   const auto& dataDir = runtime.options().dataDir;
   const std::filesystem::path dataRoot =
       dataDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(dataDir);
-  m_resources = std::make_unique<engine::ResourceStore>(dataRoot);
+  std::unique_ptr<engine::ResourceFileSystem> files = std::make_unique<engine::FolderFileSystem>(dataRoot);
+  if (const std::string& overlay = runtime.options().overlayDir; !overlay.empty()) {
+    files = std::make_unique<engine::OverlayFileSystem>(std::move(files), overlay);
+  }
+  m_resources = std::make_unique<engine::ResourceStore>(std::move(files));
   engine::ResourceStore::SetActive(m_resources.get());
   // Sprites and fonts come through the same file seam as every other resource.
   engine::RenderAssets::SetRoot(dataRoot.string());

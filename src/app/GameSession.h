@@ -1,7 +1,7 @@
 // GameSession: what the executable sets up between parsing the command line and running a host.
 //
-//   1. the resource store on the data folder (--data, or the resources beside the executable), with the
-//      scene loader installed;
+//   1. the resource store on the data folder (--data, or the resources beside the executable), seen through
+//      HostOptions::overlayDir when it is set (OverlayFileSystem.h), with the scene loader installed;
 //   2. the engine's and the game's components registered, so templates can carry them;
 //   3. the engine modules plugged into the frame loop (UI events, tweens, animators, particles);
 //   4. the start scene built, whose Launch starts the game's managers in the run's game context.

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
              "2 for bad arguments (a number that is not finite or is negative, an input script, recording or\n"
              "dump that cannot be read or is refused), a store or data folder that cannot be used (a folder at\n"
              "the store's path, a store another running game holds, a store --dump-save cannot find or read);\n"
-             "3 when the progress could not be saved at quit (what the last save before it held is kept).");
+             "3 when the progress could not be saved at quit (what the last save before it held is kept);\n"
+             "4 when --simulate misses a pacing target (--targets).");
   bool version = false;
   app.add_flag("--version", version, "Print the version and the resources folder in use, then quit");
 
@@ -153,6 +154,23 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.001, 1000.0))
       ->capture_default_str();
   app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();
+  std::string overlay;
+  std::string targets;
+  int seeds = 1;
+  app.add_option("--overlay", overlay,
+                 "--simulate: play every strategy on the shipped data and on DIR's beside it: DIR is laid out like "
+                 "the resources folder and holds files that replace shipped ones, or FILE.patch files that change "
+                 "single rows and settings (README.md); report.html compares the two")
+      ->type_name("DIR");
+  AddNumber(app, "--seeds", seeds,
+            "--simulate: play each strategy on N seeds (from --seed on), in parallel processes; report.html shows "
+            "the spread")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  app.add_option("--targets", targets,
+                 "--simulate: pacing targets to check (default: targets.txt in the --overlay folder); a missed one "
+                 "ends with status 4")
+      ->type_name("FILE");
   std::string record;
   app.add_option("--record", record,
                  "Write the session (taps, drags, app events at their game times, with the seed, frame time and "
@@ -197,6 +215,9 @@ int main(int argc, char** argv) {
     settings.reportDir = report;
     settings.base = options;
     settings.plotScript = MILLSTONE_PLOT_SCRIPT;
+    settings.overlayDir = overlay;
+    settings.seeds = seeds;
+    settings.targetsFile = targets;
     if (app.count("--fixed-dt") > 0) {
       settings.frameTime = options.fixedDeltaTime;
     }

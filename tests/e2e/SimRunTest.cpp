@@ -1,8 +1,10 @@
 // The balance simulator and recorded sessions, run as a tester would, through the real executable:
 // a seed repeats a run and another seed plays another; a short run's report holds no NaN or negative
-// balance, its milestones come in order and each agrees with the CSV; a recorded window session (half a
-// minute of real time here; two minutes by hand) replays headless to the same store, and a recording from another build
-// is refused.
+// balance, its milestones come in order and each agrees with the CSV; the balance lab plays what-if data
+// beside the shipped data on several seeds, moves the milestones the way the data says, repeats its report
+// for the same seeds, and sets its exit status from the targets and the overlay's check; a recorded window
+// session (half a minute of real time here; two minutes by hand) replays headless to the same store, and a
+// recording from another build is refused.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +185,150 @@ TEST_F(SimRunTest, BadSimulatorArgumentsAreRefusedBeforeAnythingRuns) {
     EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("bad/greedy.csv"))) << "no run started";
+}
+
+// data,seed,strategy,milestone -> time (NaN when not reached), from a lab report's milestones.csv.
+std::map<std::string, double> ReadLabMilestones(const std::string& path) {
+  std::map<std::string, double> table;
+  std::istringstream text(ReadFile(path));
+  std::string line;
+  std::getline(text, line);
+  while (std::getline(text, line)) {
+    const size_t last = line.rfind(',');
+    const std::string time = line.substr(last + 1);
+    table[line.substr(0, last)] = time.empty() ? NAN : std::stod(time);
+  }
+  return table;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A mine whose income lines lost the marker the first row of workers pays at (what a designer would do by
+// hand to the shipped template), and interstitials that almost never come back.
+void WriteLeanOverlay(const std::string& dir) {
+  const char* source = std::getenv("MILLSTONE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::istringstream shipped(ReadFile(std::string(source) + "/resources/Prefab/Map/Parts/IncomeLine.json"));
+  std::string lean;
+  for (std::string line; std::getline(shipped, line);) {
+    if (line.find("\"Marker1\"") == std::string::npos) {
+      lean += line + "\n";
+    }
+  }
+  ASSERT_NE(lean.find("Marker2"), std::string::npos);
+  std::filesystem::create_directories(dir + "/Prefab/Map/Parts");
+  std::filesystem::create_directories(dir + "/SDKBundle");
+  std::ofstream(dir + "/Prefab/Map/Parts/IncomeLine.json") << lean;
+  std::ofstream(dir + "/SDKBundle/Settings.txt.patch") << "# a long pause between interstitials\n"
+                                                          "set interstitialIntervalTime = 100000\n";
+}
+
+TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRepeatTheReport) {
+  const std::string overlay = m_dir.Path("lean");
+  WriteLeanOverlay(overlay);
+  for (const char* dir : {"a", "b"}) {
+    const auto lab = RunMillstone({"--simulate", "ads,greedy", "--hours", "0.1", "--seeds", "2", "--overlay", overlay,
+                                   "--report", m_dir.Path(dir)});
+    ASSERT_EQ(lab.exitCode, 0) << lab.output;
+  }
+  const auto plain = Simulate("ads", "0.1", "1", "plain");
+  ASSERT_EQ(plain.exitCode, 0) << plain.output;
+
+  // Free upgrades open the second area within four minutes; without the first row's pay it comes later or not
+  // at all, on every seed. Greedy buys often enough to meet the interstitials the overlay spaces out. The shipped
+  // runs are the plain simulator's.
+  const auto times = ReadLabMilestones(m_dir.Path("a/milestones.csv"));
+  for (const char* seed : {"1", "2"}) {
+    const double shipped = times.at("shipped," + std::string(seed) + ",ads,area 2");
+    const double lean = times.at("overlay," + std::string(seed) + ",ads,area 2");
+    EXPECT_LT(shipped, 300) << "seed " << seed;
+    EXPECT_TRUE(std::isnan(lean) || lean > shipped) << "seed " << seed << ": " << lean << " against " << shipped;
+    const std::string interstitial = "ad_Total_Interstitial_Showed";
+    EXPECT_LT(
+        Count(ReadFile(m_dir.Path("a/overlay/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial),
+        Count(ReadFile(m_dir.Path("a/shipped/seed-" + std::string(seed) + "/greedy.analytics.jsonl")), interstitial))
+        << "seed " << seed;
+  }
+  EXPECT_EQ(ReadFile(m_dir.Path("a/shipped/seed-1/ads.csv")), ReadFile(m_dir.Path("plain/ads.csv")));
+  EXPECT_NE(ReadFile(m_dir.Path("a/overlay/seed-1/ads.csv")), ReadFile(m_dir.Path("plain/ads.csv")));
+  EXPECT_EQ(
+      ReadFile(m_dir.Path("a/differences.txt")),
+      "Prefab/Map/Parts/IncomeLine.json replaced\nSDKBundle/Settings.txt interstitialIntervalTime: 15 -> 100000\n");
+
+  // One page with everything inside it, the same for the same seeds.
+  const std::string page = ReadFile(m_dir.Path("a/report.html"));
+  EXPECT_EQ(Count(page, "src=\"data:image/png;base64,"), 2u);
+  for (const char* outside : {"http:", "https:", "<script", "<link"}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(page.find("interstitialIntervalTime: 15 -&gt; 100000"), std::string::npos);
+  EXPECT_NE(page.find("<th>rewarded: FreeUpgrade</th>"), std::string::npos);
+  for (const char* file : {"report.html", "milestones.csv", "targets.csv", "differences.txt", "shipped/seed-2/ads.csv",
+                           "overlay/seed-1/ads.csv", "overlay/seed-2/ads.csv"}) {
+    EXPECT_EQ(ReadFile(m_dir.Path("a/" + std::string(file))), ReadFile(m_dir.Path("b/" + std::string(file)))) << file;
+  }
+}
+
+TEST_F(SimRunTest, TargetsAndTheOverlaysCheckSetTheExitStatus) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> folder; // file -> text
+    bool targetsGiven; // --targets FOLDER/targets.txt (the shipped data only); else --overlay FOLDER
+    int exitCode;
+    std::string says;
+  };
+  const std::string shop = "refdata/shop.txt.patch";
+  const Case cases[] = {
+      {"a target met",
+       {{"targets.txt", "# the second area early\nads reaches area 2 before 5 min\n"}},
+       true,
+       0,
+       "ads reaches area 2 before 5 min: shipped met"},
+      {"a target missed, from the overlay's targets.txt",
+       {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches floor 1 before 1 min\n"}},
+       false,
+       4,
+       "ads reaches floor 1 before 1 min: shipped MISSED"},
+      {"a target that does not read",
+       {{"targets.txt", "ads reaches area 2 before 5 min\nads reaches area 7 soon\n"}},
+       false,
+       2,
+       "targets.txt:2: "},
+      {"a patch that does not apply",
+       {{shop, "row 1 Param = 5000\nrow 99 Param = 1\n"}},
+       false,
+       2,
+       "shop.txt.patch:2: no row '99' in refdata/shop.txt"},
+      {"a table that reads empty",
+       {{"refdata/units.txt", "Unit\nUnitsID\tPart\n"}},
+       false,
+       2,
+       "refdata/units.txt reads as an empty table"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = m_dir.Path(std::string("folder-") + std::to_string(&c - cases));
+    for (const auto& [file, text] : c.folder) {
+      std::filesystem::create_directories(std::filesystem::path(folder + "/" + file).parent_path());
+      std::ofstream(folder + "/" + file) << text;
+    }
+    const std::string report = folder + "-report";
+    const auto result =
+        RunMillstone({"--simulate", "ads", "--hours", "0.1", "--report", report,
+                      c.targetsGiven ? "--targets" : "--overlay", c.targetsGiven ? folder + "/targets.txt" : folder});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << c.what << "\n" << result.output;
+    EXPECT_EQ(std::filesystem::exists(report + "/shipped"), c.exitCode != 2) << c.what << ": played only when sound";
+    if (c.exitCode == 4) {
+      EXPECT_NE(ReadFile(report + "/targets.csv").find("2,\"ads reaches floor 1 before 1 min\",overlay,missed,"),
+                std::string::npos);
+    }
+  }
 }
 
 TEST_F(SimRunTest, ARecordedWindowSessionReplaysHeadlessToTheSameStore) {

@@ -119,6 +119,80 @@ void WriteMilestones(std::ostream& out, std::string_view strategy, const std::ve
   }
 }
 
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = line.find(',', start);
+    cells.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) {
+      return cells;
+    }
+    start = comma + 1;
+  }
+}
+
+template <class T> bool Parse(const std::string& text, T& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::vector<Sample> ReadCsvRows(std::istream& in) {
+  std::vector<Sample> rows;
+  std::string line;
+  std::getline(in, line); // the header: the columns are always those of WriteCsvHeader
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = SplitCommas(line);
+    if (cells.size() != 24) {
+      continue;
+    }
+    Sample s;
+    size_t i = 0;
+    bool ok = Parse(cells[i++], s.time) && Parse(cells[i++], s.gold) && Parse(cells[i++], s.incomePerSecond) &&
+              Parse(cells[i++], s.diamonds);
+    for (int& count : s.workers) {
+      ok = ok && Parse(cells[i++], count);
+    }
+    ok = ok && Parse(cells[i++], s.floorsOpen);
+    for (int& level : s.floorLevel) {
+      ok = ok && Parse(cells[i++], level);
+    }
+    ok = ok && Parse(cells[i++], s.porters) && Parse(cells[i++], s.map) && Parse(cells[i++], s.areas) &&
+         Parse(cells[i++], s.mapsOpen) && Parse(cells[i++], s.adverts);
+    if (ok) {
+      rows.push_back(s);
+    }
+  }
+  return rows;
+}
+
+std::map<std::string, std::vector<Milestone>> ReadMilestones(std::istream& in) {
+  std::map<std::string, std::vector<Milestone>> table;
+  std::string line;
+  std::getline(in, line); // strategy,milestone,time_s
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = SplitCommas(line);
+    if (cells.size() != 3) {
+      continue;
+    }
+    std::vector<Milestone>& milestones = table[cells[0]];
+    if (milestones.empty()) {
+      milestones = MilestoneTracker().Milestones();
+    }
+    for (Milestone& milestone : milestones) {
+      double time = 0;
+      if (milestone.name == cells[1] && Parse(cells[2], time)) {
+        milestone.time = time;
+      }
+    }
+  }
+  return table;
+}
+
 Sample SampleGame(int adverts) {
   Sample s;
   const game::MapMgr& maps = game::MapMgr::Instance();

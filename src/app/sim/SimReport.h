@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <istream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -68,6 +70,11 @@ void WriteCsvHeader(std::ostream& out);
 void WriteCsvRow(std::ostream& out, const Sample& sample);
 // "strategy,milestone,time_s" rows; an unreached milestone has an empty time.
 void WriteMilestones(std::ostream& out, std::string_view strategy, const std::vector<Milestone>& milestones);
+
+// Reads back what WriteCsvRow and WriteMilestones wrote (a report of another process); rows that do not read
+// are skipped. ReadMilestones gives strategy -> milestones in MilestoneNames order.
+[[nodiscard]] std::vector<Sample> ReadCsvRows(std::istream& in);
+[[nodiscard]] std::map<std::string, std::vector<Milestone>> ReadMilestones(std::istream& in);
 
 // The sample of the running game (`adverts` from the bot).
 [[nodiscard]] Sample SampleGame(int adverts);

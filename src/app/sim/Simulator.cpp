@@ -11,6 +11,7 @@
 
 #include "app/GameSession.h"
 #include "app/sim/Bot.h"
+#include "app/sim/Lab.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Runtime.h"
@@ -117,6 +118,9 @@ int Simulate(const SimSettings& settings) {
       std::cerr << "unknown strategy '" << name << "' (expected idle, greedy, saver or ads)\n";
       return 2;
     }
+  }
+  if (settings.Lab()) {
+    return RunLab(settings);
   }
   std::error_code error;
   std::filesystem::create_directories(settings.reportDir, error);

@@ -5,7 +5,8 @@
 //   milestones.csv       strategy, milestone, game seconds (empty: not reached), every strategy
 //   <strategy>.log, <strategy>.db, <strategy>.analytics.jsonl   the run's log, store and analytics lines
 //   gold.png, income.png the plots, when tools/simplot/plot_report.py and python3-matplotlib are there
-// and prints the milestone table and each run's speed (game hours per wall second).
+// and prints the milestone table and each run's speed (game hours per wall second). With --overlay, --seeds or
+// --targets it is the balance lab instead (Lab.h): every strategy on several seeds and two sets of data.
 //
 // A run is repeatable: the seed (--seed) seeds the game and the test ad network, the frame time is fixed
 // (kFrameTime: 1/16 s is exact in binary, so every timer of the game sums without rounding, and contacts
@@ -35,6 +36,12 @@ struct SimSettings {
   engine::HostOptions base;         // data folder, seed, test ad network
   std::filesystem::path plotScript; // empty: no plots
   std::string startStore;           // empty: every run starts fresh
+  // The balance lab (Lab.h): any of these plays every strategy on several seeds and/or two sets of data.
+  std::filesystem::path overlayDir;  // empty: the shipped data only
+  int seeds = 1;                     // seeds per strategy and data, from base.seed on, >= 1
+  std::filesystem::path targetsFile; // empty: <overlayDir>/targets.txt when there is one
+  int jobs = 0;                      // runs at once; 0: one per core
+  [[nodiscard]] bool Lab() const { return !overlayDir.empty() || seeds > 1 || !targetsFile.empty(); }
 };
 
 struct RunResult {
@@ -46,7 +53,8 @@ struct RunResult {
 
 // One strategy's run; its files go into settings.reportDir.
 [[nodiscard]] RunResult RunStrategy(const std::string& strategy, const SimSettings& settings);
-// Every strategy, the milestone table and the plots; returns the exit status (2: bad settings).
+// Every strategy, the milestone table and the plots; returns the exit status (2: bad settings). With Lab()
+// settings it runs the balance lab instead (Lab.h).
 int Simulate(const SimSettings& settings);
 
 } // namespace millstone::sim

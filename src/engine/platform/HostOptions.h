@@ -20,6 +20,7 @@ struct HostOptions {
   std::uint32_t seed = 1;
   std::string savePath;        // empty: the per-user data folder
   std::string dataDir;         // empty: the resources folder next to the executable
+  std::string overlayDir;      // empty: none; else files read before dataDir's (OverlayFileSystem.h)
   std::optional<int> language; // device language code; unset: from the system locale
   std::string scriptPath;
   std::string screenshotPath; // a PNG of the last frame, written at quit

@@ -3,7 +3,8 @@
 // Everything the resource store loads (text assets, templates, scenes) is a whole file read by a path
 // relative to the resource root, '/'-separated, extension included ("ui/MainMenu.json"). The
 // desktop reads a folder with FolderFileSystem; an Android build plugs in an SDL_RWops reader behind the
-// same interface (assets there are not files on disk); tests and tools may use MemoryFileSystem.
+// same interface (assets there are not files on disk); tests and tools may use MemoryFileSystem; the balance
+// simulator's what-if data is a folder read before the shipped one (OverlayFileSystem.h).
 //
 // A read has three outcomes: the contents, no such file, or a file that is there and cannot be read (an
 // I/O error, a permission). The last is trouble, not absence: ReadFile logs it naming the file and the
