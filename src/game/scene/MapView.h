@@ -13,7 +13,8 @@
 //   floors    floor views (FloorView), the factory panel (FactoryUI), the drill and the earth layers that
 //             cover the floors not yet reachable.
 //
-// The map model keeps the box counters (flyNumber, rockNumber, waitNumber); only this view changes them.
+// The map decides and this view shows: a worker's slot and level (MapInfo::AddWorker), a merge's result and
+// diamonds (MapInfo::Merge); the view takes each rock's step on the map's OreBox as the rock makes it.
 // Box slot n lies at box + ((n mod 3) * 0.2 - 0.2, 0.1 + (n div 12) * 0.3, ((n mod 12) div 3) * 0.3 - 0.5);
 // car slot n at car + (-0.9 + (n mod 5) * 0.4, 1.1 + (n div 45) * 0.3, -0.5 - ((n mod 45) div 5) * 0.3).
 //
@@ -52,7 +53,6 @@ class MapView {
 public:
   static constexpr int kMaxWorkerLevel = 9;
   static constexpr int kMergeNumber = 3;
-  static constexpr int kCarCapacity = 90; // the rock that lands on top of this many sends the car away
 
   explicit MapView(engine::GameObject* go);
   ~MapView();
