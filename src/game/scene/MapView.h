@@ -10,8 +10,8 @@
 //             away and a new one drives in (ChangeCar).
 //   porters   walk ore from the box to the car (Porter), one per porter bought, made when the view is built
 //             or a porter is bought, never removed.
-//   floors    floor views (FloorView), the factory panel (FactoryUI), the drill and the earth layers that
-//             cover the floors not yet reachable.
+//   floors    the factory panel (FactoryUI) and, as a part of their own (MineFloors), the floor views, the
+//             drill and the earth layers that cover the floors not yet reachable.
 //
 // The map decides and this view shows: a worker's slot and level (MapInfo::AddWorker), a merge's result and
 // diamonds (MapInfo::Merge); the view takes each rock's step on the map's OreBox as the rock makes it.
@@ -38,6 +38,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
+#include "game/scene/MineFloors.h"
 #include "game/scene/Pole.h"
 
 namespace game {
@@ -79,7 +80,6 @@ public:
   void RefreshRockNumber();
   void RefreshMapUI();
   void RefreshFactoryUIState();
-  void RefreshFloorUI();
 
   // Worker slots and merging.
   void RefreshPole();
@@ -95,13 +95,10 @@ public:
   engine::Routine Merge(std::vector<WorkerPoint*> list);
   engine::Routine Rotate();
 
-  // Speed, floors, income lines, porters.
+  // Speed, income lines, porters; the floors under ground are a part of their own.
   void RefreshSpeed(float speed);
   void RefreshWorkerSpeed();
-  void RefreshFloors();
-  void RefreshFloorsLvModel();
-  void ShowFloorUnlock();
-  void ShowFloorEarnCoin(int id, double earn);
+  [[nodiscard]] MineFloors& Floors() const { return *floors; }
   void RefreshIncomeLine();
   void ShowIncomeEffect();
   void RefreshPorter(bool isAdd);
@@ -112,10 +109,10 @@ public:
   [[nodiscard]] MapInfo* GetMapInfo() const { return mapInfo; }
   [[nodiscard]] FactoryUI* GetFactoryUI() const { return factoryUI.get(); }
   [[nodiscard]] const std::map<int, std::unique_ptr<Pole>>& PoleDic() const { return poleDic; }
-  [[nodiscard]] const std::map<int, FloorView*>& FloorViews() const { return floorViews; }
+  [[nodiscard]] const std::map<int, FloorView*>& FloorViews() const { return floors->Views(); }
   [[nodiscard]] engine::Transform* Millstone() const { return millstone; }
-  [[nodiscard]] engine::Transform* Drill() const { return drill; }
-  [[nodiscard]] const std::vector<engine::Transform*>& Earths() const { return earths; }
+  [[nodiscard]] engine::Transform* Drill() const { return floors->Drill(); }
+  [[nodiscard]] const std::vector<engine::Transform*>& Earths() const { return floors->Earths(); }
   [[nodiscard]] engine::Transform* MergeRoot() const { return mergeRoot; }
   [[nodiscard]] engine::Transform* Car() const { return trCar; }
   [[nodiscard]] engine::Text* CapacityLabel() const { return txtCapacity.Get(); }
@@ -131,7 +128,6 @@ private:
   // The transform at `path` under the root; logged (once per view) and null when the template lacks it.
   engine::Transform* Part(std::string_view path) const;
   [[nodiscard]] int OpenRows() const;
-  void ShowEarthLayers(int firstShown);
 
   engine::WeakRef<engine::GameObject> ItemGO;
   engine::Transform* Trans = nullptr;
@@ -141,10 +137,7 @@ private:
   std::map<int, std::unique_ptr<Pole>> poleDic;
   std::map<int, IncomeLine*> incomeLineDic;
   engine::Transform* millstone = nullptr;
-  engine::Transform* drill = nullptr;
-  engine::Transform* drillEx = nullptr;
-  std::vector<engine::Transform*> earths;
-  std::map<int, FloorView*> floorViews;
+  std::unique_ptr<MineFloors> floors;
   engine::Transform* shootPoint = nullptr;
   engine::Transform* midPoint = nullptr;
   engine::Transform* inPoint = nullptr;

@@ -4,6 +4,7 @@
 // arc past the millstone, 1 s per 3 units along the conveyor.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 #include <glm/geometric.hpp>
@@ -58,6 +59,7 @@ glm::vec3 CarSlot(glm::vec3 car, int n) {
 } // namespace
 
 void MapView::ProductMine() {
+  const std::map<int, FloorView*>& floorViews = floors->Views();
   if (!CanWork() || floorViews.empty() || floorViews.begin()->second->OutPoint() == nullptr) {
     return;
   }
