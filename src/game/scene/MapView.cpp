@@ -84,13 +84,7 @@ MapView::MapView(engine::GameObject* go)
     animFactory = factory->gameObject().GetComponent<engine::Animator>();
   }
   trCar = Part("Ground/Factory/Car");
-  mergeRoot = Part("MergeRoot");
-  if (mergeRoot != nullptr) {
-    mergePoints = mergeRoot->Children();
-    for (engine::Transform* place : mergePoints) {
-      mergePos.push_back(place->LocalPosition());
-    }
-  }
+  mergeStage = MergeStage(Part("MergeRoot"));
   floorParts.factoryUI = factoryUI.get();
   floors = std::make_unique<MineFloors>(std::move(floorParts));
 }

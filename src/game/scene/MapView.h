@@ -3,7 +3,8 @@
 //
 //   surface   the millstone turns while the mine works (30 degrees a second times the speed factor, 0.3 of it
 //             while the ore box is full); its poles carry the worker slots (Pole, WorkerPoint); the
-//             income lines light one marker per income level; the merge stage spins three workers into one.
+//             income lines light one marker per income level; the merge stage (MergeStage) spins three workers into
+//             one.
 //   ore       a produced rock starts on floor 1, rises through the shaft, arcs past the millstone into the
 //             factory, runs along the conveyor and lands in the box; porters claim it (GetMine), pick it
 //             up (RemoveWaitRock) and throw it into the car (AddCarRock); the 91st rock in the car sends it
@@ -38,6 +39,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
+#include "game/scene/MergeStage.h"
 #include "game/scene/MineFloors.h"
 #include "game/scene/Pole.h"
 
@@ -93,7 +95,6 @@ public:
   static int Sort(const WorkerPoint* a, const WorkerPoint* b);
   [[nodiscard]] bool IsEmpty() const;
   engine::Routine Merge(std::vector<WorkerPoint*> list);
-  engine::Routine Rotate();
 
   // Speed, income lines, porters; the floors under ground are a part of their own.
   void RefreshSpeed(float speed);
@@ -113,7 +114,7 @@ public:
   [[nodiscard]] engine::Transform* Millstone() const { return millstone; }
   [[nodiscard]] engine::Transform* Drill() const { return floors->Drill(); }
   [[nodiscard]] const std::vector<engine::Transform*>& Earths() const { return floors->Earths(); }
-  [[nodiscard]] engine::Transform* MergeRoot() const { return mergeRoot; }
+  [[nodiscard]] engine::Transform* MergeRoot() const { return mergeStage.Root(); }
   [[nodiscard]] engine::Transform* Car() const { return trCar; }
   [[nodiscard]] engine::Text* CapacityLabel() const { return txtCapacity.Get(); }
   [[nodiscard]] const std::vector<Porter*>& PorterList() const { return porterList; }
@@ -157,9 +158,7 @@ private:
   std::vector<Rock*> waitRocks;
   std::vector<Rock*> carRocks;
   engine::Transform* trCar = nullptr;
-  engine::Transform* mergeRoot = nullptr;
-  std::vector<engine::Transform*> mergePoints;
-  std::vector<glm::vec3> mergePos;
+  MergeStage mergeStage;
   int maxWorkerLevel = kMaxWorkerLevel;
   int mergeNumber = kMergeNumber;
   bool isEmpty = false;

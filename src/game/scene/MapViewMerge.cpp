@@ -29,9 +29,6 @@ namespace game {
 namespace {
 
 constexpr float kStepSeconds = 0.5f;
-constexpr float kStageTurnSeconds = 2.0f;
-constexpr float kStageCloseSeconds = 1.0f;
-constexpr float kStageTurnDegrees = 1080.0f;
 const glm::vec3 kMergeLookAt{0.0f, 0.0f, -5.0f}; // the workers turn toward the player (height: their own)
 
 } // namespace
@@ -105,25 +102,12 @@ bool MapView::IsEmpty() const {
   return true;
 }
 
-engine::Routine MapView::Rotate() {
-  engine::Tweens::LocalRotateBy(*mergeRoot, glm::vec3(0.0f, kStageTurnDegrees, 0.0f), kStageTurnSeconds)
-      .SetEase(engine::Ease::InQuad);
-  co_await engine::WaitForSeconds(kStageCloseSeconds);
-  for (engine::Transform* place : mergePoints) {
-    engine::Tweens::LocalMove(*place, glm::vec3(0.0f), kStageCloseSeconds).SetEase(engine::Ease::Linear);
-  }
-  co_await engine::WaitForSeconds(kStageCloseSeconds);
-}
-
 engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
-  if (static_cast<int>(list.size()) < mergeNumber || mergeRoot == nullptr ||
-      static_cast<int>(mergePoints.size()) < mergeNumber) {
+  if (static_cast<int>(list.size()) < mergeNumber || !mergeStage.Holds(static_cast<size_t>(mergeNumber))) {
     co_return;
   }
   MainWindow::Instance().SetMerge(true);
-  for (size_t j = 0; j < mergePoints.size(); ++j) {
-    mergePoints[j]->SetLocalPosition(mergePos[j]);
-  }
+  mergeStage.Open();
   const auto merging = std::span(list).first(static_cast<size_t>(mergeNumber));
   for (WorkerPoint* point : merging) {
     point->ChangeState(WorkerState::Merge);
@@ -136,7 +120,7 @@ engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
   for (size_t j = 0; j < merging.size(); ++j) {
     if (Worker* unit = merging[j]->GetWorker()) {
       engine::Transform& t = unit->transform();
-      t.SetParent(mergePoints[j], true);
+      t.SetParent(mergeStage.Place(j), true);
       engine::Tweens::LocalMove(t, glm::vec3(0.0f), kStepSeconds);
       engine::Tweens::LocalRotate(t, glm::vec3(0.0f), kStepSeconds);
       unit->StartRotate();
@@ -144,7 +128,7 @@ engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
   }
   isEmpty = IsEmpty();
   co_await engine::WaitForSeconds(kStepSeconds);
-  co_await Rotate();
+  co_await mergeStage.Turn();
 
   std::vector<WorkerInfo*> slots;
   for (const WorkerPoint* point : merging) {
@@ -163,12 +147,12 @@ engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
   WorkerPoint* target = merged.slot->GetWorkerPoint();
   Worker* unit = nullptr;
   if (target != nullptr) {
-    target->ShowMerged(mergeRoot);
+    target->ShowMerged(mergeStage.Root());
     unit = target->GetWorker();
   }
   MainWindow::Instance().ShowFlyDiamond(newLevel);
   if (unit != nullptr) {
-    unit->transform().SetParent(mergeRoot, true);
+    unit->transform().SetParent(mergeStage.Root(), true);
   }
   co_await engine::WaitForSeconds(kStepSeconds);
 
