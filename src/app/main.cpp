@@ -5,9 +5,16 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "app/DataFolder.h"
 #include "app/GameSession.h"
@@ -42,8 +49,123 @@ const CLI::Validator FiniteNonNegative(
     },
     "FINITE >= 0");
 
-template <class T> CLI::Option* AddNumber(CLI::App& app, const std::string& name, T& value, const std::string& help) {
-  return app.add_option(name, value, help)->check(FiniteNonNegative);
+// Everything the command line sets.
+struct CommandLine {
+  engine::HostOptions options;
+  bool version = false;
+  std::optional<double> seconds;
+  std::optional<int> language;
+  std::string dumpSave;
+  std::string adsSpec;
+  std::vector<std::string> loadSave;
+  std::vector<std::string> simulate;
+  double simHours = 1;
+  std::string report = "sim-report";
+  std::string overlay;
+  int seeds = 1;
+  std::string targets;
+  std::string record;
+};
+
+// One row per option, in the order --help lists them: its name, what it sets, its help, and what it checks
+// beyond its type (ranges, defaults shown, the shape of its value). A flag sets a bool; every number is read
+// as a finite number >= 0 before its own checks.
+struct OptionRow {
+  using Target = std::variant<bool*, std::string*, std::vector<std::string>*, std::optional<double>*,
+                              std::optional<int>*, double*, float*, int*, std::uint32_t*>;
+  const char* name;
+  Target target;
+  const char* help;
+  std::function<void(CLI::Option&)> check = [](CLI::Option&) {};
+};
+
+void ShowDefault(CLI::Option& option) { option.capture_default_str(); }
+
+std::vector<OptionRow> OptionTable(CommandLine& c) {
+  engine::HostOptions& o = c.options;
+  return {
+      {"--version", &c.version, "Print the version and the resources folder in use, then quit"},
+      {"--headless", &o.headless, "No window and no GPU; fixed frame time, as fast as possible"},
+      {"--realtime", &o.realtime, "Headless: pace frames to the clock"},
+      {"--seconds", &c.seconds, "Stop after S seconds of game time (through the normal quit; the store is saved)"},
+      {"--fixed-dt", &o.fixedDeltaTime, "Frame time per headless frame, in seconds",
+       [](CLI::Option& option) { option.check(CLI::Range(1e-4, 1.0))->capture_default_str(); }},
+      {"--seed", &o.seed, "Seed of the game's random source", ShowDefault},
+      {"--save", &o.savePath, "The preference store (default: the per-user data folder)"},
+      {"--data", &o.dataDir,
+       "The resources folder (default: resources/ beside the executable, else the installed one)"},
+      {"--lang", &c.language, "Device language code (default: from the system locale)"},
+      {"--script", &o.scriptPath, "An input script to play"},
+      {"--screenshot", &o.screenshotPath, "Write a PNG of the last frame at quit"},
+      {"--log", &o.logPath, "Also write the log to this file"},
+      {"--analytics", &o.analyticsPath,
+       "Write the analytics events to this file (JSON lines; default: analytics.jsonl beside the store)"},
+      {"--ads", &c.adsSpec,
+       "The local test ad network: fill=P,load=S,show=S (fill probability 0..1, seconds to load, seconds "
+       "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
+       "--seed",
+       [](CLI::Option& option) {
+         option.check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
+       }},
+      {"--fps", &o.fps, "Window: frames per second, paced by the clock (default: the display's rate)",
+       [](CLI::Option& option) { option.check(CLI::Range(1.0, 1000.0)); }},
+      {"--width", &o.width, "Window width in pixels",
+       [](CLI::Option& option) { option.check(CLI::Range(64, 8192))->capture_default_str(); }},
+      {"--height", &o.height, "Window height in pixels",
+       [](CLI::Option& option) { option.check(CLI::Range(64, 8192))->capture_default_str(); }},
+      {"--autosave", &o.autosaveSeconds,
+       "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)", ShowDefault},
+      {"--dump-save", &c.dumpSave,
+       "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value "
+       "(reads only; works beside a running game)"},
+      {"--load-save", &c.loadSave,
+       "Replace the whole store at PATH with the entries of FILE (the dump format), atomically",
+       [](CLI::Option& option) { option.expected(2)->type_name("PATH FILE"); }},
+      {"--simulate", &c.simulate,
+       "The balance simulator: the game played headless by each STRATEGY (idle, greedy, saver, ads; "
+       "comma-separated) from a fresh store, with a report in --report (CSV per game minute, milestones, "
+       "plots); --save names a store to start from (only read), --fixed-dt the frame time (default "
+       "1/16 s), --seed the run",
+       [](CLI::Option& option) { option.delimiter(',')->type_name("STRATEGIES"); }},
+      {"--hours", &c.simHours, "--simulate: game hours per strategy",
+       [](CLI::Option& option) { option.check(CLI::Range(0.001, 1000.0))->capture_default_str(); }},
+      {"--report", &c.report, "--simulate: the report folder", ShowDefault},
+      {"--overlay", &c.overlay,
+       "--simulate: play every strategy on the shipped data and on DIR's beside it: DIR is laid out like "
+       "the resources folder and holds files that replace shipped ones, or FILE.patch files that change "
+       "single rows and settings (README.md); report.html compares the two",
+       [](CLI::Option& option) { option.type_name("DIR"); }},
+      {"--seeds", &c.seeds,
+       "--simulate: play each strategy on N seeds (from --seed on), in parallel processes; report.html shows "
+       "the spread",
+       [](CLI::Option& option) { option.check(CLI::Range(1, 1000))->capture_default_str(); }},
+      {"--targets", &c.targets,
+       "--simulate: pacing targets to check (default: targets.txt in the --overlay folder); a missed one "
+       "ends with status 4",
+       [](CLI::Option& option) { option.type_name("FILE"); }},
+      {"--record", &c.record,
+       "Write the session (taps, drags, app events at their game times, with the seed, frame time and "
+       "clock) as an input script that --script replays headless to the same store; frames last "
+       "--fixed-dt while recording"},
+  };
+}
+
+// The option of one row: a flag for a bool, a checked number for a number, a plain option otherwise.
+CLI::Option* AddOption(CLI::App& app, const OptionRow& row) {
+  CLI::Option* option = std::visit(
+      [&](auto* target) -> CLI::Option* {
+        using T = std::remove_pointer_t<decltype(target)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return app.add_flag(row.name, *target, row.help);
+        } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<std::string>>) {
+          return app.add_option(row.name, *target, row.help);
+        } else {
+          return app.add_option(row.name, *target, row.help)->check(FiniteNonNegative);
+        }
+      },
+      row.target);
+  row.check(*option);
+  return option;
 }
 
 int RunGame(const engine::HostOptions& options, engine::InputRecorder* recorder) {
@@ -82,10 +204,8 @@ int main(int argc, char** argv) {
              "the store's path, a store another running game holds, a store --dump-save cannot find or read);\n"
              "3 when the progress could not be saved at quit (what the last save before it held is kept);\n"
              "4 when --simulate misses a pacing target (--targets).");
-  bool version = false;
-  app.add_flag("--version", version, "Print the version and the resources folder in use, then quit");
-
-  engine::HostOptions options;
+  CommandLine c;
+  engine::HostOptions& options = c.options;
   // The product's names: the window's title, and the per-user data folder players' progress is kept in
   // (~/.local/share/Millstone/MillstoneMine/prefs.db on Linux). Changing them loses every player's save.
   options.windowTitle = "Millstone Mine";
@@ -93,89 +213,10 @@ int main(int argc, char** argv) {
   options.organization = "Millstone";
   options.application = "MillstoneMine";
   options.fallbackSaveFile = "millstone-prefs.db";
-  std::optional<double> seconds;
-  std::optional<int> language;
-  std::string dumpSave;
-  std::string adsSpec;
-  std::vector<std::string> loadSave;
-
-  app.add_flag("--headless", options.headless, "No window and no GPU; fixed frame time, as fast as possible");
-  app.add_flag("--realtime", options.realtime, "Headless: pace frames to the clock");
-  AddNumber(app, "--seconds", seconds,
-            "Stop after S seconds of game time (through the normal quit; the store is saved)");
-  AddNumber(app, "--fixed-dt", options.fixedDeltaTime, "Frame time per headless frame, in seconds")
-      ->check(CLI::Range(1e-4, 1.0))
-      ->capture_default_str();
-  AddNumber(app, "--seed", options.seed, "Seed of the game's random source")->capture_default_str();
-  app.add_option("--save", options.savePath, "The preference store (default: the per-user data folder)");
-  app.add_option("--data", options.dataDir,
-                 "The resources folder (default: resources/ beside the executable, else the installed one)");
-  AddNumber(app, "--lang", language, "Device language code (default: from the system locale)");
-  app.add_option("--script", options.scriptPath, "An input script to play");
-  app.add_option("--screenshot", options.screenshotPath, "Write a PNG of the last frame at quit");
-  app.add_option("--log", options.logPath, "Also write the log to this file");
-  app.add_option("--analytics", options.analyticsPath,
-                 "Write the analytics events to this file (JSON lines; default: analytics.jsonl beside the store)");
-  app.add_option("--ads", adsSpec,
-                 "The local test ad network: fill=P,load=S,show=S (fill probability 0..1, seconds to load, seconds "
-                 "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
-                 "--seed")
-      ->check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
-  AddNumber(app, "--fps", options.fps, "Window: frames per second, paced by the clock (default: the display's rate)")
-      ->check(CLI::Range(1.0, 1000.0));
-  AddNumber(app, "--width", options.width, "Window width in pixels")
-      ->check(CLI::Range(64, 8192))
-      ->capture_default_str();
-  AddNumber(app, "--height", options.height, "Window height in pixels")
-      ->check(CLI::Range(64, 8192))
-      ->capture_default_str();
-  AddNumber(app, "--autosave", options.autosaveSeconds,
-            "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)")
-      ->capture_default_str();
-  auto* dump = app.add_option("--dump-save", dumpSave,
-                              "Print every entry of the store at PATH, sorted by key: key, tab, kind, tab, value "
-                              "(reads only; works beside a running game)");
-  auto* load = app.add_option("--load-save", loadSave,
-                              "Replace the whole store at PATH with the entries of FILE (the dump format), atomically")
-                   ->expected(2)
-                   ->type_name("PATH FILE");
-  dump->excludes(load);
-  std::vector<std::string> simulate;
-  double simHours = 1;
-  std::string report = "sim-report";
-  app.add_option("--simulate", simulate,
-                 "The balance simulator: the game played headless by each STRATEGY (idle, greedy, saver, ads; "
-                 "comma-separated) from a fresh store, with a report in --report (CSV per game minute, milestones, "
-                 "plots); --save names a store to start from (only read), --fixed-dt the frame time (default "
-                 "1/16 s), --seed the run")
-      ->delimiter(',')
-      ->type_name("STRATEGIES");
-  AddNumber(app, "--hours", simHours, "--simulate: game hours per strategy")
-      ->check(CLI::Range(0.001, 1000.0))
-      ->capture_default_str();
-  app.add_option("--report", report, "--simulate: the report folder")->capture_default_str();
-  std::string overlay;
-  std::string targets;
-  int seeds = 1;
-  app.add_option("--overlay", overlay,
-                 "--simulate: play every strategy on the shipped data and on DIR's beside it: DIR is laid out like "
-                 "the resources folder and holds files that replace shipped ones, or FILE.patch files that change "
-                 "single rows and settings (README.md); report.html compares the two")
-      ->type_name("DIR");
-  AddNumber(app, "--seeds", seeds,
-            "--simulate: play each strategy on N seeds (from --seed on), in parallel processes; report.html shows "
-            "the spread")
-      ->check(CLI::Range(1, 1000))
-      ->capture_default_str();
-  app.add_option("--targets", targets,
-                 "--simulate: pacing targets to check (default: targets.txt in the --overlay folder); a missed one "
-                 "ends with status 4")
-      ->type_name("FILE");
-  std::string record;
-  app.add_option("--record", record,
-                 "Write the session (taps, drags, app events at their game times, with the seed, frame time and "
-                 "clock) as an input script that --script replays headless to the same store; frames last "
-                 "--fixed-dt while recording");
+  for (const OptionRow& row : OptionTable(c)) {
+    AddOption(app, row);
+  }
+  app.get_option("--dump-save")->excludes(app.get_option("--load-save"));
 
   try {
     app.parse(argc, argv);
@@ -183,41 +224,41 @@ int main(int argc, char** argv) {
     // --help and --version end here with 0 (CLI11 prints them); every refused argument is status 2.
     return app.exit(error) == 0 ? 0 : 2;
   }
-  options.seconds = seconds;
+  options.seconds = c.seconds;
   options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
-  options.language = language;
-  if (!adsSpec.empty()) {
-    options.ads = *engine::ParseAdsSpec(adsSpec).settings;
+  options.language = c.language;
+  if (!c.adsSpec.empty()) {
+    options.ads = *engine::ParseAdsSpec(c.adsSpec).settings;
   }
 
   const millstone::DataFolderResult data =
       millstone::FindDataFolder(options.dataDir, millstone::ExecutableFolder(argv[0]), MILLSTONE_INSTALLED_DATA_DIR);
-  if (version) {
+  if (c.version) {
     std::cout << "millstone " << MILLSTONE_VERSION << "\n"
               << "data folder: " << (data.folder.empty() ? data.error : data.folder.string()) << "\n";
     return 0;
   }
-  if (!dumpSave.empty()) {
-    return millstone::DumpSave(dumpSave);
+  if (!c.dumpSave.empty()) {
+    return millstone::DumpSave(c.dumpSave);
   }
-  if (loadSave.size() == 2) {
-    return millstone::LoadSave(loadSave[0], loadSave[1]);
+  if (c.loadSave.size() == 2) {
+    return millstone::LoadSave(c.loadSave[0], c.loadSave[1]);
   }
   if (data.folder.empty()) {
     std::cerr << data.error << "\n";
     return 2;
   }
   options.dataDir = data.folder.string();
-  if (!simulate.empty()) {
+  if (!c.simulate.empty()) {
     millstone::sim::SimSettings settings;
-    settings.strategies = simulate;
-    settings.hours = simHours;
-    settings.reportDir = report;
+    settings.strategies = c.simulate;
+    settings.hours = c.simHours;
+    settings.reportDir = c.report;
     settings.base = options;
     settings.plotScript = MILLSTONE_PLOT_SCRIPT;
-    settings.overlayDir = overlay;
-    settings.seeds = seeds;
-    settings.targetsFile = targets;
+    settings.overlayDir = c.overlay;
+    settings.seeds = c.seeds;
+    settings.targetsFile = c.targets;
     if (app.count("--fixed-dt") > 0) {
       settings.frameTime = options.fixedDeltaTime;
     }
@@ -237,11 +278,11 @@ int main(int argc, char** argv) {
     }
   }
   std::unique_ptr<engine::InputRecorder> recorder;
-  if (!record.empty()) {
+  if (!c.record.empty()) {
     const std::string header = millstone::PrepareRecording(options, MILLSTONE_VERSION);
-    recorder = std::make_unique<engine::InputRecorder>(record);
+    recorder = std::make_unique<engine::InputRecorder>(c.record);
     if (!recorder->Ok()) {
-      std::cerr << "cannot write the recording " << record << "\n";
+      std::cerr << "cannot write the recording " << c.record << "\n";
       return 2;
     }
     recorder->Comment(header);

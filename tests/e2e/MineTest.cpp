@@ -155,6 +155,7 @@ TEST_F(MineTest, TheBoxFillsItsSlotsInLayersOfTwelve) {
     engine::GameObject* go = game::ObjectPool::Instance().GetGO("Map/Rock", "Rock_1", nullptr, false);
     ASSERT_NE(go, nullptr);
     rocks.push_back(&game::Util::AddMissingComponent<game::Rock>(*go));
+    view.GetMapInfo()->Box().Make(); // as a finished journey would have
     view.BoxAddMine(rocks.back());
   }
   RunFor(0.6);

@@ -32,6 +32,7 @@ protected:
     engine::GameObject* go = game::ObjectPool::Instance().GetGO("Map/Rock", "Rock_1", nullptr, false);
     game::Rock& rock = game::Util::AddMissingComponent<game::Rock>(*go);
     rock.transform().SetPosition(View().GetBoxPos() + glm::vec3(0.0f, 1.0f, 0.0f));
+    View().GetMapInfo()->Box().Make();
     View().BoxAddMine(&rock);
     return &rock;
   }

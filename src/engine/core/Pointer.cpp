@@ -34,6 +34,15 @@ void PointerInput::Push(const PointerEvent& event) {
   }
 }
 
+void PointerInput::PushFromHost(const PointerEvent& event) {
+  PointerState& state = State();
+  if (event.kind == PointerEvent::Kind::Move && !state.pending.empty() &&
+      state.pending.back().kind == PointerEvent::Kind::Move && state.pending.back().pointerId == event.pointerId) {
+    state.pending.pop_back();
+  }
+  Push(event);
+}
+
 std::span<const PointerEvent> PointerInput::Pending() { return State().pending; }
 
 void PointerInput::Clear() {

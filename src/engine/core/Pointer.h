@@ -1,8 +1,9 @@
 // Pointer: the finger (or mouse) as the hosts report it, queued for the UI's event system.
 //
-// Hosts push events in reference-screen pixels (540x960, origin top left, y down) during the
-// PlatformEvents phase: the window host from SDL mouse and touch events, both hosts from the input
-// script. The UI's event system drains the queue in the same phase, after the host. "tap WINDOW PATH"
+// One buffer per frame, in reference-screen pixels (540x960, origin top left, y down): the window host
+// writes its SDL mouse and touch events into it between frames (PushFromHost), the input script adds its
+// own in the PlatformEvents phase, the UI's event system reads them in the same phase, after both, and the
+// run clears the buffer at the frame's end. "tap WINDOW PATH"
 // in a script needs to know where an element is on screen: whoever knows windows installs an element
 // locator that returns the centre of the element at child PATH of the window named WINDOW (or of the
 // scene's root object of that name).
@@ -30,9 +31,12 @@ public:
   using ElementLocator = std::function<std::optional<glm::vec2>(std::string_view window, std::string_view path)>;
 
   static void Push(const PointerEvent& event);
+  // As Push, for a host's events: a move right after a move of the same pointer replaces it (only the last
+  // position of a frame matters).
+  static void PushFromHost(const PointerEvent& event);
   // Events pushed since the last Clear, oldest first.
   static std::span<const PointerEvent> Pending();
-  // Starts a frame's events: drops the last frame's and its "pressed this frame" flag.
+  // Ends a frame's events: drops them and the "pressed this frame" flag.
   static void Clear();
 
   // The primary pointer polled, for code that reads it every frame instead of handling events.

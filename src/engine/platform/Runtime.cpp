@@ -89,7 +89,6 @@ Runtime::Runtime(HostOptions options) : m_options(std::move(options)), m_loop(m_
       m_script = std::move(parsed.commands);
     }
   }
-  m_pointerEvents.reserve(64);
   m_loop.AddSystem(FramePhase::PlatformEvents, [this] { PlatformEvents(); });
 }
 
@@ -114,6 +113,7 @@ bool Runtime::Frame(float unscaledDeltaTime) {
   } else {
     m_loop.RunFrame(unscaledDeltaTime);
   }
+  PointerInput::Clear(); // the frame has read its pointer events; the host writes the next frame's
   if (!m_pendingScreenshots.empty()) {
     TakePendingScreenshots(); // after the Render phase: the frame just drawn
   }
@@ -141,15 +141,11 @@ bool Runtime::Frame(float unscaledDeltaTime) {
 void Runtime::PostAppEvent(AppEvent event) { m_appEvents.push_back(event); }
 
 void Runtime::PlatformEvents() {
-  PointerInput::Clear();
-  for (const PointerEvent& event : m_pointerEvents) {
-    PointerInput::Push(event);
-  }
+  // The host's pointer events are already in the frame's buffer; the script's follow them (RunScript).
+  m_hostPointerCount = PointerInput::Pending().size();
   if (m_recorder != nullptr) {
-    m_hostPointer = m_pointerEvents;
     m_hostApp = m_appEvents;
   }
-  m_pointerEvents.clear();
   if (QuitSignals::Received()) {
     m_quitRequested = true;
   }
@@ -167,7 +163,7 @@ void Runtime::PlatformEvents() {
 
 void Runtime::RecordHostInput() {
   using Kind = ScriptCommand::Kind;
-  for (const PointerEvent& event : m_hostPointer) {
+  for (const PointerEvent& event : PointerInput::Pending().first(m_hostPointerCount)) {
     RecordPointer(event);
   }
   for (const AppEvent event : m_hostApp) {
@@ -180,7 +176,6 @@ void Runtime::RecordHostInput() {
     case AppEvent::Quit: break; // the quit is written when it happens (Quit)
     }
   }
-  m_hostPointer.clear();
   m_hostApp.clear();
 }
 

@@ -8,8 +8,9 @@
 // From construction to destruction the runtime's context is the current one of the creating thread; a run
 // is used by that thread only, so two runs may live side by side on two threads.
 //
-// Per frame, in the PlatformEvents phase: quit signals, pointer and app events posted by the host,
-// input-script commands that are due (pointer events go to engine::PointerInput), the game-time limit.
+// Per frame, in the PlatformEvents phase: quit signals, app events posted by the host, input-script commands
+// that are due (their pointer events join the host's in engine::PointerInput, the frame's one buffer, which the
+// host wrote between frames), the game-time limit.
 // Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
 // whole frame: the autosave and, if a quit was asked for, the quit: OnApplicationQuit on every component,
 // then the store is saved and backed up. Whether that last save held is the run's exit status (ExitStatus),
@@ -96,8 +97,9 @@ public:
   bool Frame(float unscaledDeltaTime);
 
   void PostAppEvent(AppEvent event);
-  // Mouse and touch from the host, handed to engine::PointerInput at the start of the next frame.
-  void PostPointerEvent(const PointerEvent& event) { m_pointerEvents.push_back(event); }
+  // Mouse and touch from the host, between frames: straight into the next frame's buffer (engine::PointerInput),
+  // which the frame reads in its PlatformEvents phase and clears at its end.
+  void PostPointerEvent(const PointerEvent& event) { PointerInput::PushFromHost(event); }
   void RequestQuit() { m_quitRequested = true; }
   // What AppEvent::Back does (the game closes its top window); called in the PlatformEvents phase.
   void SetBackHandler(std::function<void()> handler) { m_backHandler = std::move(handler); }
@@ -167,14 +169,13 @@ private:
   FrameLoop m_loop;
   std::vector<ScriptCommand> m_script;
   size_t m_nextCommand = 0;
-  std::vector<ScriptCommand> m_posted;     // PostCommand, for the next frame
-  std::vector<ScriptCommand> m_running;    // the posted commands the current frame runs
-  InputRecorder* m_recorder = nullptr;     // not owned
-  std::vector<PointerEvent> m_hostPointer; // this frame's host input, kept for the recorder
+  std::vector<ScriptCommand> m_posted;  // PostCommand, for the next frame
+  std::vector<ScriptCommand> m_running; // the posted commands the current frame runs
+  InputRecorder* m_recorder = nullptr;  // not owned
+  size_t m_hostPointerCount = 0;        // the frame's buffer starts with this many host events, for the recorder
   std::vector<AppEvent> m_hostApp;
   Drag m_drag;
   std::vector<AppEvent> m_appEvents;
-  std::vector<PointerEvent> m_pointerEvents;
   std::vector<std::string> m_pendingScreenshots;
   Screenshotter m_screenshotter;
   std::function<void()> m_backHandler;

@@ -44,7 +44,6 @@ struct WindowHost::State {
   glm::ivec2 windowSize{540, 960};   // points (mouse coordinates)
   glm::ivec2 drawableSize{540, 960}; // pixels (framebuffer)
 
-  std::vector<PointerEvent> pointer;             // gathered from SDL, pushed in PlatformEvents
   std::unordered_map<SDL_FingerID, int> fingers; // touch finger -> pointer id
   bool mouseDown = false;
 
@@ -288,14 +287,8 @@ glm::vec2 MouseToReference(const WindowHost::State& s, int x, int y) {
           static_cast<float>(y) * PointerInput::ReferenceSize.y / static_cast<float>(s.windowSize.y)};
 }
 
-void AddPointer(WindowHost::State& s, PointerEvent::Kind kind, glm::vec2 position, int id) {
-  // Several moves of one pointer in a frame: only the last position matters.
-  if (kind == PointerEvent::Kind::Move && !s.pointer.empty() && s.pointer.back().kind == PointerEvent::Kind::Move &&
-      s.pointer.back().pointerId == id) {
-    s.pointer.back().position = position;
-    return;
-  }
-  s.pointer.push_back({kind, position, id});
+void AddPointer(WindowHost::State& /*s*/, PointerEvent::Kind kind, glm::vec2 position, int id) {
+  PointerInput::PushFromHost({kind, position, id}); // straight into the next frame's buffer
 }
 
 int FingerId(WindowHost::State& s, SDL_FingerID finger, bool add) {
@@ -411,7 +404,7 @@ void OnFingerEvent(WindowHost::State& s, const SDL_TouchFingerEvent& finger) {
   }
 }
 
-// Every event SDL has, each to its handler; the pointer events are gathered in s.pointer for the next frame.
+// Every event SDL has, each to its handler; the pointer events go to the next frame's buffer.
 void PumpEvents(WindowHost::State& s, Runtime& runtime) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -566,10 +559,6 @@ void RunFrames(WindowHost::State& s, Runtime& runtime) {
       last = SDL_GetPerformanceCounter();
       continue;
     }
-    for (const PointerEvent& event : s.pointer) {
-      runtime.PostPointerEvent(event);
-    }
-    s.pointer.clear();
     ApplyDeviceSettings(s);
     running = runtime.Frame(dt);
     PresentFrame(s, frequency);

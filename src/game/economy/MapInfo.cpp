@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/economy/CurrencyMgr.h"
@@ -71,7 +72,7 @@ void MapInfo::SetWorkerNumber(int value) {
 
 void MapInfo::Update(float /*speedMul*/) {
   // 1. A full ore box stops the whole mine.
-  if (rockNumber + waitNumber >= MaxRockNumber) {
+  if (box.IsFull()) {
     return;
   }
   // 2. Floors, always at speed 1.
@@ -168,6 +169,42 @@ bool MapInfo::CanMergeAnimal() const {
     }
   }
   return false;
+}
+
+WorkerInfo* MapInfo::GetEmptySlot() const {
+  for (int row = 0; row < std::min(m_level, MaxPoleWorkerCount); ++row) {
+    for (const auto& [poleId, slots] : workerDic) {
+      WorkerInfo& slot = *slots[static_cast<std::size_t>(row)];
+      if (slot.Level() <= 0) {
+        return &slot;
+      }
+    }
+  }
+  return nullptr;
+}
+
+WorkerInfo* MapInfo::AddWorker() {
+  WorkerInfo* slot = GetEmptySlot();
+  if (slot != nullptr) {
+    slot->SetLevel(slot->Level() + 1);
+  }
+  return slot;
+}
+
+MapInfo::MergeResult MapInfo::Merge(std::span<WorkerInfo* const> workers) {
+  MILLSTONE_ASSERT(!workers.empty(), "a merge needs its workers: pass the three to merge");
+  const int level = workers[0]->Level() + 1;
+  for (WorkerInfo* worker : workers) {
+    worker->ClearAnimal();
+  }
+  WorkerInfo* slot = GetEmptySlot();
+  if (slot == nullptr) {
+    slot = workers[0];
+  }
+  slot->SetLevel(level);
+  CurrencyMgr& wallet = CurrencyMgr::Instance();
+  wallet.SetDiamond(wallet.Diamond() + level);
+  return {slot, level};
 }
 
 WorkerInfo& MapInfo::GetWorkerInfo(int poleId, int slotId) const {
@@ -274,11 +311,7 @@ void MapInfo::AddPorter() {
   }
 }
 
-// ---- ore box and pool ----
-
-std::string MapInfo::GetRockNumberDesc() const {
-  return std::to_string(rockNumber + waitNumber) + "/" + std::to_string(MaxRockNumber);
-}
+// ---- product pool ----
 
 ProductInfo& MapInfo::GetProductInfo() {
   for (const auto& product : totalProductList) {

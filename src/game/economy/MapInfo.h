@@ -23,19 +23,23 @@
 // piecewise from 5 s down to 0.5 s (RefreshProductTime), the same on both maps for the same workers.
 //
 // Purchases: UnlockNewArea and AddPorter refuse silently when their test fails; UnlockNewFloor and UnlockMap
-// check nothing (their windows test GetCanUnlockNewFloor / GetCanUnlockMap first). The box counters change by
-// exactly one per call: the scene pairs every decrement with an earlier increment, so none goes below zero
-// (asserted). None of the box counters, the rock timer or the product pool is stored. The run's thread only.
+// check nothing (their windows test GetCanUnlockNewFloor / GetCanUnlockMap first).
+//
+// Workers: the map decides and writes, the scene shows. AddWorker chooses the slot and writes its level;
+// Merge empties three slots, fills one with the next level and pays its diamonds; a pass over an income line
+// is paid by the worker's own model (WorkerInfo::PayPass). The ore box is one OreBox whose steps the scene
+// takes as its rocks move. None of the box, the rock timer or the product pool is stored. The run's thread only.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Assert.h"
 #include "game/economy/FloorInfo.h"
+#include "game/economy/OreBox.h"
 #include "game/economy/ProductInfo.h"
 #include "game/economy/UpgradeInfo.h"
 #include "game/economy/WorkerInfo.h"
@@ -81,6 +85,20 @@ public:
   // Workers.
   [[nodiscard]] bool CanAddAnimal() const;   // a usable slot (slot number <= map level) is empty
   [[nodiscard]] bool CanMergeAnimal() const; // three workers of one level 1 ... 8, anywhere on the map
+  // The slot a new worker goes to: row by row across the poles (row 1 of poles 1 ... 8, then row 2, ...),
+  // within the open rows (row n opens at map level n); null when every usable slot is taken.
+  [[nodiscard]] WorkerInfo* GetEmptySlot() const;
+  // A new worker of level 1 in GetEmptySlot() (its key written); the slot, or null when there is none. The
+  // caller shows it and sends AnimalChange.
+  WorkerInfo* AddWorker();
+  // Three workers of one level become one of the next: the three slots are emptied (in the order given),
+  // the new worker goes to GetEmptySlot() (which may be one of the three) or, failing that, the first of
+  // them, and the player gets as many diamonds as its level. Every key is written in that order.
+  struct MergeResult {
+    WorkerInfo* slot = nullptr;
+    int level = 0;
+  };
+  MergeResult Merge(std::span<WorkerInfo* const> workers);
   // Slot `slotId` 1 ... 3 of pole `poleId` 1 ... 8.
   [[nodiscard]] WorkerInfo& GetWorkerInfo(int poleId, int slotId) const;
   // Pole id -> that pole's slots in slot order.
@@ -117,32 +135,18 @@ public:
   [[nodiscard]] bool IsPorterMax() const { return m_worker_number >= MaxWorkerNumber; }
   // Gold - price, porters + 1, capacity, PorterNumberChange, an interstitial from the second porter on.
   void AddPorter();
-  void RefreshMaxRock() { MaxRockNumber = 5 * m_worker_number + 15; }
+  void RefreshMaxRock() { box.SetCapacity(5 * m_worker_number + 15); }
 
-  // The ore box, kept by the scene.
-  void AddRock() { ++rockNumber; }
-  void RemoveRock() {
-    MILLSTONE_ASSERT(rockNumber > 0, "a rock left the box that never came into it: pair RemoveRock with AddRock");
-    --rockNumber;
-  }
-  void AddWaitRock() { ++waitNumber; }
-  void RemoveWaitRock() {
-    MILLSTONE_ASSERT(waitNumber > 0, "a claimed rock was let go that no porter claimed: pair RemoveWaitRock with "
-                                     "AddWaitRock");
-    --waitNumber;
-  }
-  void AddFlyRock() { ++flyNumber; }
-  void RemoveFlyRock() {
-    MILLSTONE_ASSERT(flyNumber > 0, "a rock landed that never took off: pair RemoveFlyRock with AddFlyRock");
-    --flyNumber;
-  }
-  [[nodiscard]] bool IsRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
-  [[nodiscard]] bool IsBoxRockMax() const { return rockNumber + waitNumber >= MaxRockNumber; }
-  [[nodiscard]] std::string GetRockNumberDesc() const; // "7/20": rocks in the box / capacity
-  [[nodiscard]] int RockNumber() const { return rockNumber; }
-  [[nodiscard]] int WaitNumber() const { return waitNumber; }
-  [[nodiscard]] int FlyNumber() const { return flyNumber; }
-  [[nodiscard]] int GetMaxRockNumber() const { return MaxRockNumber; }
+  // The ore box: the scene moves each rock through its steps (OreBox.h); the map reads it to stop the mine.
+  [[nodiscard]] OreBox& Box() { return box; }
+  [[nodiscard]] const OreBox& Box() const { return box; }
+  [[nodiscard]] bool IsRockMax() const { return box.IsFull(); }
+  [[nodiscard]] bool IsBoxRockMax() const { return box.IsFull(); }
+  [[nodiscard]] std::string GetRockNumberDesc() const { return box.Describe(); } // "7/20"
+  [[nodiscard]] int RockNumber() const { return box.InBox(); }
+  [[nodiscard]] int WaitNumber() const { return box.Waiting(); }
+  [[nodiscard]] int FlyNumber() const { return box.Flying(); }
+  [[nodiscard]] int GetMaxRockNumber() const { return box.Capacity(); }
 
   // The product pool: the first idle product, or a new one named "Product_" + SID (see ProductInfo.h).
   ProductInfo& GetProductInfo();
@@ -155,10 +159,7 @@ private:
 
   int id;
   int maxLevel = 3;
-  int flyNumber = 0;      // rocks flying to the box
-  int rockNumber = 0;     // unclaimed rocks in the box
-  int waitNumber = 0;     // rocks in the box claimed by a porter
-  int MaxRockNumber = 15; // box capacity, 15 + 5 * porters
+  OreBox box; // capacity 15 + 5 * porters
   float mapMul = 1;
   int m_sid = 0;
   std::vector<std::unique_ptr<ProductInfo>> totalProductList;

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "game/data/TextFormat.h"
+#include "game/economy/CurrencyMgr.h"
 #include "game/economy/MapInfo.h"
+#include "game/economy/MapMgr.h"
 #include "game/economy/SinglePow.h"
 #include "game/frame/LocalSave.h"
 
@@ -23,6 +25,13 @@ void WorkerInfo::SetLevel(int value) {
 double WorkerInfo::GetPerSecondIncome() const {
   const float income = SinglePow(5.0f, static_cast<float>(m_level - 1)) * mapInfo->MapMul();
   return static_cast<double>(income);
+}
+
+double WorkerInfo::PayPass() const {
+  const double earn = GetPerSecondIncome();
+  CurrencyMgr& wallet = CurrencyMgr::Instance();
+  wallet.SetGold(wallet.Gold() + earn * MapMgr::Instance().IncomeBoostMul());
+  return earn;
 }
 
 } // namespace game

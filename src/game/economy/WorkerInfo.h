@@ -3,13 +3,14 @@
 // Owned by its MapInfo (kept in the map's pole lists); the pointer back to the map is not owned. Level 0 is an
 // empty slot, 1 ... 9 a worker of that level; slot n is usable once the map's level is at least n. The level
 // is stored as an int under "Animal_Key_{0}_{1}_{2}" (map id, pole id, slot id), 0 when absent, read by the
-// constructor and written on every change. The scene changes it (a worker added: 0 -> 1; a merge empties three
-// slots and fills one with the next level) and sends AnimalChange itself; the setter sends nothing. A stored
-// level outside 0 ... 9 is brought to the nearer end with a warning and written back.
+// constructor and written on every change. The map changes it (MapInfo::AddWorker: 0 -> 1; MapInfo::Merge
+// empties three slots and fills one with the next level); the scene shows it and sends AnimalChange; the
+// setter sends nothing. A stored level outside 0 ... 9 is brought to the nearer end with a warning and
+// written back.
 //
 // GetPerSecondIncome() is, despite its name, the gold of one pass over an income line:
-// 5^(level - 1) * mapMul in single precision (map 1: 1, 5, 25, ... 390625), widened to double. Who pays it
-// multiplies by the income boost (MapMgr); MapInfo turns it into a rate. The run's thread only.
+// 5^(level - 1) * mapMul in single precision (map 1: 1, 5, 25, ... 390625), widened to double. PayPass pays
+// it times the income boost (MapMgr); MapInfo turns it into a rate. The run's thread only.
 #pragma once
 
 #include <string>
@@ -39,6 +40,9 @@ public:
   [[nodiscard]] WorkerPoint* GetWorkerPoint() const { return workerPoint; }
 
   [[nodiscard]] double GetPerSecondIncome() const;
+  // One pass over an income line: GetPerSecondIncome() times the income boost goes to the gold; returns the
+  // pass's gold without the boost (what the floating text shows).
+  double PayPass() const;
 
   [[nodiscard]] int Id() const { return id; }
   [[nodiscard]] int PoleId() const { return poleId; }

@@ -38,8 +38,9 @@ MapView::MapView(engine::GameObject* go)
     return;
   }
   millstone = Part("Ground/Product/millstone");
-  drill = Part("Underground/Drill");
-  drillEx = Part("Underground/Drill/axle extend");
+  MineFloors::Parts floorParts;
+  floorParts.drill = Part("Underground/Drill");
+  floorParts.drillEx = Part("Underground/Drill/axle extend");
   if (engine::Transform* lines = Part("IncomeLine")) {
     for (int k = 1; k <= lines->ChildCount(); ++k) {
       if (auto* line = Util::GetChildControl<IncomeLine>(&lines->gameObject(), std::to_string(k))) {
@@ -57,11 +58,11 @@ MapView::MapView(engine::GameObject* go)
   if (engine::Transform* floors = Part("Underground/Floors")) {
     int key = 1;
     for (engine::Transform* floor : floors->Children()) {
-      floorViews[key++] = &Util::AddMissingComponent<FloorView>(floor->gameObject());
+      floorParts.views[key++] = &Util::AddMissingComponent<FloorView>(floor->gameObject());
     }
   }
   if (engine::Transform* earth = Part("Scene/terrain/Earth")) {
-    earths = earth->Children();
+    floorParts.earths = earth->Children();
   }
   engine::Transform* factoryPanel = Part("Underground/FactoryUI");
   factoryUI = std::make_unique<FactoryUI>(factoryPanel != nullptr ? &factoryPanel->gameObject() : nullptr);
@@ -83,16 +84,9 @@ MapView::MapView(engine::GameObject* go)
     animFactory = factory->gameObject().GetComponent<engine::Animator>();
   }
   trCar = Part("Ground/Factory/Car");
-  mergeRoot = Part("MergeRoot");
-  if (mergeRoot != nullptr) {
-    mergePoints = mergeRoot->Children();
-    for (engine::Transform* place : mergePoints) {
-      mergePos.push_back(place->LocalPosition());
-    }
-  }
-  if (drillEx != nullptr) {
-    drillEx->gameObject().SetActive(false);
-  }
+  mergeStage = MergeStage(Part("MergeRoot"));
+  floorParts.factoryUI = factoryUI.get();
+  floors = std::make_unique<MineFloors>(std::move(floorParts));
 }
 
 MapView::~MapView() = default;
@@ -136,9 +130,7 @@ void MapView::m_Update() {
     }
   }
   factoryUI->RefreshActive();
-  for (const auto& [id, floor] : floorViews) {
-    floor->RefreshActive();
-  }
+  floors->RefreshActive();
 }
 
 void MapView::SetData(MapInfo* info) {
@@ -150,13 +142,9 @@ void MapView::SetData(MapInfo* info) {
   for (const auto& [key, pole] : poleDic) {
     pole->SetData(key, this);
   }
-  for (const auto& [key, floor] : floorViews) {
-    if (key >= 1 && key <= MapInfo::MaxFloorCount) {
-      floor->SetData(&mapInfo->GetFloorInfo(key));
-    }
-  }
+  floors->SetData(mapInfo);
   RefreshPole();
-  RefreshFloors();
+  floors->Refresh();
   RefreshIncomeLine();
   RefreshRockNumber();
   RefreshPorter(false);
@@ -167,12 +155,6 @@ void MapView::RefreshMapUI() { factoryUI->Refresh(); }
 
 void MapView::RefreshFactoryUIState() { factoryUI->RefreshUIState(); }
 
-void MapView::RefreshFloorUI() {
-  for (const auto& [id, floor] : floorViews) {
-    floor->RefreshUI();
-  }
-}
-
 void MapView::RefreshSpeed(float speed) {
   for (Porter* porter : porterList) {
     porter->SetSpeed(speed);
@@ -181,9 +163,7 @@ void MapView::RefreshSpeed(float speed) {
   for (const auto& [key, pole] : poleDic) {
     pole->SetSpeed(workerSpeed);
   }
-  for (const auto& [id, floor] : floorViews) {
-    floor->RefreshSpeed(speed);
-  }
+  floors->RefreshSpeed(speed);
 }
 
 void MapView::RefreshWorkerSpeed() {

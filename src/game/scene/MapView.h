@@ -3,17 +3,19 @@
 //
 //   surface   the millstone turns while the mine works (30 degrees a second times the speed factor, 0.3 of it
 //             while the ore box is full); its poles carry the worker slots (Pole, WorkerPoint); the
-//             income lines light one marker per income level; the merge stage spins three workers into one.
+//             income lines light one marker per income level; the merge stage (MergeStage) spins three workers into
+//             one.
 //   ore       a produced rock starts on floor 1, rises through the shaft, arcs past the millstone into the
 //             factory, runs along the conveyor and lands in the box; porters claim it (GetMine), pick it
 //             up (RemoveWaitRock) and throw it into the car (AddCarRock); the 91st rock in the car sends it
 //             away and a new one drives in (ChangeCar).
 //   porters   walk ore from the box to the car (Porter), one per porter bought, made when the view is built
 //             or a porter is bought, never removed.
-//   floors    floor views (FloorView), the factory panel (FactoryUI), the drill and the earth layers that
-//             cover the floors not yet reachable.
+//   floors    the factory panel (FactoryUI) and, as a part of their own (MineFloors), the floor views, the
+//             drill and the earth layers that cover the floors not yet reachable.
 //
-// The map model keeps the box counters (flyNumber, rockNumber, waitNumber); only this view changes them.
+// The map decides and this view shows: a worker's slot and level (MapInfo::AddWorker), a merge's result and
+// diamonds (MapInfo::Merge); the view takes each rock's step on the map's OreBox as the rock makes it.
 // Box slot n lies at box + ((n mod 3) * 0.2 - 0.2, 0.1 + (n div 12) * 0.3, ((n mod 12) div 3) * 0.3 - 0.5);
 // car slot n at car + (-0.9 + (n mod 5) * 0.4, 1.1 + (n div 45) * 0.3, -0.5 - ((n mod 45) div 5) * 0.3).
 //
@@ -37,6 +39,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
+#include "game/scene/MergeStage.h"
+#include "game/scene/MineFloors.h"
 #include "game/scene/Pole.h"
 
 namespace game {
@@ -52,7 +56,6 @@ class MapView {
 public:
   static constexpr int kMaxWorkerLevel = 9;
   static constexpr int kMergeNumber = 3;
-  static constexpr int kCarCapacity = 90; // the rock that lands on top of this many sends the car away
 
   explicit MapView(engine::GameObject* go);
   ~MapView();
@@ -79,7 +82,6 @@ public:
   void RefreshRockNumber();
   void RefreshMapUI();
   void RefreshFactoryUIState();
-  void RefreshFloorUI();
 
   // Worker slots and merging.
   void RefreshPole();
@@ -93,15 +95,11 @@ public:
   static int Sort(const WorkerPoint* a, const WorkerPoint* b);
   [[nodiscard]] bool IsEmpty() const;
   engine::Routine Merge(std::vector<WorkerPoint*> list);
-  engine::Routine Rotate();
 
-  // Speed, floors, income lines, porters.
+  // Speed, income lines, porters; the floors under ground are a part of their own.
   void RefreshSpeed(float speed);
   void RefreshWorkerSpeed();
-  void RefreshFloors();
-  void RefreshFloorsLvModel();
-  void ShowFloorUnlock();
-  void ShowFloorEarnCoin(int id, double earn);
+  [[nodiscard]] MineFloors& Floors() const { return *floors; }
   void RefreshIncomeLine();
   void ShowIncomeEffect();
   void RefreshPorter(bool isAdd);
@@ -112,11 +110,11 @@ public:
   [[nodiscard]] MapInfo* GetMapInfo() const { return mapInfo; }
   [[nodiscard]] FactoryUI* GetFactoryUI() const { return factoryUI.get(); }
   [[nodiscard]] const std::map<int, std::unique_ptr<Pole>>& PoleDic() const { return poleDic; }
-  [[nodiscard]] const std::map<int, FloorView*>& FloorViews() const { return floorViews; }
+  [[nodiscard]] const std::map<int, FloorView*>& FloorViews() const { return floors->Views(); }
   [[nodiscard]] engine::Transform* Millstone() const { return millstone; }
-  [[nodiscard]] engine::Transform* Drill() const { return drill; }
-  [[nodiscard]] const std::vector<engine::Transform*>& Earths() const { return earths; }
-  [[nodiscard]] engine::Transform* MergeRoot() const { return mergeRoot; }
+  [[nodiscard]] engine::Transform* Drill() const { return floors->Drill(); }
+  [[nodiscard]] const std::vector<engine::Transform*>& Earths() const { return floors->Earths(); }
+  [[nodiscard]] engine::Transform* MergeRoot() const { return mergeStage.Root(); }
   [[nodiscard]] engine::Transform* Car() const { return trCar; }
   [[nodiscard]] engine::Text* CapacityLabel() const { return txtCapacity.Get(); }
   [[nodiscard]] const std::vector<Porter*>& PorterList() const { return porterList; }
@@ -131,7 +129,6 @@ private:
   // The transform at `path` under the root; logged (once per view) and null when the template lacks it.
   engine::Transform* Part(std::string_view path) const;
   [[nodiscard]] int OpenRows() const;
-  void ShowEarthLayers(int firstShown);
 
   engine::WeakRef<engine::GameObject> ItemGO;
   engine::Transform* Trans = nullptr;
@@ -141,10 +138,7 @@ private:
   std::map<int, std::unique_ptr<Pole>> poleDic;
   std::map<int, IncomeLine*> incomeLineDic;
   engine::Transform* millstone = nullptr;
-  engine::Transform* drill = nullptr;
-  engine::Transform* drillEx = nullptr;
-  std::vector<engine::Transform*> earths;
-  std::map<int, FloorView*> floorViews;
+  std::unique_ptr<MineFloors> floors;
   engine::Transform* shootPoint = nullptr;
   engine::Transform* midPoint = nullptr;
   engine::Transform* inPoint = nullptr;
@@ -164,9 +158,7 @@ private:
   std::vector<Rock*> waitRocks;
   std::vector<Rock*> carRocks;
   engine::Transform* trCar = nullptr;
-  engine::Transform* mergeRoot = nullptr;
-  std::vector<engine::Transform*> mergePoints;
-  std::vector<glm::vec3> mergePos;
+  MergeStage mergeStage;
   int maxWorkerLevel = kMaxWorkerLevel;
   int mergeNumber = kMergeNumber;
   bool isEmpty = false;

@@ -1,5 +1,5 @@
-// The worker slots of a map view and the merge of three equal workers into one of the next level.
-// Slots fill row by row across the poles (row 1 of poles 1 ... 8, then row 2, ...), within the open rows.
+// The worker slots of a map view and the merge of three equal workers into one of the next level, as the
+// map decides them (MapInfo::AddWorker, MapInfo::Merge): this file shows them.
 //
 // The merge, t in seconds from its start: 0 the main window's mask goes on, the three walk onto the merge
 // stage and spin; 0.5 the stage turns three times and its places close in; 2.5 the three go, the new worker
@@ -13,9 +13,9 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/TweenManager.h"
-#include "game/economy/CurrencyMgr.h"
 #include "game/economy/MapInfo.h"
 #include "game/economy/MapMgr.h"
+#include "game/economy/WorkerInfo.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/Send.h"
 #include "game/scene/MapView.h"
@@ -29,9 +29,6 @@ namespace game {
 namespace {
 
 constexpr float kStepSeconds = 0.5f;
-constexpr float kStageTurnSeconds = 2.0f;
-constexpr float kStageCloseSeconds = 1.0f;
-constexpr float kStageTurnDegrees = 1080.0f;
 const glm::vec3 kMergeLookAt{0.0f, 0.0f, -5.0f}; // the workers turn toward the player (height: their own)
 
 } // namespace
@@ -49,20 +46,17 @@ void MapView::RefreshWorker() {
 }
 
 WorkerPoint* MapView::GetEmptyWorkerPoint() const {
-  for (int row = 0; row < OpenRows(); ++row) {
-    for (const auto& [key, pole] : poleDic) {
-      WorkerPoint* point = pole->Point(row);
-      if (point != nullptr && point->Info() != nullptr && point->ModelLevel() <= 0) {
-        return point;
-      }
-    }
-  }
-  return nullptr;
+  const WorkerInfo* slot = mapInfo != nullptr ? mapInfo->GetEmptySlot() : nullptr;
+  return slot != nullptr ? slot->GetWorkerPoint() : nullptr;
 }
 
 void MapView::AddAnimal() {
-  if (WorkerPoint* point = GetEmptyWorkerPoint()) {
-    point->AddWorker();
+  if (const WorkerInfo* slot = mapInfo != nullptr ? mapInfo->AddWorker() : nullptr) {
+    if (WorkerPoint* point = slot->GetWorkerPoint()) {
+      point->ShowAdded();
+    } else {
+      Send::SendMsg(SendType::AnimalChange, MsgArgs::Empty()); // nothing to show it in; the income still moves
+    }
   }
   RefreshWorkerSpeed();
 }
@@ -108,25 +102,12 @@ bool MapView::IsEmpty() const {
   return true;
 }
 
-engine::Routine MapView::Rotate() {
-  engine::Tweens::LocalRotateBy(*mergeRoot, glm::vec3(0.0f, kStageTurnDegrees, 0.0f), kStageTurnSeconds)
-      .SetEase(engine::Ease::InQuad);
-  co_await engine::WaitForSeconds(kStageCloseSeconds);
-  for (engine::Transform* place : mergePoints) {
-    engine::Tweens::LocalMove(*place, glm::vec3(0.0f), kStageCloseSeconds).SetEase(engine::Ease::Linear);
-  }
-  co_await engine::WaitForSeconds(kStageCloseSeconds);
-}
-
 engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
-  if (static_cast<int>(list.size()) < mergeNumber || mergeRoot == nullptr ||
-      static_cast<int>(mergePoints.size()) < mergeNumber) {
+  if (static_cast<int>(list.size()) < mergeNumber || !mergeStage.Holds(static_cast<size_t>(mergeNumber))) {
     co_return;
   }
   MainWindow::Instance().SetMerge(true);
-  for (size_t j = 0; j < mergePoints.size(); ++j) {
-    mergePoints[j]->SetLocalPosition(mergePos[j]);
-  }
+  mergeStage.Open();
   const auto merging = std::span(list).first(static_cast<size_t>(mergeNumber));
   for (WorkerPoint* point : merging) {
     point->ChangeState(WorkerState::Merge);
@@ -139,7 +120,7 @@ engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
   for (size_t j = 0; j < merging.size(); ++j) {
     if (Worker* unit = merging[j]->GetWorker()) {
       engine::Transform& t = unit->transform();
-      t.SetParent(mergePoints[j], true);
+      t.SetParent(mergeStage.Place(j), true);
       engine::Tweens::LocalMove(t, glm::vec3(0.0f), kStepSeconds);
       engine::Tweens::LocalRotate(t, glm::vec3(0.0f), kStepSeconds);
       unit->StartRotate();
@@ -147,38 +128,48 @@ engine::Routine MapView::Merge(std::vector<WorkerPoint*> list) {
   }
   isEmpty = IsEmpty();
   co_await engine::WaitForSeconds(kStepSeconds);
-  co_await Rotate();
+  co_await mergeStage.Turn();
 
-  const int newLevel = merging[0]->ModelLevel() + 1;
+  std::vector<WorkerInfo*> slots;
+  for (const WorkerPoint* point : merging) {
+    slots.push_back(point->Info());
+  }
+  const MapInfo::MergeResult merged = mapInfo->Merge(slots);
+  const int newLevel = merged.level;
   for (WorkerPoint* point : merging) {
     if (Worker* unit = point->GetWorker()) {
       unit->EndRotate();
     }
-    point->ClearAnimal();
+    point->ClearShown();
     point->ChangeState(WorkerState::Idle);
   }
-  WorkerPoint* target = GetEmptyWorkerPoint();
-  if (target == nullptr) {
-    target = merging[0];
+  // The new worker's slot has a point unless the template lacks that pole (logged when the view was built).
+  WorkerPoint* target = merged.slot->GetWorkerPoint();
+  Worker* unit = nullptr;
+  if (target != nullptr) {
+    target->ShowMerged(mergeStage.Root());
+    unit = target->GetWorker();
   }
-  target->MergeAnimal(newLevel, mergeRoot);
-  CurrencyMgr::Instance().SetDiamond(CurrencyMgr::Instance().Diamond() + newLevel);
   MainWindow::Instance().ShowFlyDiamond(newLevel);
-  if (Worker* unit = target->GetWorker()) {
-    unit->transform().SetParent(mergeRoot, true);
+  if (unit != nullptr) {
+    unit->transform().SetParent(mergeStage.Root(), true);
   }
   co_await engine::WaitForSeconds(kStepSeconds);
 
-  if (Worker* unit = target->GetWorker()) {
-    unit->transform().SetParent(target->GetTrans(), true);
+  if (target != nullptr) {
+    if (Worker* shown = target->GetWorker()) {
+      shown->transform().SetParent(target->GetTrans(), true);
+    }
+    target->Back();
   }
-  target->Back();
   co_await engine::WaitForSeconds(kStepSeconds);
 
   isEmpty = false;
-  target->ChangeState(WorkerState::Idle);
-  if (Worker* unit = target->GetWorker()) {
-    unit->SetPush();
+  if (target != nullptr) {
+    target->ChangeState(WorkerState::Idle);
+    if (Worker* shown = target->GetWorker()) {
+      shown->SetPush();
+    }
   }
   Send::SendMsg(SendType::AnimalChange, MsgArgs::Empty());
   MainWindow::Instance().SetMerge(false);

@@ -126,13 +126,13 @@ void MapViewMgr::OnGoldChange(const MsgArgs& /*_objs*/) {
 
 void MapViewMgr::OnDiamondChange(const MsgArgs& /*_objs*/) {
   if (curMapView != nullptr) {
-    curMapView->RefreshFloorUI();
+    curMapView->Floors().RefreshUI();
   }
 }
 
 void MapViewMgr::OnUnlockNewFloor(const MsgArgs& /*_objs*/) {
   if (curMapView != nullptr) {
-    curMapView->ShowFloorUnlock();
+    curMapView->Floors().ShowUnlock();
     curMapView->RefreshFactoryUIState();
   }
   CameraCtrl::Instance().RefreshHighest();
@@ -147,13 +147,13 @@ void MapViewMgr::OnUnlockNewArea(const MsgArgs& /*_objs*/) {
 
 void MapViewMgr::OnUpgradeFloor(const MsgArgs& /*_objs*/) {
   if (curMapView != nullptr) {
-    curMapView->RefreshFloorsLvModel();
+    curMapView->Floors().RefreshLvModel();
   }
 }
 
 void MapViewMgr::OnFloorEarnCoin(const MsgArgs& _objs) {
   if (curMapView != nullptr) {
-    curMapView->ShowFloorEarnCoin(_objs.Get<int>(0), _objs.Get<double>(1));
+    curMapView->Floors().ShowEarn(_objs.Get<int>(0), _objs.Get<double>(1));
   }
 }
 

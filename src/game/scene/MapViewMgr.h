@@ -6,11 +6,11 @@
 //   UpgradeInfoChange {UpgradeType}  Add: AddAnimal; Merge: MergeAnimal; Income: RefreshIncomeLine, then
 //                                    ShowIncomeEffect (the effects show on the markers just lit)
 //   GoldChange                       RefreshMapUI (the factory panel's price state)
-//   DiamondChange                    RefreshFloorUI
-//   UnlockNewFloor                   ShowFloorUnlock, RefreshFactoryUIState, and the camera's lowest height
+//   DiamondChange                    Floors().RefreshUI
+//   UnlockNewFloor                   Floors().ShowUnlock, RefreshFactoryUIState, and the camera's lowest height
 //   UnlockNewArea                    RefreshPole, RefreshIncomeLine
-//   UpgradeFloor                     RefreshFloorsLvModel
-//   FloorEarnCoin {int, double}      ShowFloorEarnCoin(id, earn)
+//   UpgradeFloor                     Floors().RefreshLvModel
+//   FloorEarnCoin {int, double}      Floors().ShowEarn(id, earn)
 //   MapChange                        hide the current view, CreateCurMapView
 //   PorterNumberChange               RefreshPorter(true)
 //   RefreshSpeed {float}             RefreshSpeed(multiplier)

@@ -1,8 +1,10 @@
-// The ore flow of a map view: a rock's journey from floor 1 to the box, the box, and the car.
+// The ore flow of a map view: a rock's journey from floor 1 to the box, the box, and the car. Each rock's
+// step is taken on the map's OreBox at the moment the rock makes it, so the box counts what the view shows.
 // Journey times follow the distances and not the speed factor: 1 s per 10 units up the shaft and along the
 // arc past the millstone, 1 s per 3 units along the conveyor.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 #include <glm/geometric.hpp>
@@ -57,6 +59,7 @@ glm::vec3 CarSlot(glm::vec3 car, int n) {
 } // namespace
 
 void MapView::ProductMine() {
+  const std::map<int, FloorView*>& floorViews = floors->Views();
   if (!CanWork() || floorViews.empty() || floorViews.begin()->second->OutPoint() == nullptr) {
     return;
   }
@@ -78,7 +81,7 @@ void MapView::ProductMine() {
 }
 
 engine::Routine MapView::MineMove(Rock* rock) {
-  mapInfo->AddFlyRock();
+  mapInfo->Box().Make();
   rockList.push_back(rock);
   engine::Transform& t = rock->transform();
   if (shootPoint != nullptr && midPoint != nullptr && inPoint != nullptr && createPoint != nullptr &&
@@ -106,12 +109,11 @@ engine::Routine MapView::MineMove(Rock* rock) {
     co_await engine::WaitForSeconds(lineTime - kBodyHiddenAfter);
   }
   std::erase(rockList, rock);
-  mapInfo->RemoveFlyRock();
   BoxAddMine(rock);
 }
 
 void MapView::BoxAddMine(Rock* rock) {
-  mapInfo->AddRock();
+  mapInfo->Box().Land();
   const int n = static_cast<int>(boxRocks.size() + waitRocks.size());
   const glm::vec3 slot = BoxSlot(GetBoxPos(), n);
   engine::Transform& t = rock->transform();
@@ -126,21 +128,19 @@ void MapView::BoxAddMine(Rock* rock) {
 }
 
 Rock* MapView::GetMine() {
-  if (mapInfo->RockNumber() <= 0 || boxRocks.empty()) {
+  if (boxRocks.empty() || !mapInfo->Box().Claim()) {
     return nullptr;
   }
-  mapInfo->RemoveRock();
   Rock* rock = boxRocks.back();
   boxRocks.pop_back();
   waitRocks.push_back(rock);
-  mapInfo->AddWaitRock();
   RefreshRockNumber();
   return rock;
 }
 
 void MapView::RemoveWaitRock(Rock* rock) {
   std::erase(waitRocks, rock);
-  mapInfo->RemoveWaitRock();
+  mapInfo->Box().PickUp();
   RefreshRockNumber();
 }
 
@@ -163,7 +163,7 @@ void MapView::AddCarRock(Rock* rock) {
   const std::array<glm::vec3, 4> path = {from, up, (up + slot) * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f), slot};
   engine::Tweens::Path(t, path, kLandSeconds, CurvedPath()).SetEase(engine::Ease::Linear).OnComplete([this, rock] {
     carRocks.push_back(rock);
-    if (static_cast<int>(carRocks.size()) > kCarCapacity) {
+    if (mapInfo->Box().Load()) {
       ChangeCar();
     }
   });
@@ -204,6 +204,7 @@ void MapView::ClearCarRocks() {
     ObjectPool::Instance().Recycle(&rock->gameObject(), true);
   }
   carRocks.clear();
+  mapInfo->Box().EmptyCar();
 }
 
 void MapView::RefreshRockNumber() {
@@ -211,8 +212,7 @@ void MapView::RefreshRockNumber() {
     return;
   }
   if (engine::Text* label = txtCapacity.Get()) {
-    const int r = mapInfo->RockNumber() + mapInfo->WaitNumber();
-    if (r < mapInfo->GetMaxRockNumber()) {
+    if (!mapInfo->Box().IsFull()) {
       label->SetText(mapInfo->GetRockNumberDesc());
       label->SetColor(engine::Color::White());
     } else {

@@ -13,8 +13,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialReader.h"
-#include "game/economy/CurrencyMgr.h"
-#include "game/economy/MapMgr.h"
 #include "game/economy/WorkerInfo.h"
 #include "game/frame/LocalAssetMgr.h"
 #include "game/frame/ObjectPool.h"
@@ -190,10 +188,8 @@ void Worker::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag(kIncomeTag) || info == nullptr) {
     return;
   }
-  // 1. What one pass earns, and the gold with the income boost.
-  const double earn = info->GetPerSecondIncome();
-  CurrencyMgr& wallet = CurrencyMgr::Instance();
-  wallet.SetGold(wallet.Gold() + earn * MapMgr::Instance().IncomeBoostMul());
+  // 1. The pass paid by the model.
+  const double earn = info->PayPass();
   // 2. The floating text over the unit.
   ObjectPool& pool = ObjectPool::Instance();
   engine::GameObject* text = pool.GetGO("Particle", "coinCount", pool.PoolTrans(), false);

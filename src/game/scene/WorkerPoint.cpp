@@ -100,12 +100,8 @@ void WorkerPoint::RefreshWorker() {
   }
 }
 
-void WorkerPoint::AddWorker() {
-  if (info == nullptr) {
-    return;
-  }
-  info->SetLevel(info->Level() + 1);
-  level = info->Level();
+void WorkerPoint::ShowAdded() {
+  level = ModelLevel();
   CreateWorker();
   Send::SendMsg(SendType::AnimalChange, MsgArgs::Empty());
   if (Trans != nullptr) {
@@ -113,12 +109,8 @@ void WorkerPoint::AddWorker() {
   }
 }
 
-void WorkerPoint::MergeAnimal(int _level, engine::Transform* target) {
-  if (info == nullptr) {
-    return;
-  }
-  info->SetLevel(_level);
-  level = _level;
+void WorkerPoint::ShowMerged(engine::Transform* target) {
+  level = ModelLevel();
   RecycleWorker();
   Worker* unit = TakeUnit();
   if (unit == nullptr) {
@@ -131,7 +123,7 @@ void WorkerPoint::MergeAnimal(int _level, engine::Transform* target) {
   t.SetEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
   t.SetLocalScale(glm::vec3(1.0f));
   RestartContacts(unit->gameObject());
-  unit->ChangeLV(_level);
+  unit->ChangeLV(level);
   unit->SetIdle();
   unit->SetSpeed(speed);
 }
@@ -143,11 +135,9 @@ void WorkerPoint::Back() {
   }
 }
 
-void WorkerPoint::ClearAnimal() {
-  if (info != nullptr) {
-    info->SetLevel(0);
-  }
-  RefreshWorker();
+void WorkerPoint::ClearShown() {
+  RecycleWorker();
+  level = 0;
 }
 
 void WorkerPoint::SetSpeed(float _speed) {

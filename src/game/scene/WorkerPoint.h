@@ -1,13 +1,14 @@
 // WorkerPoint: one worker slot of the millstone, the "workerPoint" object of a pole segment, and the unit
-// standing in it. It shows its WorkerInfo: a slot of level 0 is empty, a slot of level 1 ... 9 holds one
-// worker ("Lv" from the pool folder "Worker") parented to the slot and pushing.
+// standing in it. It shows its WorkerInfo and never writes it: a slot of level 0 is empty, a slot of level 1 ... 9
+// holds one worker ("Lv" from the pool folder "Worker") parented to the slot and pushing.
 //
 //   SetData(info, view)  binds the slot's model (and tells the model which slot shows it)
 //   RefreshWorker()      makes the unit match the model level: made, replaced or taken away
-//   AddWorker()          a bought worker: level 0 -> 1 (stored at once), a unit, AnimalChange, a puff of smoke
-//   MergeAnimal(lv, t)   the merge's result: level lv (stored), a new unit standing at t, facing the camera
+//   ShowAdded()          a bought worker (the map has written its level): a unit, AnimalChange, a puff of smoke
+//   ShowMerged(t)        the merge's result (the map has written its level): a new unit standing at t, facing
+//                        the camera
 //   Back()               the unit walks back to the slot (0.5 s)
-//   ClearAnimal()        level 0 (stored); the unit goes back to the pool
+//   ClearShown()         a merged-away worker (the map has emptied its slot): the unit goes back to the pool
 //   SetSpeed(s)          the speed multiplier for this slot's units (0 while the mine stands still)
 // A unit placed by a jump (taken from the pool, set down at the merge stage) starts its contacts from
 // where it is put, so the jump itself never passes an income line. The view owns its slots; the run's
@@ -38,10 +39,10 @@ public:
   void SetData(WorkerInfo* _info, MapView* _mapView);
   void RefreshWorker();
   void CreateWorker();
-  void AddWorker();
-  void MergeAnimal(int _level, engine::Transform* target);
+  void ShowAdded();
+  void ShowMerged(engine::Transform* target);
   void Back();
-  void ClearAnimal();
+  void ClearShown();
   void ChangeState(WorkerState _state) { state = _state; }
   void SetSpeed(float _speed);
 

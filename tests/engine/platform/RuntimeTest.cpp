@@ -309,5 +309,32 @@ TEST_F(RuntimeTest, BadScriptRefusesToStart) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "script.txt:2: unknown command 'dance'"));
 }
 
+// The host writes between frames into the frame's one buffer: the frame reads its events in order, a run of
+// moves of one pointer as its last, and the next frame starts empty.
+TEST_F(RuntimeTest, HostPointerEventsReachTheNextFrameOnceWithMovesMerged) {
+  Runtime runtime(m_options);
+  std::vector<std::vector<std::string>> frames;
+  runtime.AddSystem(FramePhase::PlatformEvents, [&] {
+    std::vector<std::string> seen;
+    for (const PointerEvent& e : PointerInput::Pending()) {
+      seen.push_back(std::to_string(static_cast<int>(e.kind)) + "@" + std::to_string(static_cast<int>(e.position.x)) +
+                     "#" + std::to_string(e.pointerId));
+    }
+    frames.push_back(seen);
+  });
+  runtime.PostPointerEvent({PointerEvent::Kind::Down, {1, 0}, 0});
+  runtime.PostPointerEvent({PointerEvent::Kind::Move, {2, 0}, 0});
+  runtime.PostPointerEvent({PointerEvent::Kind::Move, {3, 0}, 0});
+  runtime.PostPointerEvent({PointerEvent::Kind::Move, {4, 0}, 1}); // another finger: a move of its own
+  runtime.PostPointerEvent({PointerEvent::Kind::Move, {5, 0}, 0});
+  ASSERT_TRUE(runtime.Frame(m_options.fixedDeltaTime));
+  EXPECT_FALSE(PointerInput::PressedThisFrame()) << "the frame's flag goes with the frame";
+  EXPECT_TRUE(PointerInput::IsPressed());
+  ASSERT_TRUE(runtime.Frame(m_options.fixedDeltaTime));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], (std::vector<std::string>{"0@1#0", "1@3#0", "1@4#1", "1@5#0"}));
+  EXPECT_TRUE(frames[1].empty()) << "read by one frame only";
+}
+
 } // namespace
 } // namespace engine

@@ -190,7 +190,8 @@ TEST_F(FloorInfoTest, FullOreBoxStopsProductsWhereTheyAre) {
   }
   const float halfway = product.Progress();
   for (int i = 0; i < 15; ++i) {
-    Map(1).AddRock();
+    Map(1).Box().Make();
+    Map(1).Box().Land();
   }
   const float timer = Map(1).CurProductTimer();
   MessageLog log{SendType::FloorEarnCoin, SendType::ProductRock};
@@ -198,7 +199,8 @@ TEST_F(FloorInfoTest, FullOreBoxStopsProductsWhereTheyAre) {
   EXPECT_EQ(product.Progress(), halfway);
   EXPECT_EQ(Map(1).CurProductTimer(), timer) << "the rock timer stands still too";
   EXPECT_TRUE(log.messages.empty());
-  Map(1).RemoveRock();
+  Map(1).Box().Claim();
+  Map(1).Box().PickUp();
   const double resumed = Now();
   while (log.Count(SendType::FloorEarnCoin) == 0) {
     Frame();

@@ -231,7 +231,8 @@ TEST_F(MapInfoTest, FullBoxStopsTheMineUntilTheFirstPorterWidensIt) {
   MapInfo& map = Map(1);
   map.UnlockNewFloor();
   for (int i = 0; i < 15; ++i) {
-    map.AddRock();
+    map.Box().Make();
+    map.Box().Land();
   }
   EXPECT_TRUE(map.IsBoxRockMax());
   MessageLog log{SendType::ProductRock, SendType::ProductInfoChange};
@@ -249,12 +250,11 @@ TEST_F(MapInfoTest, RockNumberText) {
   MapInfo& map = Map(1);
   map.AddPorter();
   for (int i = 0; i < 7; ++i) {
-    map.AddRock();
+    map.Box().Make();
+    map.Box().Land();
   }
-  map.RemoveRock();
-  map.AddWaitRock();
-  map.RemoveRock();
-  map.AddWaitRock();
+  map.Box().Claim();
+  map.Box().Claim();
   EXPECT_EQ(map.RockNumber(), 5);
   EXPECT_EQ(map.GetRockNumberDesc(), "7/20");
 }
