@@ -1,52 +1,73 @@
 // Runtime: one run of the game, shared by the window host and the headless host.
 //
-// It owns the run's engine context (EngineContext: time, the random source, every engine module's state),
-// the scene, the frame loop, the input queues, the preference store and the log file, and turns app events
-// (from the host, the input script or a quit signal) into the scene's pause, focus and quit hooks. A host
-// creates it, plugs engine modules into the frame loop (each module's RegisterFrameSystems, Frame.h), lets the
-// app build the start scene, and then calls Frame() with its frame time until Frame() returns false.
-// From construction to destruction the runtime's context is the current one of the creating thread; a run
-// is used by that thread only, so two runs may live side by side on two threads.
+//   engine::Runtime runtime(options);
+//   if (!runtime.Ok()) return 2;           // the store or the script could not be used (logged)
+//   ... the app builds the start scene ...
+//   while (runtime.Frame(dt)) {}           // the host's loop
+//   return runtime.ExitStatus();
 //
-// Per frame, in the PlatformEvents phase: quit signals, app events posted by the host, input-script commands
-// that are due (their pointer events join the host's in engine::PointerInput, the frame's one buffer, which the
-// host wrote between frames), the game-time limit.
-// Systems the host or the app add to that phase run after this, so the UI sees the frame's pointer. After the
-// whole frame: the autosave and, if a quit was asked for, the quit: OnApplicationQuit on every component,
-// then the store is saved and backed up. Whether that last save held is the run's exit status (ExitStatus),
-// which the hosts return. A start whose resources could not be used (a file that failed to read, a table
-// the game cannot be played without; LoadFailures.h) ends after its first frame without that save, with
-// status 2 and one line naming the file.
+// Contents: 1. What it owns  2. One frame  3. The store  4. Adverts  5. Replays and bots  6. Crashes
 //
-// The store is opened with the instance lock: a store another game holds, or a path that cannot hold a
-// store (a folder), makes Ok() false and the run does not start. Autosave: changed preferences are committed
-// at the last frame that ends within autosaveSeconds of real time after the first change (a debounced
-// commit; a frame in which nothing changed does no I/O). The store's own thread syncs that commit to the
-// disk (PrefStore::Sync::Background), so the frame does not wait for it; the quit's save is synced before
-// the run ends. A failed commit is tried again after a back-off of 1 s, doubling to at most 60 s (focus loss
-// and quit still save at once). After a good autosave, once BackupIntervalSeconds of real time have passed since
-// the run's start or the last such backup, and at quit, the store writes a backup generation (kept by age,
-// BackupRotation.h; none when nothing was saved since the last one).
+// 1. What it owns
+//   - The run's engine context (EngineContext: time, the random source, every engine module's state), the
+//     scene, the frame loop, the input queues, the preference store and the log file.
+//   - From construction to destruction the runtime's context is the current one of the creating thread; a run
+//     is used by that thread only, so two runs may live side by side on two threads.
+//   - A host creates it, plugs engine modules into the frame loop (each module's RegisterFrameSystems,
+//     Frame.h), lets the app build the start scene, and then calls Frame() with its frame time until Frame()
+//     returns false. App events (from the host, the input script or a quit signal) become the scene's pause,
+//     focus and quit hooks.
 //
-// Adverts. The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the
-// seed) and ticks it first in every frame. A frame that starts while an advert covers the game is a covered
-// frame (FrameLoop::RunCoveredFrame): the game's time stands still and nothing of it runs. The first covered
-// frame gives the scene focus loss, then pause (the game saves its store on focus loss); the first frame after
-// the advert gives resume, then focus. While covered, the back key closes the advert. The input script's clock
-// is game time plus the time adverts covered the game, so a script can tap the advert ("tap Advert Close")
-// and is unchanged for a run without adverts.
+// 2. One frame
+//   - In the PlatformEvents phase: quit signals, app events posted by the host, input-script commands that are
+//     due (their pointer events join the host's in engine::PointerInput, the frame's one buffer, which the host
+//     wrote between frames), the game-time limit. Systems the host or the app add to that phase run after
+//     this, so the UI sees the frame's pointer.
+//   - After the whole frame: the autosave and, if a quit was asked for, the quit: OnApplicationQuit on every
+//     component, then the store is saved and backed up. Whether that last save held is the run's exit status
+//     (ExitStatus), which the hosts return.
+//   - A start whose resources could not be used (a file that failed to read, a table the game cannot be played
+//     without; LoadFailures.h) ends after its first frame without that save, with status 2 and one line naming
+//     the file.
 //
-// Replays and bots. A recorder (SetInputRecorder, InputRecorder.h) sees every input the run delivers, with the
-// script clock of the frame, as input-script lines. PostCommand hands the runtime a script command to run in
-// the next frame, after the script's own due commands, exactly as if the script held it then (the balance
-// simulator's bot plays this way, through the same taps a player makes). With options().fixedFrames every
-// frame lasts fixedDeltaTime whatever the host passes, and with options().clockStart the date clock is fixed
-// at that second plus the whole seconds of the script clock, set after each frame.
+// 3. The store
+//   - It is opened with the instance lock: a store another game holds, a path that cannot hold a store (a
+//     folder) or a store that cannot be read makes Ok() false and the run does not start.
+//   - Autosave: changed preferences are committed at the last frame that ends within autosaveSeconds of real
+//     time after the first change (a debounced commit; a frame in which nothing changed does no I/O). The
+//     store's own thread syncs that commit to the disk (PrefStore::Sync::Background), so the frame does not
+//     wait for it; the quit's save is synced before the run ends.
+//   - A failed commit is tried again after a back-off of 1 s, doubling to at most 60 s (focus loss and quit
+//     still save at once).
+//   - Backups: after a good autosave, once BackupIntervalSeconds of real time have passed since the run's start
+//     or the last such backup, and at quit, the store writes a backup generation (kept by age,
+//     BackupRotation.h; none when nothing was saved since the last one).
 //
-// Crashes. Before anything reads the store, a crash copy the last run left beside it is applied or moved
-// aside (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store
-// changed (CrashCopy::Refresh; it is armed by the game through the native bridge). Analytics lines are
-// written at the store's save moments (autosave, focus loss, quit).
+// 4. Adverts
+//   - The runtime installs the run's ad network (a TestAdNetwork from options().ads, seeded with the seed) and
+//     ticks it first in every frame.
+//   - A frame that starts while an advert covers the game is a covered frame (FrameLoop::RunCoveredFrame): the
+//     game's time stands still and nothing of it runs. The first covered frame gives the scene focus loss, then
+//     pause (the game saves its store on focus loss); the first frame after the advert gives resume, then
+//     focus. While covered, the back key closes the advert.
+//   - The input script's clock is game time plus the time adverts covered the game, so a script can tap the
+//     advert ("tap Advert Close") and is unchanged for a run without adverts.
+//
+// 5. Replays and bots
+//   - A recorder (SetInputRecorder, InputRecorder.h) sees every input the run delivers, with the script clock
+//     of the frame, as input-script lines.
+//   - PostCommand hands the runtime a script command to run in the next frame, after the script's own due
+//     commands, exactly as if the script held it then (the balance simulator's bot plays this way, through the
+//     same taps a player makes).
+//   - With options().fixedFrames every frame lasts fixedDeltaTime whatever the host passes, and with
+//     options().clockStart the date clock is fixed at that second plus the whole seconds of the script clock,
+//     set after each frame.
+//
+// 6. Crashes
+//   - Before anything reads the store, a crash copy the last run left beside it is applied or moved aside
+//     (CrashCopy::Recover); at the end of every frame the run's crash copy is renewed when the store changed
+//     (CrashCopy::Refresh; it is armed by the game through the native bridge).
+//   - Analytics lines are written at the store's save moments (autosave, focus loss, quit).
 #pragma once
 
 #include <functional>

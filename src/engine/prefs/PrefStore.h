@@ -1,57 +1,83 @@
 // PrefStore: the game's preferences — integer, float and text values by text key — kept in memory and
 // written to a SQLite file when the game asks for it.
 //
-// Memory first. Get/Set/Delete work on the in-memory copy at once and never touch the disk; the game makes
-// thousands of small writes per second. Save() writes every change since the last successful save — sets,
-// deletes and DeleteAll — in ONE SQLite transaction, so the file always holds a complete earlier state: a
-// crash or kill -9 in the middle of a save leaves the previous save intact. Destroying a store does not save:
-// unsaved changes are dropped.
+//   auto store = engine::PrefStore::OpenFile(path, engine::PrefStore::Lock::Exclusive);
+//   if (!store->Usable()) { ... the game does not start (the log says why) ... }
+//   store->SetInt("TutorialID", 2);   // memory only
+//   store->Save();                    // one transaction, synced
 //
-// Opening. OpenFile() never fails: it creates the file and its folder when missing. A file that is damaged —
-// not SQLite, another program's database, another store format, failing PRAGMA quick_check, or content that
-// does not match the checksum we keep beside it — is moved aside to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" (a
-// "-2", "-3", … suffix when that name is taken; never deleted, never overwritten; its -wal, -shm and -journal
-// files go with it), and the newest backup that passes its check takes its place (else the store starts
-// empty); one error line names the files.
+// Contents: 1. Memory first  2. Opening  3. Trouble is not damage  4. Backups  5. One instance  6. On disk
+//           7. Journal and sync  8. Keys and threads
 //
-// Trouble is not damage. When the file cannot be opened, read or written — an I/O error, a full disk, a
-// read-only file or folder — it stays where it is and one error line says what failed (with the system's
-// error text). A store that reads but cannot be written is played from (Status ReadOnly). A store that cannot
-// be read — after a few tries, a moment apart — is Unreadable: not usable, never written by this run (what
-// the run saved would take the place of progress it never saw). A save that fails keeps every change pending
-// and drops the connection; the next Save() opens it again and writes them all, so one failure never stops
-// later saves. Only the first failure of a run of failures is an error line; the save that succeeds after
-// them says so. A folder or another thing that is no file at the path is refused (Status Refused) and never
-// touched. An I/O error while checking the file is trouble too: only a file that reads whole is damaged.
+// 1. Memory first
+//   - Get/Set/Delete work on the in-memory copy at once and never touch the disk; the game makes thousands of
+//     small writes per second.
+//   - Save() writes every change since the last successful save — sets, deletes and DeleteAll — in ONE SQLite
+//     transaction, so the file always holds a complete earlier state: a crash or kill -9 in the middle of a
+//     save leaves the previous save intact.
+//   - Writing the value a key already holds, of its kind, is no change (see SetInt).
+//   - Destroying a store does not save: unsaved changes are dropped.
 //
-// Backups. Backup() copies the saved store to "<path>.bak1" with SQLite's online backup, the earlier ones
-// kept by age: .bak2 at least an hour older, .bak3 from an earlier day (BackupRotation.h). Nothing is copied
-// when nothing was saved since the last backup, so a session that changed nothing moves no generation on.
-// The host calls it after a save now and then (see Runtime.h).
+// 2. Opening
+//   - OpenFile() never returns null: it creates the file and its folder when missing.
+//   - A damaged file — not SQLite, another program's database, another store format, failing PRAGMA
+//     quick_check, or content that does not match the checksum we keep beside it — is moved aside to
+//     "<path>.corrupt-<UTC yyyymmdd-hhmmss>" (a "-2", "-3", … suffix when that name is taken; never deleted,
+//     never overwritten; its -wal, -shm and -journal files go with it).
+//   - The newest backup that passes its check takes its place (else the store starts empty); one error line
+//     names the files.
 //
-// One instance. OpenFile(path, Lock::Exclusive) first takes an advisory lock (flock) on "<path>.lock"; when
-// another process holds it the store is Status InUse, holds nothing and never opens the file. A lock file
-// that cannot be made (a read-only folder) does not stop the game. Readers (--dump-save) take no lock: they
-// read a consistent snapshot beside a running game (PrefDatabase::ReadSnapshot).
+// 3. Trouble is not damage
+//   - When the file cannot be opened, read or written — an I/O error, a full disk, a read-only file or folder —
+//     it stays where it is and one error line says what failed (with the system's error text).
+//   - An I/O error while checking the file is trouble too: only a file that reads whole, and is found damaged
+//     by every try, is damaged.
+//   - A store that reads but cannot be written is played from (Status ReadOnly).
+//   - A store that cannot be read — after a few tries, a moment apart — is Unreadable: not usable, never written
+//     by this run (what the run saved would take the place of progress it never saw).
+//   - A save that fails keeps every change pending and drops the connection; the next Save() opens it again and
+//     writes them all, so one failure never stops later saves. Only the first failure of a run of failures is
+//     an error line; the save that succeeds after them says so.
+//   - A folder or another thing that is no file at the path is refused (Status Refused) and never touched.
 //
-// On disk (schema version 1, application id 'MMPF'):
-//   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)  kind 0 int, 1 float, 2 text; a float is stored as its
-//                                                     32-bit pattern so every value (NaN, -0) comes back exact
-//   store_info(id = 0, checksum INTEGER)              FNV-1a 64 over the sorted entries, rewritten by every save
-// The checksum is there because a flipped bit inside a value passes SQLite's own checks (about 7 % of single
-// bit flips do, measured here); with it such a file is moved aside instead of feeding the game a wrong value.
+// 4. Backups
+//   - Backup() copies the saved store to "<path>.bak1" with SQLite's online backup; the earlier ones are kept by
+//     age: .bak2 at least an hour older, .bak3 from an earlier day (BackupRotation.h).
+//   - Nothing is copied when nothing was saved since the last backup, so a session that changed nothing moves
+//     no generation on.
+//   - The host calls it after a save now and then (see Runtime.h).
 //
-// Journal: WAL with synchronous=NORMAL, and the log synced by the store. Both WAL modes survived every kill -9
-// trial with the file intact: a commit is whole when it returns. To survive a power cut as well it must be
-// synced to the disk (fdatasync of "<path>-wal", what synchronous=FULL does inside the commit: 0.35 ms here,
-// far more on a slow flash chip). Save() syncs before it returns; Save(Sync::Background), the autosave's
-// form during play, leaves the sync to a thread of the store's (BackgroundSync.h), so the frame does not
-// wait for the disk. It still does when SQLite folds the log into the file, at 1,000 pages of log (about
-// every two minutes of play on a full mine: two syncs). Without WAL (a file system that cannot share
-// memory) the commit syncs itself (FULL). bench/prefs measures both saves.
+// 5. One instance
+//   - OpenFile(path, Lock::Exclusive) first takes an advisory lock (flock) on "<path>.lock"; when another
+//     process holds it the store is Status InUse, holds nothing and never opens the file.
+//   - A lock file that cannot be made (a read-only folder) does not stop the game.
+//   - Readers (--dump-save) take no lock: they read a consistent snapshot beside a running game
+//     (PrefDatabase::ReadSnapshot).
 //
-// Keys are compared as bytes; Entries() is sorted that way. Lookups take string_view and do not allocate
-// for a key that is already stored (the map uses a transparent comparator). The run's thread only.
+// 6. On disk (schema version 1, application id 'MMPF')
+//     prefs(key TEXT PRIMARY KEY, kind INTEGER, value)  kind 0 int, 1 float, 2 text; a float is stored as its
+//                                                       32-bit pattern so every value (NaN, -0) comes back exact
+//     store_info(id = 0, checksum INTEGER)              FNV-1a 64 over the sorted entries, rewritten by every save
+//   - The checksum is there because a flipped bit inside a value passes SQLite's own checks (about 7 % of single
+//     bit flips do, measured here); with it such a file is moved aside instead of feeding the game a wrong value.
+//
+// 7. Journal and sync
+//   - WAL with synchronous=NORMAL, and the log synced by the store. Both WAL modes survived every kill -9 trial
+//     with the file intact: a commit is whole when it returns.
+//   - To survive a power cut as well it must be synced to the disk (fdatasync of "<path>-wal", what
+//     synchronous=FULL does inside the commit: 0.35 ms here, far more on a slow flash chip). Save() syncs before
+//     it returns; Save(Sync::Background), the autosave's form during play, leaves the sync to a thread of the
+//     store's (BackgroundSync.h), so the frame does not wait for the disk.
+//   - The frame still waits when SQLite folds the log into the file, at 1,000 pages of log (about every two
+//     minutes of play on a full mine: two syncs).
+//   - Without WAL (a file system that cannot share memory) the commit syncs itself (FULL). bench/prefs measures
+//     both saves.
+//
+// 8. Keys and threads
+//   - Keys are compared as bytes; Entries() is sorted that way.
+//   - Lookups take string_view and do not allocate for a key that is already stored (the map uses a
+//     transparent comparator).
+//   - The run's thread only.
 #pragma once
 
 #include <cstdint>
