@@ -128,6 +128,14 @@ int main(int argc, char** argv) {
   AddNumber(app, "--height", options.height, "Window height in pixels")
       ->check(CLI::Range(64, 8192))
       ->capture_default_str();
+  std::vector<float> safeArea;
+  app.add_option("--safe-area", safeArea,
+                 "Window: pixels along the left, top, right and bottom edges the HUD keeps clear, as on a phone "
+                 "with a notch and a gesture bar (default 0,0,0,0)")
+      ->delimiter(',')
+      ->expected(4)
+      ->check(CLI::Range(0.0, 4096.0))
+      ->type_name("L,T,R,B");
   AddNumber(app, "--autosave", options.autosaveSeconds,
             "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)")
       ->capture_default_str();
@@ -168,6 +176,9 @@ int main(int argc, char** argv) {
   options.seconds = seconds;
   options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
   options.language = language;
+  if (safeArea.size() == 4) {
+    options.safeArea = {safeArea[0], safeArea[1], safeArea[2], safeArea[3]};
+  }
   if (!adsSpec.empty()) {
     options.ads = *engine::ParseAdsSpec(adsSpec).settings;
   }

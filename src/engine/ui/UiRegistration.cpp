@@ -31,6 +31,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("overrideSorting", &Canvas::m_overrideSorting)
       .Field("scaleMode", &Canvas::m_scaleMode,
              {{"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize},
+              {"FitInside", CanvasScaleMode::FitInside},
               {"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize}})
       .Field("referenceResolution", &Canvas::m_referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::m_matchWidthOrHeight)

@@ -13,6 +13,7 @@
 #include "game/ui/ControlFinder.h"
 #include "game/ui/GoldItemWindow.h"
 #include "game/ui/MapWindow.h"
+#include "game/ui/SettingWindow.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/main/FxCoinProxy.h"
 
@@ -34,6 +35,7 @@ void MainWindow::InitCtrl() {
   etCtrl = FindControl<engine::EventTrigger>("imgCtrl", "EventTrigger");
   goMask = FindChild("mask");
   btnMap = FindControl<engine::Button>("Root/btnMap", "Button");
+  btnSetting = FindControl<engine::Button>("Root/btnSetting", "Button");
   imgMoney = FindControl<engine::Image>("Root/Money/imgMoney", "Image");
   imgDiamond = FindControl<engine::Image>("Root/Diamond/imgDiamond", "Image");
   txtGold.SetLabel(FindControl<engine::Text>("Root/Money/imgMoney/Text", "Text"));
@@ -105,10 +107,12 @@ void MainWindow::InitMsg() {
       {SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed}},
       {SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold}},
       {SendType::LangChange, {this, &MainWindow::OnLangChange}},
+      {SendType::CheckTutorial, {this, &MainWindow::OnCheckTutorial}},
   });
   m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
   m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
   m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
+  m_settingClick = ListenClick(btnSetting.Get(), [] { WindowMgr::Instance().OpenWindow<SettingWindow>(); });
   m_tipGoldClick = ListenClick(btnTipGold.Get(), [this] { OnBtnTipGoldClick(); });
   m_ctrlDown = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Down,
                              [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
@@ -121,6 +125,7 @@ void MainWindow::ClearMsg() {
   m_porterClick.Reset();
   m_machineClick.Reset();
   m_mapClick.Reset();
+  m_settingClick.Reset();
   m_tipGoldClick.Reset();
   m_ctrlDown.Reset();
   m_ctrlDrag.Reset();
@@ -310,6 +315,14 @@ void MainWindow::OnMapChange(const MsgArgs& /*_objs*/) { ChangeMapInfo(); }
 void MainWindow::OnRefreshSpeed(const MsgArgs& /*_objs*/) { RefreshPerSecondIncome(); }
 
 void MainWindow::OnShowTipGold(const MsgArgs& /*_objs*/) { SetShown(btnTipGold.Get(), true); }
+
+// The factory banner belongs to its step: once the drag down finished it, it goes in this session too.
+void MainWindow::OnCheckTutorial(const MsgArgs& /*_objs*/) {
+  if (m_tutorialSlideShown && !TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
+    m_tutorialSlideShown = false;
+    SetShown(goTutorailSlide.Get(), false);
+  }
+}
 
 void MainWindow::OnLangChange(const MsgArgs& /*_objs*/) {
   // The template's labels follow by their LangProxy; the words chosen here are written again.
