@@ -72,6 +72,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("verticalAlignment", &Text::m_vertical,
              {{"Top", VerticalAlign::Top}, {"Middle", VerticalAlign::Middle}, {"Bottom", VerticalAlign::Bottom}})
       .Field("richText", &Text::m_richText)
+      .Field("shrinkToFit", &Text::m_shrinkToFit)
       .Field("lineSpacing", &Text::m_lineSpacing)
       .Range(0.01, 10);
 
