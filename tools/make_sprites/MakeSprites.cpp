@@ -274,6 +274,9 @@ void DrawGear(Picture& p) {
   p.Fill(Circle(c, 0.13f), Hex(0xFFF4DC));
 }
 
+// The ripple a tap on the mine leaves: a white ring the HUD grows and fades.
+void DrawRipple(Picture& p) { p.Fill(Ring({0.5f, 0.5f}, 0.48f, 0.38f), Hex(0xFFFFFF, 0.9f)); }
+
 void DrawMap(Picture& p) {
   // A folded map in three panels with a pin.
   const std::vector<Point> map = {{0.06f, 0.2f}, {0.36f, 0.12f}, {0.64f, 0.2f}, {0.94f, 0.12f},
@@ -478,6 +481,7 @@ constexpr Sprite kSprites[] = {
     {"area", 96, DrawArea},
     {"map", 96, DrawMap},
     {"gear", 96, DrawGear},
+    {"ripple", 96, DrawRipple},
     {"money2", 64, DrawFlyCoin},
     {"1", 64, DrawFlyDiamond},
     {"lack", 48, DrawLack},

@@ -82,7 +82,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("normalColor", &Button::m_tints, &Button::Tints::normal)
       .Field("highlightedColor", &Button::m_tints, &Button::Tints::highlighted)
       .Field("pressedColor", &Button::m_tints, &Button::Tints::pressed)
-      .Field("disabledColor", &Button::m_tints, &Button::Tints::disabled);
+      .Field("disabledColor", &Button::m_tints, &Button::Tints::disabled)
+      .Field("pressScale", &Button::m_pressScale);
 
   registry.Register<GraphicRaycaster>("GraphicRaycaster")
       .Field("ignoreReversedGraphics", &GraphicRaycaster::m_ignoreReversedGraphics);

@@ -53,6 +53,12 @@ void SoundMgr::PlayMusic(std::string_view _name) {
   }
 }
 
+void SoundMgr::PlayMusicIfIdle(std::string_view name) {
+  if (bgSource && !bgSource->IsPlaying()) {
+    PlayMusic(name);
+  }
+}
+
 void SoundMgr::PlaySound(std::string_view _name) {
   if (!soundSource || soundSource->Volume() <= 0.0f) {
     return; // sounds are off: nothing starts, nothing is loaded
@@ -65,6 +71,12 @@ void SoundMgr::PlaySound(std::string_view _name) {
   auto clip = LoadClip(_name);
   if (clip && soundSource) {
     soundSource->PlayOneShot(clip, 1.0f);
+  }
+}
+
+void SoundMgr::Play(std::string_view name) {
+  if (HasInstance()) {
+    Instance().PlaySound(name);
   }
 }
 

@@ -25,7 +25,11 @@ namespace game {
 class SoundMgr : public SingletonComponent<SoundMgr> {
 public:
   void PlayMusic(std::string_view _name);
+  // PlayMusic unless the music player already plays something.
+  void PlayMusicIfIdle(std::string_view name);
   void PlaySound(std::string_view _name);
+  // PlaySound on the run's sound manager; nothing when there is none (a test, a tool).
+  static void Play(std::string_view name);
   [[nodiscard]] float GetMusicLength() const;
   void SetMusicVol(float vol, bool close);
   void SetSoundVo(float vol, bool close);

@@ -9,11 +9,13 @@
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Send.h"
+#include "game/frame/SoundMgr.h"
 #include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/GoldItemWindow.h"
 #include "game/ui/MapWindow.h"
 #include "game/ui/SettingWindow.h"
+#include "game/ui/TapFeedback.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/main/FxCoinProxy.h"
 
@@ -84,6 +86,9 @@ UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
 void MainWindow::OnPreOpen() { ChangeMapInfo(); }
 
 void MainWindow::OnOpen() {
+  if (SoundMgr::HasInstance()) {
+    SoundMgr::Instance().PlayMusicIfIdle("music");
+  }
   if (flyRewardProxy) {
     flyRewardProxy->OnOpen();
   }
@@ -109,19 +114,21 @@ void MainWindow::InitMsg() {
       {SendType::LangChange, {this, &MainWindow::OnLangChange}},
       {SendType::CheckTutorial, {this, &MainWindow::OnCheckTutorial}},
   });
+  m_soundCues.Listen();
   m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
   m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
   m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
   m_settingClick = ListenClick(btnSetting.Get(), [] { WindowMgr::Instance().OpenWindow<SettingWindow>(); });
   m_tipGoldClick = ListenClick(btnTipGold.Get(), [this] { OnBtnTipGoldClick(); });
   m_ctrlDown = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Down,
-                             [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
+                             [this](const engine::PointerEventData& data) { OnCtrlPointerDown(data); });
   m_ctrlDrag = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Drag,
                              [this](const engine::PointerEventData&) { OnCtrlDrag(); });
 }
 
 void MainWindow::ClearMsg() {
   m_msgs.Unsubscribe();
+  m_soundCues.Stop();
   m_porterClick.Reset();
   m_machineClick.Reset();
   m_mapClick.Reset();
@@ -197,7 +204,12 @@ void MainWindow::RefreshPerSecondIncome() {
   }
 }
 
-void MainWindow::SetMerge(bool onMergeAnim) { SetShown(goMask.Get(), onMergeAnim); }
+void MainWindow::SetMerge(bool onMergeAnim) {
+  if (!onMergeAnim && goMask.Get() != nullptr && goMask->ActiveSelf()) {
+    SoundMgr::Play("merge"); // the merged worker has landed
+  }
+  SetShown(goMask.Get(), onMergeAnim);
+}
 
 void MainWindow::ShowTutorial() {
   if (TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
@@ -337,7 +349,10 @@ void MainWindow::OnLangChange(const MsgArgs& /*_objs*/) {
 
 // ---- buttons ----
 
-void MainWindow::OnCtrlPointerDown() {
+void MainWindow::OnCtrlPointerDown(const engine::PointerEventData& data) {
+  if (engine::GameObject* surface = etCtrl.Get() != nullptr ? &etCtrl->gameObject() : nullptr) {
+    TapFeedback::Ripple(surface->transform(), data.screenPosition);
+  }
   Send::SendMsg(SendType::PointerDown, MsgArgs::Empty());
   TutorialMgr::Instance().NextTutorial(TutorialType::SpeedUp);
 }
@@ -346,17 +361,21 @@ void MainWindow::OnCtrlDrag() { Send::SendMsg(SendType::Drag, MsgArgs::Empty());
 
 void MainWindow::OnBtnPorterClick() {
   if (curMapInfo == nullptr || !curMapInfo->CanAddPorter()) {
+    TapFeedback::Refuse(btnPorter.Get() != nullptr ? &btnPorter->gameObject() : nullptr);
     return;
   }
+  TapFeedback::Purchase();
   curMapInfo->AddPorter();
   Refresh();
   TutorialMgr::Instance().NextTutorial(TutorialType::AddPorter);
 }
 
 void MainWindow::OnBtnMachineClick() {
-  if (curMapInfo == nullptr) {
+  if (curMapInfo == nullptr || !curMapInfo->GetCanUnlockNewArea()) {
+    TapFeedback::Refuse(btnMachine.Get() != nullptr ? &btnMachine->gameObject() : nullptr);
     return;
   }
+  TapFeedback::Purchase();
   curMapInfo->UnlockNewArea();
   Refresh();
 }

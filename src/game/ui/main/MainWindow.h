@@ -28,7 +28,9 @@
 // says whether it is up, also on the stand-in made when the window cannot be); the hint goes as soon as
 // CheckTutorial reports that the Factory step is over. The flying bonus
 // (FlyReward, FlyRewardProxy) is built in InitCtrl, started by OnOpen, stopped by OnClose and stepped
-// every frame. A language change (LangChange) rewrites the words the HUD chose itself ("Free", "Max").
+// every frame. Taps are answered (TapFeedback): a refused porter or new-area purchase shakes its button, a
+// press on the input surface leaves a ripple; the music starts with the HUD and SoundCues voices the mine's
+// events while it is open. A language change (LangChange) rewrites the words the HUD chose itself ("Free", "Max").
 // The run's thread only.
 #pragma once
 
@@ -49,6 +51,7 @@
 #include "game/ui/BaseWindow.h"
 #include "game/ui/LabelCache.h"
 #include "game/ui/main/FlyRewardProxy.h"
+#include "game/ui/main/SoundCues.h"
 #include "game/ui/main/UpgradeView.h"
 
 namespace engine {
@@ -104,7 +107,7 @@ public:
   void OnBtnMachineClick();
   void OnBtnMapClick();
   void OnBtnTipGoldClick();
-  void OnCtrlPointerDown();
+  void OnCtrlPointerDown(const engine::PointerEventData& data);
   void OnCtrlDrag();
 
 protected:
@@ -155,6 +158,7 @@ private:
   engine::ScopedListener m_tipGoldClick;
   engine::ScopedListener m_ctrlDown;
   engine::ScopedListener m_ctrlDrag;
+  SoundCues m_soundCues;
   MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 
