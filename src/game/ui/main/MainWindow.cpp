@@ -174,23 +174,26 @@ void MainWindow::Refresh() {
   }
   ShowIncome();
 
+  // An unaffordable purchase still takes the tap, to answer it with a refusal; only the last one is shut.
   const bool canUnlockArea = curMapInfo->GetCanUnlockNewArea();
+  const bool areasLeft = curMapInfo->Level() < curMapInfo->MaxLevel();
   if (engine::Button* button = btnMachine.Get()) {
-    button->SetInteractable(canUnlockArea);
+    button->SetInteractable(areasLeft);
   }
   SetShown(imgMachineLack.Get(), !canUnlockArea);
-  if (curMapInfo->Level() >= curMapInfo->MaxLevel()) {
+  if (!areasLeft) {
     txtMachineCost.ShowWord("Max");
   } else {
     txtMachineCost.ShowCost(curMapInfo->GetUnlockNewAreaCost());
   }
 
   const bool canAddPorter = curMapInfo->CanAddPorter();
+  const bool portersLeft = curMapInfo->WorkerNumber() < MapInfo::MaxWorkerNumber;
   if (engine::Button* button = btnPorter.Get()) {
-    button->SetInteractable(canAddPorter);
+    button->SetInteractable(portersLeft);
   }
   SetShown(imgPorterLack.Get(), !canAddPorter);
-  if (curMapInfo->WorkerNumber() >= MapInfo::MaxWorkerNumber) {
+  if (!portersLeft) {
     txtPorterCost.ShowWord("Max");
   } else {
     txtPorterCost.ShowCost(curMapInfo->GetPorterCost());
