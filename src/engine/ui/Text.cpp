@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+constexpr float kShrinkMargin = 0.92f;
+
 // The run's text measure (the renderer installs one; none in the headless host).
 struct RunMeasure {
   Text::MeasureFunction measure;
@@ -165,7 +167,9 @@ float Text::FitScale() const {
   if (wanted.y > room.y && wanted.y > 0) {
     scale = std::min(scale, std::max(room.y, 0.0f) / wanted.y);
   }
-  return scale;
+  // A shrunk label keeps some room: the renderer rounds glyph advances at small sizes, and an exact fit would
+  // break onto two lines.
+  return scale < 1.0f ? scale * kShrinkMargin : 1.0f;
 }
 
 glm::vec2 Text::PreferredSize() const {

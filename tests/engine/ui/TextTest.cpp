@@ -80,6 +80,7 @@ TEST_F(TextTest, PreferredSizeMeasuresRunsLineByLine) {
 }
 
 TEST_F(TextTest, ALabelThatShrinksToFitDrawsSmallerOnlyWhereItWouldOverflow) {
+  constexpr float kSpare = 0.92f;
   struct Case {
     const char* name;
     const char* text;
@@ -88,9 +89,10 @@ TEST_F(TextTest, ALabelThatShrinksToFitDrawsSmallerOnlyWhereItWouldOverflow) {
   };
   const Case cases[] = {
       {"FitsAsItIs", "abcd", {100, 40}, 20},
-      {"TooWideByHalf", "abcdefgh", {60, 40}, 15},          // 80 wide at 20: 60 / 80
-      {"TooTallForTwoLines", "ab\ncd", {100, 24}, 10},      // 2 lines of 24 in a room of 24
-      {"TheTighterSideWins", "abcdefgh\nx", {40, 100}, 10}, // 80 wide in 40
+      // A shrunk label keeps 8 % to spare (kSpare), so the renderer's measure does not wrap it.
+      {"TooWideByHalf", "abcdefgh", {60, 40}, 15 * kSpare},          // 80 wide at 20: 60 / 80
+      {"TooTallForTwoLines", "ab\ncd", {100, 24}, 10 * kSpare},      // 2 lines of 24 in a room of 24
+      {"TheTighterSideWins", "abcdefgh\nx", {40, 100}, 10 * kSpare}, // 80 wide in 40
       {"NeverGrows", "a", {500, 500}, 20},
   };
   Canvas& canvas = MakeCanvas("Canvas");
