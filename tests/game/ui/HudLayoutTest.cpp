@@ -1,5 +1,6 @@
 // The HUD at the window shapes players use, built from the game's own templates: every control lies whole on
 // the screen, inside the safe area, and a tap at its centre reaches it (nothing else drawn above takes it).
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,11 @@ struct Shape {
   glm::vec2 screen;
   engine::ScreenInsets insets;
 };
+
+void PrintTo(const Shape& shape, std::ostream* out) {
+  *out << shape.screen.x << "x" << shape.screen.y << " insets " << shape.insets.left << "," << shape.insets.top << ","
+       << shape.insets.right << "," << shape.insets.bottom;
+}
 
 class HudLayoutTest : public UiGameWorld, public ::testing::WithParamInterface<Shape> {
 protected:
