@@ -61,6 +61,7 @@ struct CommandLine {
   std::vector<std::string> simulate;
   double simHours = 1;
   std::string report = "sim-report";
+  std::vector<float> safeArea;
   std::string overlay;
   int seeds = 1;
   std::string targets;
@@ -71,8 +72,8 @@ struct CommandLine {
 // beyond its type (ranges, defaults shown, the shape of its value). A flag sets a bool; every number is read
 // as a finite number >= 0 before its own checks.
 struct OptionRow {
-  using Target = std::variant<bool*, std::string*, std::vector<std::string>*, std::optional<double>*,
-                              std::optional<int>*, double*, float*, int*, std::uint32_t*>;
+  using Target = std::variant<bool*, std::string*, std::vector<std::string>*, std::vector<float>*,
+                              std::optional<double>*, std::optional<int>*, double*, float*, int*, std::uint32_t*>;
   const char* name;
   Target target;
   const char* help;
@@ -113,6 +114,12 @@ std::vector<OptionRow> OptionTable(CommandLine& c) {
        [](CLI::Option& option) { option.check(CLI::Range(64, 8192))->capture_default_str(); }},
       {"--height", &o.height, "Window height in pixels",
        [](CLI::Option& option) { option.check(CLI::Range(64, 8192))->capture_default_str(); }},
+      {"--safe-area", &c.safeArea,
+       "Window: pixels along the left, top, right and bottom edges the HUD keeps clear, as on a phone "
+       "with a notch and a gesture bar (default 0,0,0,0)",
+       [](CLI::Option& option) {
+         option.delimiter(',')->expected(4)->check(CLI::Range(0.0, 4096.0))->type_name("L,T,R,B");
+       }},
       {"--autosave", &o.autosaveSeconds,
        "Changed progress reaches the disk within S seconds of real time (0: only at focus loss and quit)", ShowDefault},
       {"--dump-save", &c.dumpSave,
@@ -227,6 +234,9 @@ int main(int argc, char** argv) {
   options.seconds = c.seconds;
   options.windowSizeGiven = app.count("--width") + app.count("--height") > 0;
   options.language = c.language;
+  if (c.safeArea.size() == 4) {
+    options.safeArea = {c.safeArea[0], c.safeArea[1], c.safeArea[2], c.safeArea[3]};
+  }
   if (!c.adsSpec.empty()) {
     options.ads = *engine::ParseAdsSpec(c.adsSpec).settings;
   }

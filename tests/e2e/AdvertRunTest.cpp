@@ -107,10 +107,10 @@ TEST_F(AdvertRunTest, ALaterLaunchWaits60SecondsAndTheIntervalAfterAShow) {
   Store(std::string(kPorterStore) + "IS_FIRST_KEY\tint\t-1\nPLAYER_INTERSTITIAL_AD_COUNT\tint\t4\n");
   Play("50 tap MainWindow Root/btnPorter\n"  // still in the first wait
        "80 tap MainWindow Root/btnPorter\n"  // shown
-       "90 tap MainWindow Root/btnPorter\n"  // 10 s after the close: within the 15 s interval
-       "100 tap MainWindow Root/btnPorter\n" // shown again
+       "90 tap MainWindow Root/btnPorter\n"  // 10 s after the close: within the shipped 210 s interval
+       "292 tap MainWindow Root/btnPorter\n" // shown again
        ,
-       102, "fill=1,load=0,show=0.5");
+       294, "fill=1,load=0,show=0.5");
   EXPECT_EQ(Stored("PLAYER_INTERSTITIAL_AD_COUNT"), "int 6");
   EXPECT_EQ(TimesOf(m_events, "ad_Total_Interstitial_Showed").size(), 2u);
   EXPECT_EQ(CountOf(m_log, "【Skip Inter!"), 2);

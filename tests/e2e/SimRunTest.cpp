@@ -259,7 +259,7 @@ TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRe
   EXPECT_NE(ReadFile(m_dir.Path("a/overlay/seed-1/ads.csv")), ReadFile(m_dir.Path("plain/ads.csv")));
   EXPECT_EQ(
       ReadFile(m_dir.Path("a/differences.txt")),
-      "Prefab/Map/Parts/IncomeLine.json replaced\nSDKBundle/Settings.txt interstitialIntervalTime: 15 -> 100000\n");
+      "Prefab/Map/Parts/IncomeLine.json replaced\nSDKBundle/Settings.txt interstitialIntervalTime: 210 -> 100000\n");
 
   // One page with everything inside it, the same for the same seeds.
   const std::string page = ReadFile(m_dir.Path("a/report.html"));
@@ -267,7 +267,7 @@ TEST_F(SimRunTest, AnOverlayThatPaysLessMovesItsMilestonesLaterAndTheSameSeedsRe
   for (const char* outside : {"http:", "https:", "<script", "<link"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
-  EXPECT_NE(page.find("interstitialIntervalTime: 15 -&gt; 100000"), std::string::npos);
+  EXPECT_NE(page.find("interstitialIntervalTime: 210 -&gt; 100000"), std::string::npos);
   EXPECT_NE(page.find("<th>rewarded: FreeUpgrade</th>"), std::string::npos);
   for (const char* file : {"report.html", "milestones.csv", "targets.csv", "differences.txt", "shipped/seed-2/ads.csv",
                            "overlay/seed-1/ads.csv", "overlay/seed-2/ads.csv"}) {

@@ -256,6 +256,27 @@ void DrawArea(Picture& p) {
   p.Fill(Polygon(flag), Hex(0xE2473C));
 }
 
+// A gear: a ring with eight teeth around a hole.
+void DrawGear(Picture& p) {
+  const Point c{0.5f, 0.5f};
+  auto teeth = [c](float grow) {
+    std::vector<Shape> parts{Circle(c, 0.3f + grow)};
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
+      parts.push_back(Line({c.x + std::cos(a) * 0.2f, c.y + std::sin(a) * 0.2f},
+                           {c.x + std::cos(a) * 0.4f, c.y + std::sin(a) * 0.4f}, 0.13f + 2 * grow));
+    }
+    return Union(parts);
+  };
+  p.Fill(teeth(kOutline), kInk);
+  p.Fill(teeth(0.0f), Hex(0x8C96A0));
+  p.Fill(Circle(c, 0.13f + kOutline), kInk);
+  p.Fill(Circle(c, 0.13f), Hex(0xFFF4DC));
+}
+
+// The ripple a tap on the mine leaves: a white ring the HUD grows and fades.
+void DrawRipple(Picture& p) { p.Fill(Ring({0.5f, 0.5f}, 0.48f, 0.38f), Hex(0xFFFFFF, 0.9f)); }
+
 void DrawMap(Picture& p) {
   // A folded map in three panels with a pin.
   const std::vector<Point> map = {{0.06f, 0.2f}, {0.36f, 0.12f}, {0.64f, 0.2f}, {0.94f, 0.12f},
@@ -459,6 +480,8 @@ constexpr Sprite kSprites[] = {
     {"porter", 96, DrawPorter},
     {"area", 96, DrawArea},
     {"map", 96, DrawMap},
+    {"gear", 96, DrawGear},
+    {"ripple", 96, DrawRipple},
     {"money2", 64, DrawFlyCoin},
     {"1", 64, DrawFlyDiamond},
     {"lack", 48, DrawLack},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/services/TestAdNetwork.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ struct HostOptions {
                              // display's rate (60 where the swap does not wait for it, FramePacer.h)
   int width = 540;           // window size in pixels
   int height = 960;
+  ScreenInsets safeArea;      // window host: pixels along each edge the HUD keeps clear (a notch, a gesture bar)
   double autosaveSeconds = 1; // changed preferences reach the disk within this much real time; <= 0: only
                               // at focus loss and quit
   std::string startScene = "Start";

@@ -27,6 +27,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -437,6 +438,7 @@ bool StartSdl(const HostOptions& options) {
     return SdlFailed("SDL_Init");
   }
   QuitSignals::Install();
+  Canvas::SetSafeArea(options.safeArea);
   if (!RenderAssets::HasRoot()) {
     RenderAssets::SetRoot(options.dataDir.empty() ? DefaultPaths::ResourcesDir() : options.dataDir);
   }

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,11 +30,15 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
   const float nearPlane = std::max(nearClip, 1e-4f);
   const float farPlane = std::max(farClip, nearPlane + 1e-3f);
   aspect = std::max(aspect, 1e-4f);
+  // A screen narrower than the reference sees further up and down instead of less of the sides.
+  const float referenceAspect = PointerInput::ReferenceSize.x / PointerInput::ReferenceSize.y;
+  const float widen = std::max(referenceAspect / aspect, 1.0f);
   if (orthographic) {
-    const float h = std::max(orthographicSize, 1e-4f);
+    const float h = std::max(orthographicSize, 1e-4f) * widen;
     return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
   }
-  const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+  const float halfFov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f;
+  const float fov = 2.0f * std::min(std::atan(std::tan(halfFov) * widen), glm::radians(89.5f));
   return glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane);
 }
 

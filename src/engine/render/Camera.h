@@ -36,7 +36,8 @@ public:
   [[nodiscard]] static Camera* Main();
 
   // Settings
-  float fieldOfView = 60.0f;     // vertical, degrees [Limit: 1..179]
+  float fieldOfView = 60.0f;     // vertical, degrees [Limit: 1..179]; a screen narrower than the reference
+                                 // (540x960) widens it so the reference's width stays in view
   float nearClip = 0.3f;         // units, > 0
   float farClip = 1000.0f;       // units, > nearClip
   bool orthographic = false;     //

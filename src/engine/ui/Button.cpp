@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -52,11 +53,23 @@ void Button::SetTargetGraphic(Graphic* graphic) {
 }
 
 void Button::ApplyTint() {
+  const State state = CurrentState();
+  const bool sink = state == State::Pressed && IsActiveAndEnabled();
+  if (sink != m_sunk) {
+    Transform& t = transform();
+    if (sink) {
+      m_restScale = t.LocalScale();
+      t.SetLocalScale(m_restScale * m_pressScale);
+    } else {
+      t.SetLocalScale(m_restScale);
+    }
+    m_sunk = sink;
+  }
   Graphic* target = m_targetGraphic.Get();
   if (target == nullptr) {
     return;
   }
-  switch (CurrentState()) {
+  switch (state) {
   case State::Normal: target->SetTint(m_tints.normal); break;
   case State::Highlighted: target->SetTint(m_tints.highlighted); break;
   case State::Pressed: target->SetTint(m_tints.pressed); break;

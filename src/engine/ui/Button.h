@@ -6,11 +6,15 @@
 // It tints its target graphic (default: the Graphic on its own object, found at Awake) by state:
 //   Disabled when not interactable, Pressed while held with the pointer over it, Highlighted while the
 //   pointer is over it, Normal otherwise.
-// The tint changes at once (no fade). Listeners run inside the click; see UiEvent.h for what they may do
+// The tint changes at once (no fade). While pressed the button also sinks a little (its object drawn at
+// pressScale of its scale, children with it) and comes back on release, so a press shows on any art.
+// Listeners run inside the click; see UiEvent.h for what they may do
 // to the listener list, PointerHandler.h for what they may do to the scene. The run's thread only.
 #pragma once
 
 #include <string_view>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -66,6 +70,10 @@ public:
     ApplyTint();
   }
 
+  static constexpr float kDefaultPressScale = 0.94f;
+  [[nodiscard]] float PressScale() const { return m_pressScale; }
+  void SetPressScale(float scale) { m_pressScale = scale > 0 ? scale : 1.0f; }
+
   [[nodiscard]] PointerEventMask HandledPointerEvents() const override;
   void OnPointerEvent(PointerEventKind kind, const PointerEventData& data) override;
 
@@ -89,6 +97,9 @@ private:
   bool m_groupsAllow = true;
   bool m_pointerInside = false;
   bool m_pointerDown = false;
+  float m_pressScale = kDefaultPressScale;
+  bool m_sunk = false;         // drawn at pressScale now
+  glm::vec3 m_restScale{1.0f}; // the scale to come back to
 };
 
 } // namespace engine

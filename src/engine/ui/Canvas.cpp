@@ -31,6 +31,7 @@ struct CanvasRegistry {
   std::vector<DrawKey> keys;      // scratch of the sort
   long long nextSequence = 1;
   glm::vec2 screenSize = Canvas::DefaultReferenceResolution;
+  ScreenInsets safeArea;
   bool orderStale = true;  // canvases came, went, moved or changed their sorting
   bool layoutStale = true; // some canvas is marked
   EngineContext* context;  // whose hierarchy listener this is
@@ -215,6 +216,18 @@ void Canvas::SetScreenSize(glm::vec2 pixels) {
   }
 }
 
+ScreenInsets Canvas::SafeArea() { return Registry().safeArea; }
+
+void Canvas::SetSafeArea(ScreenInsets pixels) {
+  CanvasRegistry& registry = Registry();
+  const ScreenInsets insets{std::max(pixels.left, 0.0f), std::max(pixels.top, 0.0f), std::max(pixels.right, 0.0f),
+                            std::max(pixels.bottom, 0.0f)};
+  if (insets != registry.safeArea) {
+    registry.safeArea = insets;
+    MarkAllStale();
+  }
+}
+
 glm::vec2 Canvas::ReferenceToScreen(glm::vec2 reference) {
   const glm::vec2 screen = ScreenSize();
   const glm::vec2 scaled = reference * screen / PointerInput::ReferenceSize;
@@ -259,6 +272,10 @@ float Canvas::ScaleFactor() const {
     return root.m_constantScaleFactor > 0 ? root.m_constantScaleFactor : 1.0f;
   }
   const glm::vec2 reference = glm::max(root.m_referenceResolution, glm::vec2(1.0f));
+  if (root.m_scaleMode == CanvasScaleMode::FitInside) {
+    const glm::vec2 safe = SafeRect().Size();
+    return std::min(safe.x / reference.x, safe.y / reference.y);
+  }
   const glm::vec2 screen = ScreenSize();
   const float match = std::clamp(root.m_matchWidthOrHeight, 0.0f, 1.0f);
   const float logWidth = std::log2(screen.x / reference.x);
@@ -266,7 +283,30 @@ float Canvas::ScaleFactor() const {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-glm::vec2 Canvas::ScreenCanvasSize() const { return ScreenSize() / ScaleFactor(); }
+glm::vec2 Canvas::ScreenCanvasSize() const { return ScreenArea().Size() / ScaleFactor(); }
+
+UiRect Canvas::SafeRect() {
+  const glm::vec2 screen = ScreenSize();
+  const ScreenInsets& insets = Registry().safeArea;
+  const UiRect safe{{insets.left, insets.bottom}, {screen.x - insets.right, screen.y - insets.top}};
+  if (safe.max.x - safe.min.x < 1.0f || safe.max.y - safe.min.y < 1.0f) {
+    return {{0.0f, 0.0f}, screen};
+  }
+  return safe;
+}
+
+UiRect Canvas::ScreenArea() const {
+  const Canvas& root = RootCanvas();
+  if (root.m_renderMode == CanvasRenderMode::WorldSpace || root.m_scaleMode != CanvasScaleMode::FitInside) {
+    return {{0.0f, 0.0f}, ScreenSize()};
+  }
+  const UiRect safe = SafeRect();
+  const glm::vec2 reference = glm::max(root.m_referenceResolution, glm::vec2(1.0f));
+  const float widest = std::max(reference.x, safe.Size().y / ScaleFactor() * kWidestFitAspect);
+  const float width = std::min(safe.Size().x, widest * ScaleFactor());
+  const float left = safe.min.x + (safe.Size().x - width) * 0.5f;
+  return {{left, safe.min.y}, {left + width, safe.max.y}};
+}
 
 EventCamera* Canvas::EventCameraOrMain() const {
   if (EventCamera* camera = m_worldCamera.Get()) {
@@ -287,7 +327,8 @@ EventCamera* Canvas::EventCameraOrMain() const {
 void Canvas::DriveRootRect(RectTransform& rect) const {
   Transform& t = rect.transform();
   const float scale = ScaleFactor();
-  const glm::vec3 position(rect.Pivot() * ScreenSize(), 0.0f);
+  const UiRect area = ScreenArea();
+  const glm::vec3 position(area.min + rect.Pivot() * area.Size(), 0.0f);
   // Tolerances keep a steady screen from touching the transform (and its version) every frame.
   if (!Near(t.Position(), position, 1e-3f)) {
     t.SetPosition(position);

@@ -7,6 +7,12 @@
 //                       coordinates are screen pixels (origin bottom left, z = 0). Scale with screen
 //                       size: ScaleFactor = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), match),
 //                       so at the reference resolution (540x960) one canvas unit is one pixel.
+//                       Fit to the screen (FitInside): the layout keeps the reference's units on its
+//                       limiting side, inside the safe area (SetSafeArea: a notch, a gesture bar). The
+//                       root rect takes the safe area's whole height, and its width up to 3:4 of the
+//                       height, centred: a tall phone gets a taller layout, a wide desktop window a
+//                       portrait column with the scene around it. ScaleFactor = min(safeW / refW,
+//                       safeH / refH), so the reference area always shows whole.
 //   WorldSpace          a rect placed in the 3D world by its Transform (signs in the scene, floating
 //                       texts); its size is its RectTransform's sizeDelta, its units are scaled by the
 //                       Transform (a scale of 0.01 makes 100 units one world unit).
@@ -49,7 +55,7 @@ class RectTransform;
 class ComponentRegistry;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
-enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+enum class CanvasScaleMode { ScaleWithScreenSize, FitInside, ConstantPixelSize };
 
 // One graphic of a canvas as of the last UpdateAll.
 struct CanvasGraphic {
@@ -65,6 +71,7 @@ struct CanvasGraphic {
 class Canvas final : public Component {
 public:
   static constexpr glm::vec2 DefaultReferenceResolution{540.0f, 960.0f};
+  static constexpr float kWidestFitAspect = 0.75f; // FitInside: the widest layout, width / height
 
   Canvas() { SetKind(KindOf(UiKind::Canvas)); }
   ~Canvas() override;
@@ -100,6 +107,9 @@ public:
   [[nodiscard]] float ScaleFactor() const;
   // A root screen-space canvas's size in canvas units.
   [[nodiscard]] glm::vec2 ScreenCanvasSize() const;
+  // Where a root screen-space canvas lies, in screen pixels (origin bottom left): the whole screen, or for
+  // FitInside the centred part of the safe area it keeps.
+  [[nodiscard]] UiRect ScreenArea() const;
   // The camera for world-space raycasts and projections: worldCamera, else the root canvas's, else the
   // scene's main camera (the first enabled EventCamera on an active object tagged "MainCamera"), else its
   // first enabled one on an active object (hierarchy order).
@@ -113,6 +123,10 @@ public:
   // screen-space canvas at the next UpdateAll.
   static glm::vec2 ScreenSize();
   static void SetScreenSize(glm::vec2 pixels);
+  // The screen's margins FitInside canvases keep clear (none until a host sets them); negative values
+  // count as 0, and margins that would leave less than a pixel are ignored.
+  static ScreenInsets SafeArea();
+  static void SetSafeArea(ScreenInsets pixels);
   // Reference pixels (origin top left) to screen pixels (origin bottom left), and back.
   static glm::vec2 ReferenceToScreen(glm::vec2 reference);
   static glm::vec2 ScreenToReference(glm::vec2 screen);
@@ -153,6 +167,8 @@ private:
   // Marks the nearest enabled canvas at or above `object` (and the next one when it is on `object`);
   // false when there is none.
   static bool MarkFrom(GameObject& object);
+  // The screen less its safe-area margins, in screen pixels.
+  static UiRect SafeRect();
   static void SortDrawOrder();
 
   // Places and sizes the root rect of a screen-space root canvas.

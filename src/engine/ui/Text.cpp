@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/EngineContext.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +9,8 @@
 namespace engine {
 
 namespace {
+
+constexpr float kShrinkMargin = 0.92f;
 
 // The run's text measure (the renderer installs one; none in the headless host).
 struct RunMeasure {
@@ -121,7 +124,18 @@ const std::string& Text::PlainText() const {
 
 std::span<const TextRun> Text::Runs() const {
   ParseIfChanged();
-  return m_runs;
+  const float scale = FitScale();
+  if (scale >= 1.0f) {
+    return m_runs;
+  }
+  if (scale != m_fittedScale || m_fittedRuns.size() != m_runs.size()) {
+    m_fittedRuns = m_runs;
+    for (TextRun& run : m_fittedRuns) {
+      run.fontSize *= scale;
+    }
+    m_fittedScale = scale;
+  }
+  return m_fittedRuns;
 }
 
 void Text::SetMeasureFunction(MeasureFunction measure) { Measure() = std::move(measure); }
@@ -134,6 +148,28 @@ float Text::MeasureWidth(std::string_view utf8, float fontSize, std::string_view
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80; // every byte that is not a continuation byte
   });
   return static_cast<float>(codePoints) * fontSize * 0.5f;
+}
+
+float Text::FitScale() const {
+  if (!m_shrinkToFit || m_text.empty()) {
+    return 1.0f;
+  }
+  const auto* rect = gameObject().GetComponent<RectTransform>();
+  if (rect == nullptr) {
+    return 1.0f;
+  }
+  const glm::vec2 room = rect->Size();
+  const glm::vec2 wanted = PreferredSize();
+  float scale = 1.0f;
+  if (wanted.x > room.x && wanted.x > 0) {
+    scale = std::min(scale, std::max(room.x, 0.0f) / wanted.x);
+  }
+  if (wanted.y > room.y && wanted.y > 0) {
+    scale = std::min(scale, std::max(room.y, 0.0f) / wanted.y);
+  }
+  // A shrunk label keeps some room: the renderer rounds glyph advances at small sizes, and an exact fit would
+  // break onto two lines.
+  return scale < 1.0f ? scale * kShrinkMargin : 1.0f;
 }
 
 glm::vec2 Text::PreferredSize() const {

@@ -10,7 +10,10 @@
 // Measuring glyphs is the renderer's business: it installs a MeasureFunction (width of one run in canvas
 // units). Until then — and always in the headless host — a monospace measure stands in: every code point
 // is half the font size wide. PreferredSize lays the runs out on lines split at '\n' (no wrapping): a
-// line is as tall as its largest run times lineSpacing. The run's thread only.
+// line is as tall as its largest run times lineSpacing. A label that shrinks to fit (shrinkToFit) draws at a
+// smaller size when its text at the set size would be wider or taller than its rect: FontSize() and Runs()
+// give the sizes it draws at, scaled down together, never up; PreferredSize stays the size at the set
+// size. The run's thread only.
 #pragma once
 
 #include <functional>
@@ -52,7 +55,9 @@ public:
   void SetText(std::string text) { m_text = std::move(text); }
   [[nodiscard]] const std::string& Font() const { return m_font; }
   void SetFont(std::string font) { m_font = std::move(font); }
-  [[nodiscard]] float FontSize() const { return m_fontSize; }
+  // The size it draws at: the set size, or less for a label that shrinks to fit.
+  [[nodiscard]] float FontSize() const { return m_fontSize * FitScale(); }
+  [[nodiscard]] float BaseFontSize() const { return m_fontSize; } // the set size
   void SetFontSize(float size) { m_fontSize = size > 0 ? size : 0; }
   [[nodiscard]] HorizontalAlign HorizontalAlignment() const { return m_horizontal; }
   [[nodiscard]] VerticalAlign VerticalAlignment() const { return m_vertical; }
@@ -60,6 +65,10 @@ public:
     m_horizontal = horizontal;
     m_vertical = vertical;
   }
+  [[nodiscard]] bool ShrinkToFit() const { return m_shrinkToFit; }
+  void SetShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
+  // 1, or the factor a label that shrinks to fit draws at so its text stays inside its rect.
+  [[nodiscard]] float FitScale() const;
   [[nodiscard]] bool RichText() const { return m_richText; }
   void SetRichText(bool rich) { m_richText = rich; }
   [[nodiscard]] float LineSpacing() const { return m_lineSpacing; }
@@ -85,6 +94,7 @@ private:
   HorizontalAlign m_horizontal = HorizontalAlign::Left;
   VerticalAlign m_vertical = VerticalAlign::Top;
   bool m_richText = true;
+  bool m_shrinkToFit = false;
   float m_lineSpacing = 1.2f; // line height as a multiple of the line's largest size, > 0
 
   // Parse cache: what was parsed, and the result.
@@ -93,6 +103,8 @@ private:
   mutable bool m_parsedRich = false;
   mutable std::string m_plain;
   mutable std::vector<TextRun> m_runs;
+  mutable std::vector<TextRun> m_fittedRuns; // m_runs at FitScale, for a label that shrinks
+  mutable float m_fittedScale = -1;
 };
 
 } // namespace engine

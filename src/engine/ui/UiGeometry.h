@@ -28,6 +28,15 @@ struct UiRect {
   bool operator==(const UiRect&) const = default;
 };
 
+// Margins in screen pixels along each edge of the screen (a phone's notch on top, its gesture bar below).
+struct ScreenInsets {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
 // A half-line in world space; direction need not be normalised for hit tests, but distances are in units
 // of its length.
 struct Ray {

@@ -31,6 +31,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("overrideSorting", &Canvas::m_overrideSorting)
       .Field("scaleMode", &Canvas::m_scaleMode,
              {{"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize},
+              {"FitInside", CanvasScaleMode::FitInside},
               {"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize}})
       .Field("referenceResolution", &Canvas::m_referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::m_matchWidthOrHeight)
@@ -71,6 +72,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("verticalAlignment", &Text::m_vertical,
              {{"Top", VerticalAlign::Top}, {"Middle", VerticalAlign::Middle}, {"Bottom", VerticalAlign::Bottom}})
       .Field("richText", &Text::m_richText)
+      .Field("shrinkToFit", &Text::m_shrinkToFit)
       .Field("lineSpacing", &Text::m_lineSpacing)
       .Range(0.01, 10);
 
@@ -80,7 +82,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("normalColor", &Button::m_tints, &Button::Tints::normal)
       .Field("highlightedColor", &Button::m_tints, &Button::Tints::highlighted)
       .Field("pressedColor", &Button::m_tints, &Button::Tints::pressed)
-      .Field("disabledColor", &Button::m_tints, &Button::Tints::disabled);
+      .Field("disabledColor", &Button::m_tints, &Button::Tints::disabled)
+      .Field("pressScale", &Button::m_pressScale);
 
   registry.Register<GraphicRaycaster>("GraphicRaycaster")
       .Field("ignoreReversedGraphics", &GraphicRaycaster::m_ignoreReversedGraphics);

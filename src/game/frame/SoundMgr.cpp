@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "game/frame/LocalAssetMgr.h"
+#include "game/frame/LocalSave.h"
 
 namespace game {
 
@@ -16,6 +17,16 @@ void SoundMgr::Start() {
   bgSource->loop = true;
   engine::GameObject& sound = engine::GameObject::Create("soundGo", &transform());
   soundSource = &sound.AddComponent<engine::AudioSource>();
+  ApplySwitches();
+}
+
+bool SoundMgr::MusicOn() { return LocalSave::GetBool(MUSIC_KEY, true); }
+
+bool SoundMgr::SoundOn() { return LocalSave::GetBool(SOUND_KEY, true); }
+
+void SoundMgr::ApplySwitches() {
+  SetMusicVol(1.0f, !MusicOn());
+  SetSoundVo(1.0f, !SoundOn());
 }
 
 std::shared_ptr<engine::AudioClip> SoundMgr::LoadClip(std::string_view name) {
@@ -42,7 +53,16 @@ void SoundMgr::PlayMusic(std::string_view _name) {
   }
 }
 
+void SoundMgr::PlayMusicIfIdle(std::string_view name) {
+  if (bgSource && !bgSource->IsPlaying()) {
+    PlayMusic(name);
+  }
+}
+
 void SoundMgr::PlaySound(std::string_view _name) {
+  if (!soundSource || soundSource->Volume() <= 0.0f) {
+    return; // sounds are off: nothing starts, nothing is loaded
+  }
   const double now = engine::Time::GameTime();
   if (auto last = playRecord.find(_name); last != playRecord.end() && now - last->second < playCD) {
     return;
@@ -51,6 +71,12 @@ void SoundMgr::PlaySound(std::string_view _name) {
   auto clip = LoadClip(_name);
   if (clip && soundSource) {
     soundSource->PlayOneShot(clip, 1.0f);
+  }
+}
+
+void SoundMgr::Play(std::string_view name) {
+  if (HasInstance()) {
+    Instance().PlaySound(name);
   }
 }
 

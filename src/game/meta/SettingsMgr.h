@@ -1,8 +1,10 @@
 // SettingsMgr: the music and vibration settings (a Singleton), each a stored boolean, on when absent:
 //   "OpenMusic"    music on
 //   "OpenVirate"   vibration on
-// Reading gives the stored value, setting writes it; nothing is cached. The sound manager does not consult
-// them yet. Init and Clear do nothing. The run's thread only.
+//   "OpenSound"    sound effects on
+// Reading gives the stored value, setting writes it; nothing is cached. Setting music or sound also tells
+// the sound manager, when there is one, so the players follow at once. Init and Clear do nothing. The run's
+// thread only.
 #pragma once
 
 #include <string>
@@ -20,13 +22,16 @@ public:
   void SetOpenMusic(bool value);
   [[nodiscard]] bool OpenVirate() const;
   void SetOpenVirate(bool value);
+  [[nodiscard]] bool OpenSound() const;
+  void SetOpenSound(bool value);
 
   const std::string MUSIC_KEY;
   const std::string VIRATE_KEY;
+  const std::string SOUND_KEY;
 
 private:
   friend class Singleton<SettingsMgr>;
-  SettingsMgr() : MUSIC_KEY("OpenMusic"), VIRATE_KEY("OpenVirate") {}
+  SettingsMgr() : MUSIC_KEY("OpenMusic"), VIRATE_KEY("OpenVirate"), SOUND_KEY("OpenSound") {}
 };
 
 } // namespace game

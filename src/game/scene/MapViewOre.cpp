@@ -18,6 +18,7 @@
 #include "game/economy/MapInfo.h"
 #include "game/frame/CoDelegator.h"
 #include "game/frame/ObjectPool.h"
+#include "game/frame/SoundMgr.h"
 #include "game/frame/Util.h"
 #include "game/scene/FloorView.h"
 #include "game/scene/MapView.h"
@@ -180,6 +181,7 @@ void MapView::ChangeCar() {
     return;
   }
   onAnim = true;
+  SoundMgr::Play("carleave");
   engine::Transform* oldCar = trCar;
   engine::Tweens::Path(*oldCar, carLeavePath, kCarLeaveSeconds, CurvedPath(true))
       .SetEase(engine::Ease::Linear)

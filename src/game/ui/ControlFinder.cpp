@@ -1,6 +1,7 @@
 #include "game/ui/ControlFinder.h"
 
 #include "engine/core/Log.h"
+#include "game/frame/SoundMgr.h"
 
 namespace game {
 
@@ -18,7 +19,13 @@ void ControlFinder::ReportMissing(std::string_view path, std::string_view what) 
 }
 
 engine::ScopedListener ListenClick(engine::Button* button, std::function<void()> listener) {
-  return button != nullptr ? button->AddScopedListener(std::move(listener)) : engine::ScopedListener();
+  if (button == nullptr) {
+    return {};
+  }
+  return button->AddScopedListener([listener = std::move(listener)] {
+    SoundMgr::Play("tap");
+    listener();
+  });
 }
 
 engine::ScopedListener ListenPointer(engine::EventTrigger* trigger, engine::PointerEventKind kind,

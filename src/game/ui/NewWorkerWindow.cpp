@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/economy/MapMgr.h"
+#include "game/frame/SoundMgr.h"
 #include "game/sdkbundle/SDKBundle.h"
 #include "game/ui/RateWindow.h"
 
@@ -30,6 +31,7 @@ void NewWorkerWindow::ClearMsg() {
 void NewWorkerWindow::OpenWindow(int _id) {
   id = _id;
   ShowAnimal(id);
+  SoundMgr::Play("levelup");
   WindowMgr::Instance().OpenWindow<NewWorkerWindow>();
   MapMgr& maps = MapMgr::Instance();
   SDKBundle::TrackCustomEvent("NewWorkerUnlock:" + std::to_string(maps.CurMapId()) + ":" + std::to_string(id),

@@ -90,6 +90,36 @@ TEST_F(CameraTest, OrthographicKeepsSizeWithDistance) {
   EXPECT_NEAR(farY, nearY, 0.05f);
 }
 
+TEST_F(CameraTest, AScreenNarrowerThanTheReferenceKeepsItsWidthInViewAndAWiderOneItsHeight) {
+  // A point at the reference screen's right edge and one at its top edge, seen by a 90-degree camera.
+  struct Case {
+    glm::vec2 screen;
+    bool edgeOnRight; // the reference's right edge is still on the right edge
+    bool edgeOnTop;   // the reference's top edge is still on the top edge
+  };
+  const float referenceAspect = 540.0f / 960.0f;
+  const glm::vec3 right{referenceAspect * 10.0f, 0, 10}; // half width at distance 10
+  const glm::vec3 top{0, 10, 10};
+  for (const Case c : {Case{{540, 960}, true, true}, Case{{720, 1600}, true, false}, Case{{1280, 720}, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    Camera::SetScreenSize(c.screen);
+    Camera& camera = MakeCamera();
+    camera.fieldOfView = 90.0f;
+    const glm::vec3 r = camera.WorldToViewportPoint(right);
+    const glm::vec3 t = camera.WorldToViewportPoint(top);
+    if (c.edgeOnRight) {
+      EXPECT_NEAR(r.x, 1.0f, 1e-4f) << "never less of the sides";
+    } else {
+      EXPECT_LT(r.x, 0.99f) << "a wide screen sees more of the sides";
+    }
+    if (c.edgeOnTop) {
+      EXPECT_NEAR(t.y, 1.0f, 1e-4f);
+    } else {
+      EXPECT_LT(t.y, 0.99f) << "a narrow screen sees further up and down instead";
+    }
+  }
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
   Camera& untagged = MakeCamera("untagged");
   Camera& first = MakeCamera("first");

@@ -79,5 +79,42 @@ TEST_F(TextTest, PreferredSizeMeasuresRunsLineByLine) {
   Text::SetMeasureFunction(nullptr);
 }
 
+TEST_F(TextTest, ALabelThatShrinksToFitDrawsSmallerOnlyWhereItWouldOverflow) {
+  constexpr float kSpare = 0.92f;
+  struct Case {
+    const char* name;
+    const char* text;
+    glm::vec2 room;
+    float drawnSize; // the set size is 20; the stand-in measure is half the size per glyph
+  };
+  const Case cases[] = {
+      {"FitsAsItIs", "abcd", {100, 40}, 20},
+      // A shrunk label keeps 8 % to spare (kSpare), so the renderer's measure does not wrap it.
+      {"TooWideByHalf", "abcdefgh", {60, 40}, 15 * kSpare},          // 80 wide at 20: 60 / 80
+      {"TooTallForTwoLines", "ab\ncd", {100, 24}, 10 * kSpare},      // 2 lines of 24 in a room of 24
+      {"TheTighterSideWins", "abcdefgh\nx", {40, 100}, 10 * kSpare}, // 80 wide in 40
+      {"NeverGrows", "a", {500, 500}, 20},
+  };
+  Canvas& canvas = MakeCanvas("Canvas");
+  GameObject& object = CreateUiObject("Label", &canvas.transform());
+  Text& label = object.AddComponent<Text>();
+  label.SetFontSize(20);
+  label.SetShrinkToFit(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    object.GetComponent<RectTransform>()->SetSizeDelta(c.room);
+    label.SetText(c.text);
+    EXPECT_FLOAT_EQ(label.FontSize(), c.drawnSize);
+    for (const TextRun& run : label.Runs()) {
+      EXPECT_FLOAT_EQ(run.fontSize, c.drawnSize) << "the runs shrink with it";
+    }
+    EXPECT_EQ(label.BaseFontSize(), 20) << "the set size stays";
+  }
+  label.SetShrinkToFit(false);
+  label.SetText("abcdefgh");
+  object.GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+  EXPECT_EQ(label.FontSize(), 20) << "an ordinary label keeps its size";
+}
+
 } // namespace
 } // namespace engine

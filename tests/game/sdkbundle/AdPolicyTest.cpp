@@ -13,6 +13,7 @@
 #include "game/sdkbundle/AdManager.h"
 #include "game/sdkbundle/AdsHandler.h"
 #include "game/sdkbundle/FBMgr.h"
+#include "game/sdkbundle/SDKBundle.h"
 #include "game/sdkbundle/VornSDKTime.h"
 #include "game/sdkbundle/WaitRequest.h"
 
@@ -64,9 +65,9 @@ TEST_F(AdPolicyTest, TheInterstitialCooldownOfAFirstAndALaterLaunch) {
     EXPECT_EQ(network->shows, 1);
     EXPECT_EQ(store->GetInt(AdManager::INTERSTITIAL_AD_COUNT), 1);
     EXPECT_EQ(store->GetInt(AdManager::IS_FIRST_KEY), -1);
-    // The next one needs a whole interval from the close.
+    // The next one needs a whole interval (the shipped settings') from the close.
     ScriptedAdNetwork::FromNetworkThread(network->shown.closed);
-    RunFor(10);
+    RunFor(SDKBundle::GetInterIntervalTime() - 5);
     EXPECT_FALSE(Policy().IsReadyInterTime());
     RunFor(5.1);
     EXPECT_TRUE(Policy().IsReadyInterTime());

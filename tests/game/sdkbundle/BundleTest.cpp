@@ -220,7 +220,7 @@ TEST_F(BundleTest, MissingSettingsStopTheBundleWithItsMessageAndAGoodStartRunsEv
   EXPECT_TRUE(AdsHandler::Instance().IsInitSuccess());
   EXPECT_NE(bundle.GetComponent<VornSDKTime>(), nullptr);
   EXPECT_NE(scene.FindRoot("AnalyticsSDK"), nullptr);
-  EXPECT_FLOAT_EQ(SDKBundle::GetInterIntervalTime(), 15.0f);
+  EXPECT_FLOAT_EQ(SDKBundle::GetInterIntervalTime(), 210.0f); // the shipped pacing
   EXPECT_EQ(SDKBundle::GetRewardUnitID(), "test-reward");
 }
 

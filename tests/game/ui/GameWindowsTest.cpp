@@ -101,7 +101,7 @@ TEST_F(GameWindowsTest, TheHudShowsTheWalletAndHidesTheSurfaceControlsBelowHeigh
   EXPECT_EQ(TextAt(hud, "Root/btnPorter/txtCost"), "Free");
   EXPECT_EQ(TextAt(hud, "Root/btnMachine/txtCost"), "2K");
   EXPECT_TRUE(Shown(hud, "Root/btnMachine/imgLack"));
-  EXPECT_FALSE(Reacts(hud, "Root/btnMachine"));
+  EXPECT_TRUE(Reacts(hud, "Root/btnMachine")) << "short of gold it still takes the tap, to refuse it";
   CurrencyMgr::Instance().SetGold(2500); // GoldChange refreshes the HUD at once
   EXPECT_EQ(TextAt(hud, "Root/Money/imgMoney/Text"), "2.5K");
   EXPECT_FALSE(Shown(hud, "Root/btnMachine/imgLack"));
@@ -146,8 +146,8 @@ TEST_F(GameWindowsTest, ThePorterButtonBuysTheFreeFirstPorterAndReadsMaxAtFive) 
   EXPECT_EQ(m_prefs->GetInt("Worker_Number_1"), 1);
   EXPECT_EQ(TutorialMgr::Instance().TutorialID(), 2);
   EXPECT_EQ(TextAt(hud, "Root/btnPorter/txtCost"), "3K");
-  EXPECT_FALSE(Reacts(hud, "Root/btnPorter"));
-  ASSERT_TRUE(Tap("MainWindow", "Root/btnPorter")); // not enough gold: nothing
+  EXPECT_TRUE(Reacts(hud, "Root/btnPorter")) << "an unaffordable porter takes the tap to refuse it";
+  ASSERT_TRUE(Tap("MainWindow", "Root/btnPorter")); // not enough gold: refused
   EXPECT_EQ(m_prefs->GetInt("Worker_Number_1"), 1);
   Map(1).SetWorkerNumber(5);
   CurrencyMgr::Instance().SetGold(1e9);

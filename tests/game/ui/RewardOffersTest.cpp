@@ -303,6 +303,20 @@ TEST_F(RewardOffersTest, EachHintShowsOnlyDuringItsStep) {
   }
 }
 
+TEST_F(RewardOffersTest, TheFactoryBannerGoesWhenItsStepEndsInTheSameSession) {
+  TutorialMgr::Instance().SetTutorialID(static_cast<int>(TutorialType::Factory));
+  MainWindow& hud = OpenHud();
+  hud.ShowTutorial(); // a new area opened: the banner asks for the drag down
+  ASSERT_TRUE(hud.IsTutorialSlideShown());
+  ASSERT_TRUE(Shown(hud, "Root/Factory"));
+
+  TutorialMgr::Instance().NextTutorial(TutorialType::Factory); // the drag reached the factory
+  EXPECT_FALSE(hud.IsTutorialSlideShown());
+  EXPECT_FALSE(Shown(hud, "Root/Factory"));
+  hud.ShowTutorial(); // another area later: the finished step does not bring it back
+  EXPECT_FALSE(Shown(hud, "Root/Factory"));
+}
+
 TEST_F(RewardOffersTest, AHintMadeLaterShowsTheStoredStep) {
   TutorialMgr::Instance().SetTutorialID(2);
   MainWindow& hud = OpenHud();

@@ -94,7 +94,9 @@ protected:
     const char* panels[] = {"NormalPanel", "ModalPanel", "TipsPanel", "SystemPanel"};
     for (int i = 0; i < 4; ++i) {
       engine::GameObject& panel = engine::CreateUiObject(panels[i], &root.transform());
-      panel.AddComponent<engine::Canvas>().SetSortOrder(i * 10);
+      auto& canvas = panel.AddComponent<engine::Canvas>();
+      canvas.SetSortOrder(i * 10);
+      canvas.SetScaleMode(engine::CanvasScaleMode::FitInside);
       panel.AddComponent<VornGraphicRaycaster>();
     }
     UIRootTwoD& component = root.AddComponent<UIRootTwoD>();

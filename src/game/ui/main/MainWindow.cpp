@@ -9,10 +9,13 @@
 #include "game/economy/TutorialMgr.h"
 #include "game/frame/ObjectPool.h"
 #include "game/frame/Send.h"
+#include "game/frame/SoundMgr.h"
 #include "game/frame/Util.h"
 #include "game/ui/ControlFinder.h"
 #include "game/ui/GoldItemWindow.h"
 #include "game/ui/MapWindow.h"
+#include "game/ui/SettingWindow.h"
+#include "game/ui/TapFeedback.h"
 #include "game/ui/UIRootTwoD.h"
 #include "game/ui/main/FxCoinProxy.h"
 
@@ -34,6 +37,7 @@ void MainWindow::InitCtrl() {
   etCtrl = FindControl<engine::EventTrigger>("imgCtrl", "EventTrigger");
   goMask = FindChild("mask");
   btnMap = FindControl<engine::Button>("Root/btnMap", "Button");
+  btnSetting = FindControl<engine::Button>("Root/btnSetting", "Button");
   imgMoney = FindControl<engine::Image>("Root/Money/imgMoney", "Image");
   imgDiamond = FindControl<engine::Image>("Root/Diamond/imgDiamond", "Image");
   txtGold.SetLabel(FindControl<engine::Text>("Root/Money/imgMoney/Text", "Text"));
@@ -82,6 +86,9 @@ UpgradeView* MainWindow::GetUpgradeView(UpgradeType type) const {
 void MainWindow::OnPreOpen() { ChangeMapInfo(); }
 
 void MainWindow::OnOpen() {
+  if (SoundMgr::HasInstance()) {
+    SoundMgr::Instance().PlayMusicIfIdle("music");
+  }
   if (flyRewardProxy) {
     flyRewardProxy->OnOpen();
   }
@@ -105,22 +112,27 @@ void MainWindow::InitMsg() {
       {SendType::RefreshSpeed, {this, &MainWindow::OnRefreshSpeed}},
       {SendType::ShowTipGold, {this, &MainWindow::OnShowTipGold}},
       {SendType::LangChange, {this, &MainWindow::OnLangChange}},
+      {SendType::CheckTutorial, {this, &MainWindow::OnCheckTutorial}},
   });
+  m_soundCues.Listen();
   m_porterClick = ListenClick(btnPorter.Get(), [this] { OnBtnPorterClick(); });
   m_machineClick = ListenClick(btnMachine.Get(), [this] { OnBtnMachineClick(); });
   m_mapClick = ListenClick(btnMap.Get(), [this] { OnBtnMapClick(); });
+  m_settingClick = ListenClick(btnSetting.Get(), [] { WindowMgr::Instance().OpenWindow<SettingWindow>(); });
   m_tipGoldClick = ListenClick(btnTipGold.Get(), [this] { OnBtnTipGoldClick(); });
   m_ctrlDown = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Down,
-                             [this](const engine::PointerEventData&) { OnCtrlPointerDown(); });
+                             [this](const engine::PointerEventData& data) { OnCtrlPointerDown(data); });
   m_ctrlDrag = ListenPointer(etCtrl.Get(), engine::PointerEventKind::Drag,
                              [this](const engine::PointerEventData&) { OnCtrlDrag(); });
 }
 
 void MainWindow::ClearMsg() {
   m_msgs.Unsubscribe();
+  m_soundCues.Stop();
   m_porterClick.Reset();
   m_machineClick.Reset();
   m_mapClick.Reset();
+  m_settingClick.Reset();
   m_tipGoldClick.Reset();
   m_ctrlDown.Reset();
   m_ctrlDrag.Reset();
@@ -162,23 +174,26 @@ void MainWindow::Refresh() {
   }
   ShowIncome();
 
+  // An unaffordable purchase still takes the tap, to answer it with a refusal; only the last one is shut.
   const bool canUnlockArea = curMapInfo->GetCanUnlockNewArea();
+  const bool areasLeft = curMapInfo->Level() < curMapInfo->MaxLevel();
   if (engine::Button* button = btnMachine.Get()) {
-    button->SetInteractable(canUnlockArea);
+    button->SetInteractable(areasLeft);
   }
   SetShown(imgMachineLack.Get(), !canUnlockArea);
-  if (curMapInfo->Level() >= curMapInfo->MaxLevel()) {
+  if (!areasLeft) {
     txtMachineCost.ShowWord("Max");
   } else {
     txtMachineCost.ShowCost(curMapInfo->GetUnlockNewAreaCost());
   }
 
   const bool canAddPorter = curMapInfo->CanAddPorter();
+  const bool portersLeft = curMapInfo->WorkerNumber() < MapInfo::MaxWorkerNumber;
   if (engine::Button* button = btnPorter.Get()) {
-    button->SetInteractable(canAddPorter);
+    button->SetInteractable(portersLeft);
   }
   SetShown(imgPorterLack.Get(), !canAddPorter);
-  if (curMapInfo->WorkerNumber() >= MapInfo::MaxWorkerNumber) {
+  if (!portersLeft) {
     txtPorterCost.ShowWord("Max");
   } else {
     txtPorterCost.ShowCost(curMapInfo->GetPorterCost());
@@ -192,7 +207,12 @@ void MainWindow::RefreshPerSecondIncome() {
   }
 }
 
-void MainWindow::SetMerge(bool onMergeAnim) { SetShown(goMask.Get(), onMergeAnim); }
+void MainWindow::SetMerge(bool onMergeAnim) {
+  if (!onMergeAnim && goMask.Get() != nullptr && goMask->ActiveSelf()) {
+    SoundMgr::Play("merge"); // the merged worker has landed
+  }
+  SetShown(goMask.Get(), onMergeAnim);
+}
 
 void MainWindow::ShowTutorial() {
   if (TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
@@ -311,6 +331,14 @@ void MainWindow::OnRefreshSpeed(const MsgArgs& /*_objs*/) { RefreshPerSecondInco
 
 void MainWindow::OnShowTipGold(const MsgArgs& /*_objs*/) { SetShown(btnTipGold.Get(), true); }
 
+// The factory banner belongs to its step: once the drag down finished it, it goes in this session too.
+void MainWindow::OnCheckTutorial(const MsgArgs& /*_objs*/) {
+  if (m_tutorialSlideShown && !TutorialMgr::Instance().InTutorial(TutorialType::Factory)) {
+    m_tutorialSlideShown = false;
+    SetShown(goTutorailSlide.Get(), false);
+  }
+}
+
 void MainWindow::OnLangChange(const MsgArgs& /*_objs*/) {
   // The template's labels follow by their LangProxy; the words chosen here are written again.
   txtPorterCost.Invalidate();
@@ -324,7 +352,10 @@ void MainWindow::OnLangChange(const MsgArgs& /*_objs*/) {
 
 // ---- buttons ----
 
-void MainWindow::OnCtrlPointerDown() {
+void MainWindow::OnCtrlPointerDown(const engine::PointerEventData& data) {
+  if (engine::GameObject* surface = etCtrl.Get() != nullptr ? &etCtrl->gameObject() : nullptr) {
+    TapFeedback::Ripple(surface->transform(), data.screenPosition);
+  }
   Send::SendMsg(SendType::PointerDown, MsgArgs::Empty());
   TutorialMgr::Instance().NextTutorial(TutorialType::SpeedUp);
 }
@@ -333,17 +364,21 @@ void MainWindow::OnCtrlDrag() { Send::SendMsg(SendType::Drag, MsgArgs::Empty());
 
 void MainWindow::OnBtnPorterClick() {
   if (curMapInfo == nullptr || !curMapInfo->CanAddPorter()) {
+    TapFeedback::Refuse(btnPorter.Get() != nullptr ? &btnPorter->gameObject() : nullptr);
     return;
   }
+  TapFeedback::Purchase();
   curMapInfo->AddPorter();
   Refresh();
   TutorialMgr::Instance().NextTutorial(TutorialType::AddPorter);
 }
 
 void MainWindow::OnBtnMachineClick() {
-  if (curMapInfo == nullptr) {
+  if (curMapInfo == nullptr || !curMapInfo->GetCanUnlockNewArea()) {
+    TapFeedback::Refuse(btnMachine.Get() != nullptr ? &btnMachine->gameObject() : nullptr);
     return;
   }
+  TapFeedback::Purchase();
   curMapInfo->UnlockNewArea();
   Refresh();
 }

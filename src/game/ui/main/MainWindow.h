@@ -8,6 +8,7 @@
 //   Root/Diamond/imgDiamond[/Text]   diamond icon (target of flying diamonds) and diamonds
 //   Root/Money/PerSecondIncome/Text  the current map's income per second
 //   Root/btnMap                      opens MapWindow
+//   Root/btnSetting                  opens SettingWindow
 //   Root/btnPorter[/imgLack|/txtCost]   buy a porter          Root/btnMachine[/imgLack|/txtCost]  new area
 //   Root/BottomPanel/{Add,Merge,Income}  the three UpgradeViews
 //   Root/Factory                     the hint that the factory lies below (tutorial step Factory)
@@ -15,8 +16,8 @@
 //   Root/LeftPanel/{speed,income}[/Time]  the running boosts with their count-downs
 // Opening (OnPreOpen) reads the current map (ChangeMapInfo) and refreshes everything; while open it
 // listens to GoldChange, DiamondChange, UpgradeInfoChange, SpeedBoostOpen, IncomeBoostOpen, MapChange,
-// RefreshSpeed and ShowTipGold, and its buttons react (InitMsg / ClearMsg). Every frame while shown:
-// the boost count-downs tick once a second, and the porter button, the bottom panel, the new-area button
+// RefreshSpeed, ShowTipGold, LangChange and CheckTutorial, and its buttons react (InitMsg / ClearMsg). Every frame
+// while shown: the boost count-downs tick once a second, and the porter button, the bottom panel, the new-area button
 // and the input surface are shown only while the main camera is above height 8 (the surface view; with
 // no main camera in the scene they stay shown). Texts are rebuilt only when what they show changed
 // (LabelCache), so a steady HUD frame allocates nothing.
@@ -24,9 +25,12 @@
 // Called from outside: SetMerge (the mine, around a merge), RefreshPerSecondIncome (after a merge),
 // ShowFlyMoney / ShowFlyDiamond / ShowFlyEffect (flying icons from the system canvas to the counters),
 // ShowTutorial (MapInfo::UnlockNewArea: the factory hint during the Factory step; IsTutorialSlideShown
-// says whether it is up, also on the stand-in made when the window cannot be). The flying bonus
+// says whether it is up, also on the stand-in made when the window cannot be); the hint goes as soon as
+// CheckTutorial reports that the Factory step is over. The flying bonus
 // (FlyReward, FlyRewardProxy) is built in InitCtrl, started by OnOpen, stopped by OnClose and stepped
-// every frame. A language change (LangChange) rewrites the words the HUD chose itself ("Free", "Max").
+// every frame. Taps are answered (TapFeedback): a refused porter or new-area purchase shakes its button, a
+// press on the input surface leaves a ripple; the music starts with the HUD and SoundCues voices the mine's
+// events while it is open. A language change (LangChange) rewrites the words the HUD chose itself ("Free", "Max").
 // The run's thread only.
 #pragma once
 
@@ -47,6 +51,7 @@
 #include "game/ui/BaseWindow.h"
 #include "game/ui/LabelCache.h"
 #include "game/ui/main/FlyRewardProxy.h"
+#include "game/ui/main/SoundCues.h"
 #include "game/ui/main/UpgradeView.h"
 
 namespace engine {
@@ -95,13 +100,14 @@ public:
   void OnRefreshSpeed(const MsgArgs& _objs);
   void OnShowTipGold(const MsgArgs& _objs);
   void OnLangChange(const MsgArgs& _objs);
+  void OnCheckTutorial(const MsgArgs& _objs);
 
   // Button and input-surface handlers.
   void OnBtnPorterClick();
   void OnBtnMachineClick();
   void OnBtnMapClick();
   void OnBtnTipGoldClick();
-  void OnCtrlPointerDown();
+  void OnCtrlPointerDown(const engine::PointerEventData& data);
   void OnCtrlDrag();
 
 protected:
@@ -115,6 +121,7 @@ private:
   engine::WeakRef<engine::EventTrigger> etCtrl;
   engine::WeakRef<engine::GameObject> goMask;
   engine::WeakRef<engine::Button> btnMap;
+  engine::WeakRef<engine::Button> btnSetting;
   engine::WeakRef<engine::Image> imgMoney;
   engine::WeakRef<engine::Image> imgDiamond;
   LabelCache txtGold;
@@ -147,9 +154,11 @@ private:
   engine::ScopedListener m_porterClick;
   engine::ScopedListener m_machineClick;
   engine::ScopedListener m_mapClick;
+  engine::ScopedListener m_settingClick;
   engine::ScopedListener m_tipGoldClick;
   engine::ScopedListener m_ctrlDown;
   engine::ScopedListener m_ctrlDrag;
+  SoundCues m_soundCues;
   MsgSubscriptions m_msgs; // the bus listeners; declared last, so they go first
 };
 

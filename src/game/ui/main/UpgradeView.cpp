@@ -9,6 +9,7 @@
 #include "game/ui/ControlFinder.h"
 #include "game/ui/NewWorkerWindow.h"
 #include "game/ui/RewardAdRequest.h"
+#include "game/ui/TapFeedback.h"
 
 namespace game {
 
@@ -64,7 +65,10 @@ void UpgradeView::OnBtnClick() {
     return;
   }
   if (info->CanUpgrade() && info->CostEnough()) {
+    TapFeedback::Purchase();
     info->Upgrade(false);
+  } else {
+    TapFeedback::Refuse(btnClick.Get() != nullptr ? &btnClick->gameObject() : nullptr);
   }
   TutorialMgr& tutorial = TutorialMgr::Instance();
   if (tutorial.InTutorial(TutorialType::AddWorker)) {
