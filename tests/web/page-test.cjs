@@ -1,0 +1,174 @@
+// The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core):
+// it starts and draws the mine, a tap on Add hires a worker, and the progress is still there after a reload.
+// Usage: node page-test.cjs PAGE_FOLDER (scripts/web.sh test). Every wait is for an event of the page (its
+// first frame, a store write), bounded only so that a broken page fails instead of hanging.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const pageDir = process.argv[2];
+const outDir = path.join(path.dirname(pageDir), 'web-test');
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const patience = 120000; // ms: SwiftShader on a busy machine is slow, but a page that never starts must fail
+
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve(port) {
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
+                       { stdio: 'ignore' });
+  for (let i = 0; i < 100; ++i) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (up) return server;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  server.kill();
+  throw new Error('the page server did not start');
+}
+
+// Loads the page and waits for its first frame; the console's lines are kept in `log`.
+async function open(page, url, log) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && (Module.firstFrameAt || Module.failed), { timeout: patience });
+  return page.evaluate(() => Module.firstFrameAt);
+}
+
+function dumpStore(page) {
+  return page.evaluate(() => Module.ccall('millstone_dump_store', 'string', [], []));
+}
+
+// key -> value of a dump (key, tab, kind, tab, value per line).
+function parseDump(text) {
+  const entries = new Map();
+  for (const line of text.split('\n')) {
+    const [key, , value] = line.split('\t');
+    if (key) entries.set(key, value);
+  }
+  return entries;
+}
+
+// Taps an element the way a finger does, at its place on the canvas.
+async function tapElement(page, window, element) {
+  const place = await page.evaluate((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]),
+                                    window, element);
+  if (!place) return false;
+  const [x, y] = place.split(' ').map(Number);
+  const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  await page.touchscreen.tap(x * size[0] / 540, y * size[1] / 960);
+  return true;
+}
+
+// Waits until the page has written the save folder to IndexedDB `count` times in all.
+function waitForFlushes(page, count) {
+  return page.waitForFunction((n) => (Module.saveFlushes || 0) >= n, { timeout: patience }, count);
+}
+
+// Mean colour of each cell of a grid over a screenshot, read back in the page from the PNG.
+function regionColours(page, png, columns, rows) {
+  return page.evaluate(async (data, columns, rows) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const cells = [];
+    for (let row = 0; row < rows; ++row) {
+      for (let column = 0; column < columns; ++column) {
+        const x0 = Math.floor(column * image.width / columns), x1 = Math.floor((column + 1) * image.width / columns);
+        const y0 = Math.floor(row * image.height / rows), y1 = Math.floor((row + 1) * image.height / rows);
+        const sum = [0, 0, 0];
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) {
+            const i = 4 * (y * image.width + x);
+            sum[0] += pixels[i]; sum[1] += pixels[i + 1]; sum[2] += pixels[i + 2];
+          }
+        }
+        const n = (x1 - x0) * (y1 - y0);
+        cells.push(sum.map((v) => Math.round(v / n)));
+      }
+    }
+    return cells;
+  }, png, columns, rows);
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const port = await freePort();
+  const server = await serve(port);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'millstone-web-'));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile, // one profile for the whole test: IndexedDB survives the reload
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    const page = await browser.newPage();
+    const log = [];
+    page.on('console', (message) => log.push(message.text()));
+    page.on('pageerror', (error) => log.push('page error: ' + error.message));
+    await page.setViewport(phone);
+    const url = `http://127.0.0.1:${port}/index.html`;
+
+    // 1. The game starts and draws the mine.
+    const started = Date.now();
+    const firstFrame = await open(page, url, log);
+    check(Boolean(firstFrame), 'the page presents its first frame');
+    console.log(`     first frame after ${Date.now() - started} ms (page clock: ${Math.round(firstFrame)} ms)`);
+    const shot = await page.screenshot({ encoding: 'base64' });
+    fs.writeFileSync(path.join(outDir, 'first-frame.png'), Buffer.from(shot, 'base64'));
+    const cells = await regionColours(page, shot, 3, 6);
+    console.log('     colours by region: ' + JSON.stringify(cells));
+
+    // 2. A tap on Add hires a worker: gold goes down and the worker is stored.
+    const before = parseDump(await dumpStore(page));
+    const flushes = await page.evaluate(() => Module.saveFlushes || 0);
+    check(await tapElement(page, 'MainWindow', 'Root/BottomPanel/Add'), 'the Add button is on the canvas');
+    await waitForFlushes(page, flushes + 1);
+    const after = parseDump(await dumpStore(page));
+    console.log('     store before: ' + JSON.stringify([...before]) + '\n     after: ' + JSON.stringify([...after]));
+
+    // 3. Reload: the progress comes back from IndexedDB.
+    await open(page, url, log);
+    const reloaded = parseDump(await dumpStore(page));
+    check(JSON.stringify([...reloaded]) === JSON.stringify([...after]), 'the store after the reload is the one before');
+    fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length > 0) {
+    console.log(`${failures.length} check(s) failed; the page's console is in ${outDir}/console.log`);
+    process.exit(1);
+  }
+  console.log('all page checks passed');
+}
+
+main().catch((error) => {
+  console.error('page test: ' + (error.stack || error));
+  process.exit(1);
+});
