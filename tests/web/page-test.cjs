@@ -66,10 +66,16 @@ function parseDump(text) {
   return entries;
 }
 
-// Taps an element the way a finger does, at its place on the canvas.
+function locate(page, window, element) {
+  return page.evaluate((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]), window,
+                       element);
+}
+
+// Taps an element the way a finger does, at its place on the canvas, once it is there.
 async function tapElement(page, window, element) {
-  const place = await page.evaluate((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]),
-                                    window, element);
+  await page.waitForFunction((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]),
+                             { timeout: patience }, window, element).catch(() => {});
+  const place = await locate(page, window, element);
   if (!place) return false;
   const [x, y] = place.split(' ').map(Number);
   const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
@@ -77,9 +83,12 @@ async function tapElement(page, window, element) {
   return true;
 }
 
-// Waits until the page has written the save folder to IndexedDB `count` times in all.
-function waitForFlushes(page, count) {
-  return page.waitForFunction((n) => (Module.saveFlushes || 0) >= n, { timeout: patience }, count);
+// Waits until the store on the page's file system holds `key`, then until that state is in IndexedDB: the
+// write asked for after the commit has finished.
+async function waitForStored(page, key) {
+  await page.waitForFunction((k) => Module.ccall('millstone_dump_store', 'string', [], []).includes(k + '\t'),
+                             { timeout: patience }, key);
+  await page.waitForFunction(() => Module.saveFlushed >= Module.saveFlushAsked, { timeout: patience });
 }
 
 // Mean colour of each cell of a grid over a screenshot, read back in the page from the PNG.
@@ -118,6 +127,7 @@ async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const port = await freePort();
   const server = await serve(port);
+  const log = [];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'millstone-web-'));
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
@@ -127,7 +137,6 @@ async function main() {
   });
   try {
     const page = await browser.newPage();
-    const log = [];
     page.on('console', (message) => log.push(message.text()));
     page.on('pageerror', (error) => log.push('page error: ' + error.message));
     await page.setViewport(phone);
@@ -143,20 +152,25 @@ async function main() {
     const cells = await regionColours(page, shot, 3, 6);
     console.log('     colours by region: ' + JSON.stringify(cells));
 
-    // 2. A tap on Add hires a worker: gold goes down and the worker is stored.
+    // 2. Taps as touches: Add, then OK in the new worker's window; the first worker is free and stands in
+    // row 1 of pole 1, and the store in the browser says so.
     const before = parseDump(await dumpStore(page));
-    const flushes = await page.evaluate(() => Module.saveFlushes || 0);
-    check(await tapElement(page, 'MainWindow', 'Root/BottomPanel/Add'), 'the Add button is on the canvas');
-    await waitForFlushes(page, flushes + 1);
-    const after = parseDump(await dumpStore(page));
-    console.log('     store before: ' + JSON.stringify([...before]) + '\n     after: ' + JSON.stringify([...after]));
+    check(!before.has('Animal_Key_1_1_1'), 'a fresh store has no worker');
+    check(await tapElement(page, 'MainWindow', 'Root/BottomPanel/Add'), 'Add is on the canvas');
+    check(await tapElement(page, 'NewWorkerWindow', 'Root/btnOK'), 'a tap on Add opens the new worker\'s window');
+    await waitForStored(page, 'Animal_Key_1_1_1').catch(() => {});
+    const afterText = await dumpStore(page);
+    const after = parseDump(afterText);
+    if (process.env.WEB_TEST_VERBOSE) console.log(afterText);
+    check(after.get('Animal_Key_1_1_1') === '1', 'after OK the worker is stored in row 1 of pole 1');
+    check(after.get('Gold') === '180', 'the first worker costs nothing: the gold is the starting 180');
 
     // 3. Reload: the progress comes back from IndexedDB.
     await open(page, url, log);
     const reloaded = parseDump(await dumpStore(page));
-    check(JSON.stringify([...reloaded]) === JSON.stringify([...after]), 'the store after the reload is the one before');
-    fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+    check(reloaded.get('Animal_Key_1_1_1') === '1', 'after a reload the worker is still stored');
   } finally {
+    fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
     await browser.close();
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });

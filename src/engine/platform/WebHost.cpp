@@ -309,23 +309,25 @@ void WebHost::FlushSaveFolder() {
     if (Module.saveUnreadable) {
       return;
     }
+    // saveFlushAsked counts the writes asked for, saveFlushed the last of them that reached the storage.
+    Module.saveFlushAsked = (Module.saveFlushAsked || 0) + 1;
     if (Module.saveFlushing) {
-      Module.saveFlushOwed = true;
-      return;
+      return; // the running write's end starts one more
     }
     Module.saveFlushing = true;
     const flush = function() {
+      const serving = Module.saveFlushAsked;
       FS.syncfs(false, function(error) {
         if (error) {
           console.error('The progress could not be written to the browser: ' + error);
+        } else {
+          Module.saveFlushed = serving;
         }
-        if (Module.saveFlushOwed) {
-          Module.saveFlushOwed = false;
+        if (Module.saveFlushAsked > serving) {
           flush();
           return;
         }
         Module.saveFlushing = false;
-        Module.saveFlushes = (Module.saveFlushes || 0) + 1;
       });
     };
     flush();
