@@ -31,7 +31,12 @@ WebRun* g_run = nullptr;
 
 void ShowFailure(const std::string& message) {
   engine::Log::Error(message);
-  EM_ASM({ if (Module.showFailure) Module.showFailure(UTF8ToString($0)); }, message.c_str());
+  EM_ASM(
+      {
+        if (Module.showFailure)
+          Module.showFailure(UTF8ToString($0));
+      },
+      message.c_str());
 }
 
 void StartGame() {

@@ -292,14 +292,15 @@ void WebHost::MountSaveFolder(const std::string& folder, std::function<void(bool
           _millstone_save_folder_ready(done, 0);
           return;
         }
-        FS.syncfs(true, function(error) {
-          if (error) {
-            // Writing back what was not read would replace the player's progress with nothing.
-            console.error('The saved progress could not be read from the browser: ' + error);
-            Module.saveUnreadable = true;
-          }
-          _millstone_save_folder_ready(done, error ? 0 : 1);
-        });
+        FS.syncfs(
+            true, function(error) {
+              if (error) {
+                // Writing back what was not read would replace the player's progress with nothing.
+                console.error('The saved progress could not be read from the browser: ' + error);
+                Module.saveUnreadable = true;
+              }
+              _millstone_save_folder_ready(done, error ? 0 : 1);
+            });
       },
       folder.c_str(), callback);
 }
@@ -317,18 +318,19 @@ void WebHost::FlushSaveFolder() {
     Module.saveFlushing = true;
     const flush = function() {
       const serving = Module.saveFlushAsked;
-      FS.syncfs(false, function(error) {
-        if (error) {
-          console.error('The progress could not be written to the browser: ' + error);
-        } else {
-          Module.saveFlushed = serving;
-        }
-        if (Module.saveFlushAsked > serving) {
-          flush();
-          return;
-        }
-        Module.saveFlushing = false;
-      });
+      FS.syncfs(
+          false, function(error) {
+            if (error) {
+              console.error('The progress could not be written to the browser: ' + error);
+            } else {
+              Module.saveFlushed = serving;
+            }
+            if (Module.saveFlushAsked > serving) {
+              flush();
+              return;
+            }
+            Module.saveFlushing = false;
+          });
     };
     flush();
   });

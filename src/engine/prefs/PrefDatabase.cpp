@@ -1,7 +1,7 @@
 #include "engine/prefs/PrefDatabase.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
