@@ -42,7 +42,20 @@ run_test() {
     mkdir -p "$modules"
     PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$modules" --no-audit --no-fund puppeteer-core@23 >&2
   fi
-  NODE_PATH="$modules/node_modules" node "$root/tests/web/page-test.cjs" "$out"
+  # The desktop game's picture of a fresh store at the phone's size, when a desktop build is there.
+  local desktop="${MILLSTONE_DESKTOP:-$root/build/ci/src/app/millstone}" shot=""
+  if [ -x "$desktop" ]; then
+    tmp="$(mktemp -d)"
+    trap 'rm -rf "$tmp"' EXIT
+    if SDL_AUDIODRIVER=dummy "$desktop" --save "$tmp/prefs.db" --seconds 1 --width 390 --height 844 \
+      --screenshot "$tmp/desktop.png" >"$tmp/log.txt" 2>&1; then
+      shot="$tmp/desktop.png"
+    else
+      echo "web.sh: the desktop screenshot failed (see its log below); the picture is not compared" >&2
+      cat "$tmp/log.txt" >&2
+    fi
+  fi
+  NODE_PATH="$modules/node_modules" node "$root/tests/web/page-test.cjs" "$out" $shot
 }
 
 case "${1:-}" in

@@ -1,6 +1,7 @@
 // The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core):
 // it starts and draws the mine, a tap on Add hires a worker, and the progress is still there after a reload.
-// Usage: node page-test.cjs PAGE_FOLDER (scripts/web.sh test). Every wait is for an event of the page (its
+// Usage: node page-test.cjs PAGE_FOLDER [DESKTOP_PNG] (scripts/web.sh test); DESKTOP_PNG is the desktop game's
+// screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
 // first frame, a store write), bounded only so that a broken page fails instead of hanging.
 'use strict';
 const { spawn } = require('child_process');
@@ -11,8 +12,11 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const pageDir = process.argv[2];
+const desktopShot = process.argv[3];
 const outDir = path.join(path.dirname(pageDir), 'web-test');
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Mean colour per channel of a region may differ this much from the desktop's (the tutorial's hand moves).
+const kRegionTolerance = 20;
 const patience = 120000; // ms: SwiftShader on a busy machine is slow, but a page that never starts must fail
 
 const failures = [];
@@ -150,7 +154,14 @@ async function main() {
     const shot = await page.screenshot({ encoding: 'base64' });
     fs.writeFileSync(path.join(outDir, 'first-frame.png'), Buffer.from(shot, 'base64'));
     const cells = await regionColours(page, shot, 3, 6);
-    console.log('     colours by region: ' + JSON.stringify(cells));
+    if (desktopShot) {
+      // The same fresh mine as on the desktop: sky, millstone, panels and HUD in the same places and colours.
+      const desktop = await regionColours(page, fs.readFileSync(desktopShot).toString('base64'), 3, 6);
+      const worst = Math.max(...cells.map((cell, i) => Math.max(...cell.map((v, c) => Math.abs(v - desktop[i][c])))));
+      check(worst <= kRegionTolerance, `the first picture matches the desktop's by region (worst channel ${worst})`);
+    } else {
+      console.log('     (no desktop screenshot given: the picture is not compared)');
+    }
 
     // 2. Taps as touches: Add, then OK in the new worker's window; the first worker is free and stands in
     // row 1 of pole 1, and the store in the browser says so.
@@ -165,7 +176,30 @@ async function main() {
     check(after.get('Animal_Key_1_1_1') === '1', 'after OK the worker is stored in row 1 of pole 1');
     check(after.get('Gold') === '180', 'the first worker costs nothing: the gold is the starting 180');
 
-    // 3. Reload: the progress comes back from IndexedDB.
+    // 3. Hidden (another tab in front): no frame runs, so game time stands still, and the store is written to
+    // IndexedDB at once; shown again, the game goes on. A hidden page runs no animation frames: poll by timer.
+    const gameTime = () => page.evaluate(() => Module.ccall('millstone_game_time', 'number', [], []));
+    const asked = await page.evaluate(() => Module.saveFlushAsked || 0);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    check(await page.evaluate(() => document.visibilityState) === 'hidden', 'a tab in front hides the game');
+    const written = await page.waitForFunction((n) => Module.saveFlushAsked > n && Module.saveFlushed >= Module.saveFlushAsked,
+                                               { polling: 50, timeout: patience }, asked).then(() => true, () => false);
+    check(written, 'hiding the page writes the store to IndexedDB');
+    const hiddenAt = await gameTime();
+    await other.evaluate(() => new Promise((done) => {
+      let frames = 0;
+      const frame = () => (++frames >= 30 ? done() : requestAnimationFrame(frame));
+      frame();
+    }));
+    check(await gameTime() === hiddenAt, 'game time stands still while the page is hidden');
+    await other.close();
+    await page.bringToFront();
+    const resumed = await page.waitForFunction((t) => Module.ccall('millstone_game_time', 'number', [], []) > t,
+                                               { polling: 50, timeout: patience }, hiddenAt).then(() => true, () => false);
+    check(resumed, 'shown again, the game goes on');
+
+    // 4. Reload: the progress comes back from IndexedDB.
     await open(page, url, log);
     const reloaded = parseDump(await dumpStore(page));
     check(reloaded.get('Animal_Key_1_1_1') === '1', 'after a reload the worker is still stored');

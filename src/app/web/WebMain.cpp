@@ -11,6 +11,7 @@
 #include "app/SaveTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
+#include "engine/core/Time.h"
 #include "engine/platform/HostOptions.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WebHost.h"
@@ -89,6 +90,9 @@ EMSCRIPTEN_KEEPALIVE const char* millstone_locate(const char* window, const char
   place = centre ? std::to_string(centre->x) + " " + std::to_string(centre->y) : std::string();
   return place.c_str();
 }
+
+// Seconds of game time since the start.
+EMSCRIPTEN_KEEPALIVE double millstone_game_time() { return engine::Time::GameTime(); }
 
 } // extern "C"
 
