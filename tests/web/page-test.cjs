@@ -1,5 +1,8 @@
-// The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core):
-// it starts and draws the mine, a tap on Add hires a worker, and the progress is still there after a reload.
+// The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core), on a
+// phone's viewport (390 x 844, touch, scale 3): it starts and draws the same mine as the desktop, touches on
+// Add and OK hire a worker that the store in IndexedDB holds, the test ad network answers, a hidden tab stops
+// game time and writes the store, and the progress is still there after a reload. WEB_TEST_VERBOSE=1 prints
+// the store after the hire.
 // Usage: node page-test.cjs PAGE_FOLDER [DESKTOP_PNG] (scripts/web.sh test); DESKTOP_PNG is the desktop game's
 // screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
 // first frame, a store write), bounded only so that a broken page fails instead of hanging.
@@ -176,6 +179,12 @@ async function main() {
     check(after.get('Animal_Key_1_1_1') === '1', 'after OK the worker is stored in row 1 of pole 1');
     check(after.get('Gold') === '180', 'the first worker costs nothing: the gold is the starting 180');
 
+    // The test ad network answers in the page as on the desktop (there without a thread of its own): both
+    // adverts the game asks for at start have loaded by now (0.5 s of game time each).
+    check(log.some((line) => line.includes('HandleOnAdLoaded event received')) &&
+            log.some((line) => line.includes('HandleRewardedAdLoaded event received')),
+          'the test ad network answers the game\'s loads');
+
     // 3. Hidden (another tab in front): no frame runs, so game time stands still, and the store is written to
     // IndexedDB at once; shown again, the game goes on. A hidden page runs no animation frames: poll by timer.
     const gameTime = () => page.evaluate(() => Module.ccall('millstone_game_time', 'number', [], []));
@@ -203,6 +212,9 @@ async function main() {
     await open(page, url, log);
     const reloaded = parseDump(await dumpStore(page));
     check(reloaded.get('Animal_Key_1_1_1') === '1', 'after a reload the worker is still stored');
+    // A script error stops the page's frames for good (the first touch opening the sound did once).
+    const errors = log.filter((line) => line.startsWith('page error:'));
+    check(errors.length === 0, 'the page raised no script error' + (errors.length ? ': ' + errors[0] : ''));
   } finally {
     fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
     await browser.close();
