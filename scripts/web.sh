@@ -2,7 +2,8 @@
 # The game in a browser page.
 #   scripts/web.sh build         the page in build/web/: index.html, millstone.js, millstone.wasm, millstone.data
 #   scripts/web.sh serve [PORT]  serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh test          runs the page in Debian's headless Chromium (tests/web/page-test.cjs)
+#   scripts/web.sh test          checks the build's <charconv> stand-in under node, then runs the page in
+#                                Debian's headless Chromium (tests/web/page-test.cjs)
 # The build installs its tools (scripts/install-deps.sh web) and builds the libraries the engine wraps from
 # Debian's source packages once (scripts/web/build-deps.sh, cached in build/web-deps/).
 set -euo pipefail
@@ -42,6 +43,10 @@ run_test() {
     mkdir -p "$modules"
     PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$modules" --no-audit --no-fund puppeteer-core@23 >&2
   fi
+  # The browser build's stand-ins for missing parts of its C++ library, under node.
+  em++ -std=c++20 -O1 -isystem "$root/src/app/web/compat" -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 \
+    "$root/tests/web/charconv_check.cpp" -o "$modules/charconv_check.js" 2>/dev/null
+  node "$modules/charconv_check.js"
   # The desktop game's picture of a fresh store at the phone's size, when a desktop build is there.
   local desktop="${MILLSTONE_DESKTOP:-$root/build/ci/src/app/millstone}" shot=""
   if [ -x "$desktop" ]; then
