@@ -12,7 +12,8 @@
 //
 // Progress lives in a folder backed by the browser's IndexedDB (Emscripten's IDBFS). MountSaveFolder loads it
 // before anything opens the store; the host writes it back after each commit of the store (the autosave's,
-// within a second of a change) and when the page is hidden. Storage that could not be read is never written. The run's thread only (the page has one).
+// within a second of a change) and when the page is hidden. Storage that could not be read is never written.
+// The run's thread only (the page has one).
 #pragma once
 
 #include <functional>
