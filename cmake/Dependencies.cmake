@@ -1,4 +1,8 @@
 # Every third-party library the project links, found once here.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake) # the browser build: the same targets, from its own prefix
+  return()
+endif()
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)

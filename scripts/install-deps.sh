@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the project needs to build, run and test, and generates the locales it needs.
 # Idempotent and non-interactive: packages already present are skipped.
+# `install-deps.sh web` installs only the browser build's tools instead (scripts/web.sh asks for them).
 set -euo pipefail
 
 packages=(
@@ -23,6 +24,12 @@ packages=(
   locales
 )
 
+# The browser build (scripts/web.sh): the compiler, the browser its test drives, node for the driver, dpkg-dev to
+# unpack Debian's source packages of the wrapped libraries, tcl for SQLite's amalgamation, fonttools to cut fonts.
+web_packages=(emscripten chromium dpkg-dev tcl python3-fonttools)
+# A node that came with its own npm (another vendor's nodejs package) conflicts with Debian's npm: ask only if absent.
+command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
+
 # Locales generated below when the system lacks them (each "name.UTF-8" from the source "name").
 locales=(en_US de_DE)
 
@@ -41,6 +48,12 @@ generate_locales() {
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
+web=0
+if [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
+  web=1
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -54,4 +67,4 @@ else
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-generate_locales
+[ "$web" -eq 1 ] || generate_locales

@@ -93,6 +93,7 @@ private:
 };
 
 struct WaitForSeconds {
+  constexpr explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds; // scaled game time, >= 0
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle routine) const noexcept;
@@ -100,6 +101,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForSecondsRealtime {
+  constexpr explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds; // unscaled time, >= 0
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle routine) const noexcept;

@@ -27,7 +27,11 @@ std::optional<std::string> SyncFileToDisk(const std::string& path) {
   return std::nullopt;
 }
 
-BackgroundSync::BackgroundSync(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
+BackgroundSync::BackgroundSync(std::string path) : m_path(std::move(path)) {
+#ifndef __EMSCRIPTEN__ // a browser page has one thread: there Request() syncs at once
+  m_thread = std::thread([this] { Run(); });
+#endif
+}
 
 BackgroundSync::~BackgroundSync() {
   {
@@ -35,10 +39,20 @@ BackgroundSync::~BackgroundSync() {
     m_stop = true;
   }
   m_wake.notify_one();
-  m_thread.join();
+  if (m_thread.joinable()) {
+    m_thread.join();
+  }
 }
 
 void BackgroundSync::Request() {
+  if (!m_thread.joinable()) {
+    std::optional<std::string> failure = SyncFileToDisk(m_path);
+    const std::lock_guard lock(m_mutex);
+    if (failure) {
+      m_failure = std::move(failure);
+    }
+    return;
+  }
   {
     const std::lock_guard lock(m_mutex);
     m_requested = true;

@@ -11,6 +11,7 @@
 // The requests made while a sync runs, and in the MinInterval after it, are served by one sync: a headless
 // run, far faster than real time, asks every millisecond, and syncs that close stall the writes in between.
 // The thread starts with the object; destroying it makes the sync asked for at once, then stops the thread.
+// A browser page has one thread: there no thread starts and Request() syncs before it returns.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -1023,10 +1025,9 @@ std::optional<std::string> PrefDatabase::WriteBackup(const std::string& path) {
   // Each generation's time is its file's; the new one's is the game's clock (which tests and tools set).
   std::array<std::optional<std::chrono::sys_seconds>, BACKUP_GENERATIONS> made;
   for (int generation = 1; generation <= BACKUP_GENERATIONS; ++generation) {
-    std::error_code timeError;
-    const fs::file_time_type time = fs::last_write_time(BackupPath(path, generation), timeError);
-    if (!timeError) {
-      made[generation - 1] = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(time));
+    struct stat info {};
+    if (stat(BackupPath(path, generation).c_str(), &info) == 0) {
+      made[generation - 1] = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
     }
   }
   const std::chrono::sys_seconds now = Clock::UtcNow();
@@ -1044,8 +1045,9 @@ std::optional<std::string> PrefDatabase::WriteBackup(const std::string& path) {
              std::strerror(errno);
     }
   }
-  std::error_code timeError;
-  fs::last_write_time(fresh, std::chrono::file_clock::from_sys(now), timeError);
+  const timespec stamp{static_cast<time_t>(now.time_since_epoch().count()), 0};
+  const timespec times[2] = {stamp, stamp};
+  (void)utimensat(AT_FDCWD, fresh.c_str(), times, 0); // as before, a time that cannot be set is no error
   if (std::rename(fresh.c_str(), BackupPath(path, 1).c_str()) != 0) {
     return "cannot rename " + fresh + ": " + std::strerror(errno);
   }

@@ -484,7 +484,7 @@ private:
       } else {
         for (const auto& [typeName, fields] : it->items()) {
           auto described = std::find_if(node.components.begin(), node.components.end(),
-                                        [&](const ComponentSpec& s) { return s.type->Name() == typeName; });
+                                        [&name = typeName](const ComponentSpec& s) { return s.type->Name() == name; });
           if (described == node.components.end()) {
             Error(where, "there is no component " + typeName + " on this object to override");
             continue;

@@ -91,8 +91,11 @@ AdsSpecResult ParseAdsSpec(std::string_view spec) {
 }
 
 TestAdNetwork::TestAdNetwork(TestAdSettings settings, std::uint32_t seed)
-    : m_settings(settings), m_random(seed), m_revenueRandom(seed + kRevenueSeedOffset),
-      m_thread([this] { NetworkThread(); }) {}
+    : m_settings(settings), m_random(seed), m_revenueRandom(seed + kRevenueSeedOffset) {
+#ifndef __EMSCRIPTEN__ // a browser page has one thread: there the answers run on the run's thread
+  m_thread = std::thread([this] { NetworkThread(); });
+#endif
+}
 
 TestAdNetwork::~TestAdNetwork() {
   {
@@ -100,7 +103,9 @@ TestAdNetwork::~TestAdNetwork() {
     m_stop = true;
   }
   m_wake.notify_one();
-  m_thread.join();
+  if (m_thread.joinable()) {
+    m_thread.join();
+  }
   // Its close button calls this network: the overlay goes with it.
   if (GameObject* root = m_overlay.Get()) {
     Object::Destroy(root);
@@ -276,6 +281,13 @@ void TestAdNetwork::Tick() {
 }
 
 void TestAdNetwork::RunOnNetworkThread(std::vector<std::function<void()>>& calls) {
+  if (!m_thread.joinable()) {
+    for (std::function<void()>& call : calls) {
+      call();
+    }
+    calls.clear();
+    return;
+  }
   std::unique_lock lock(m_mutex);
   m_batch.swap(calls);
   m_batchDone = false;

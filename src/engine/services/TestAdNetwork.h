@@ -20,8 +20,9 @@
 // moments: Tick() (the run's thread, the start of every frame) finds what is due — loads whose time is up,
 // the opening, end or close of the advert — hands it to the network thread and waits until that thread has
 // made those calls. So an answer reaches the adapter's queue during the frame's first phase, every run the
-// same. Time is the run's unscaled time (the fixed frame time in the headless host), so loads and the
-// count-down go on while an advert covers the game and the game's own time stands still.
+// same. A browser page has no second thread: there Tick() makes those calls itself, at the same moment. Time is the
+// run's unscaled time (the fixed frame time in the headless host), so loads and the count-down go on while an advert
+// covers the game and the game's own time stands still.
 //
 // Settings (--ads): "fill=P,load=S,show=S" in any order, any subset (P in [0, 1], S >= 0 seconds; defaults
 // fill=1, load=0.5, show=3), or "off": nothing ever fills.

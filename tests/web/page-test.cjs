@@ -1,0 +1,234 @@
+// The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core), on a
+// phone's viewport (390 x 844, touch, scale 3): it starts and draws the same mine as the desktop, touches on
+// Add and OK hire a worker that the store in IndexedDB holds, the test ad network answers, a hidden tab stops
+// game time and writes the store, and the progress is still there after a reload. WEB_TEST_VERBOSE=1 prints
+// the store after the hire.
+// Usage: node page-test.cjs PAGE_FOLDER [DESKTOP_PNG] (scripts/web.sh test); DESKTOP_PNG is the desktop game's
+// screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
+// first frame, a store write), bounded only so that a broken page fails instead of hanging.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const pageDir = process.argv[2];
+const desktopShot = process.argv[3];
+const outDir = path.join(path.dirname(pageDir), 'web-test');
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Mean colour per channel of a region may differ this much from the desktop's (the tutorial's hand moves).
+const kRegionTolerance = 20;
+const patience = 120000; // ms: SwiftShader on a busy machine is slow, but a page that never starts must fail
+
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve(port) {
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
+                       { stdio: 'ignore' });
+  for (let i = 0; i < 100; ++i) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (up) return server;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  server.kill();
+  throw new Error('the page server did not start');
+}
+
+// Loads the page and waits for its first frame; the console's lines are kept in `log`.
+async function open(page, url, log) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && (Module.firstFrameAt || Module.failed), { timeout: patience });
+  return page.evaluate(() => Module.firstFrameAt);
+}
+
+function dumpStore(page) {
+  return page.evaluate(() => Module.ccall('millstone_dump_store', 'string', [], []));
+}
+
+// key -> value of a dump (key, tab, kind, tab, value per line).
+function parseDump(text) {
+  const entries = new Map();
+  for (const line of text.split('\n')) {
+    const [key, , value] = line.split('\t');
+    if (key) entries.set(key, value);
+  }
+  return entries;
+}
+
+function locate(page, window, element) {
+  return page.evaluate((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]), window,
+                       element);
+}
+
+// Taps an element the way a finger does, at its place on the canvas, once it is there.
+async function tapElement(page, window, element) {
+  await page.waitForFunction((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]),
+                             { timeout: patience }, window, element).catch(() => {});
+  const place = await locate(page, window, element);
+  if (!place) return false;
+  const [x, y] = place.split(' ').map(Number);
+  const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  await page.touchscreen.tap(x * size[0] / 540, y * size[1] / 960);
+  return true;
+}
+
+// Waits until the store on the page's file system holds `key`, then until that state is in IndexedDB: the
+// write asked for after the commit has finished.
+async function waitForStored(page, key) {
+  await page.waitForFunction((k) => Module.ccall('millstone_dump_store', 'string', [], []).includes(k + '\t'),
+                             { timeout: patience }, key);
+  await page.waitForFunction(() => Module.saveFlushed >= Module.saveFlushAsked, { timeout: patience });
+}
+
+// Mean colour of each cell of a grid over a screenshot, read back in the page from the PNG.
+function regionColours(page, png, columns, rows) {
+  return page.evaluate(async (data, columns, rows) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const cells = [];
+    for (let row = 0; row < rows; ++row) {
+      for (let column = 0; column < columns; ++column) {
+        const x0 = Math.floor(column * image.width / columns), x1 = Math.floor((column + 1) * image.width / columns);
+        const y0 = Math.floor(row * image.height / rows), y1 = Math.floor((row + 1) * image.height / rows);
+        const sum = [0, 0, 0];
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) {
+            const i = 4 * (y * image.width + x);
+            sum[0] += pixels[i]; sum[1] += pixels[i + 1]; sum[2] += pixels[i + 2];
+          }
+        }
+        const n = (x1 - x0) * (y1 - y0);
+        cells.push(sum.map((v) => Math.round(v / n)));
+      }
+    }
+    return cells;
+  }, png, columns, rows);
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const port = await freePort();
+  const server = await serve(port);
+  const log = [];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'millstone-web-'));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile, // one profile for the whole test: IndexedDB survives the reload
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    const page = await browser.newPage();
+    page.on('console', (message) => log.push(message.text()));
+    page.on('pageerror', (error) => log.push('page error: ' + error.message));
+    await page.setViewport(phone);
+    const url = `http://127.0.0.1:${port}/index.html`;
+
+    // 1. The game starts and draws the mine.
+    const started = Date.now();
+    const firstFrame = await open(page, url, log);
+    check(Boolean(firstFrame), 'the page presents its first frame');
+    console.log(`     first frame after ${Date.now() - started} ms (page clock: ${Math.round(firstFrame)} ms)`);
+    const shot = await page.screenshot({ encoding: 'base64' });
+    fs.writeFileSync(path.join(outDir, 'first-frame.png'), Buffer.from(shot, 'base64'));
+    const cells = await regionColours(page, shot, 3, 6);
+    if (desktopShot) {
+      // The same fresh mine as on the desktop: sky, millstone, panels and HUD in the same places and colours.
+      const desktop = await regionColours(page, fs.readFileSync(desktopShot).toString('base64'), 3, 6);
+      const worst = Math.max(...cells.map((cell, i) => Math.max(...cell.map((v, c) => Math.abs(v - desktop[i][c])))));
+      check(worst <= kRegionTolerance, `the first picture matches the desktop's by region (worst channel ${worst})`);
+    } else {
+      console.log('     (no desktop screenshot given: the picture is not compared)');
+    }
+
+    // 2. Taps as touches: Add, then OK in the new worker's window; the first worker is free and stands in
+    // row 1 of pole 1, and the store in the browser says so.
+    const before = parseDump(await dumpStore(page));
+    check(!before.has('Animal_Key_1_1_1'), 'a fresh store has no worker');
+    check(await tapElement(page, 'MainWindow', 'Root/BottomPanel/Add'), 'Add is on the canvas');
+    check(await tapElement(page, 'NewWorkerWindow', 'Root/btnOK'), 'a tap on Add opens the new worker\'s window');
+    await waitForStored(page, 'Animal_Key_1_1_1').catch(() => {});
+    const afterText = await dumpStore(page);
+    const after = parseDump(afterText);
+    if (process.env.WEB_TEST_VERBOSE) console.log(afterText);
+    check(after.get('Animal_Key_1_1_1') === '1', 'after OK the worker is stored in row 1 of pole 1');
+    check(after.get('Gold') === '180', 'the first worker costs nothing: the gold is the starting 180');
+
+    // The test ad network answers in the page as on the desktop (there without a thread of its own): both
+    // adverts the game asks for at start have loaded by now (0.5 s of game time each).
+    check(log.some((line) => line.includes('HandleOnAdLoaded event received')) &&
+            log.some((line) => line.includes('HandleRewardedAdLoaded event received')),
+          'the test ad network answers the game\'s loads');
+
+    // 3. Hidden (another tab in front): no frame runs, so game time stands still, and the store is written to
+    // IndexedDB at once; shown again, the game goes on. A hidden page runs no animation frames: poll by timer.
+    const gameTime = () => page.evaluate(() => Module.ccall('millstone_game_time', 'number', [], []));
+    const asked = await page.evaluate(() => Module.saveFlushAsked || 0);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    check(await page.evaluate(() => document.visibilityState) === 'hidden', 'a tab in front hides the game');
+    const written = await page.waitForFunction((n) => Module.saveFlushAsked > n && Module.saveFlushed >= Module.saveFlushAsked,
+                                               { polling: 50, timeout: patience }, asked).then(() => true, () => false);
+    check(written, 'hiding the page writes the store to IndexedDB');
+    const hiddenAt = await gameTime();
+    await other.evaluate(() => new Promise((done) => {
+      let frames = 0;
+      const frame = () => (++frames >= 30 ? done() : requestAnimationFrame(frame));
+      frame();
+    }));
+    check(await gameTime() === hiddenAt, 'game time stands still while the page is hidden');
+    await other.close();
+    await page.bringToFront();
+    const resumed = await page.waitForFunction((t) => Module.ccall('millstone_game_time', 'number', [], []) > t,
+                                               { polling: 50, timeout: patience }, hiddenAt).then(() => true, () => false);
+    check(resumed, 'shown again, the game goes on');
+
+    // 4. Reload: the progress comes back from IndexedDB.
+    await open(page, url, log);
+    const reloaded = parseDump(await dumpStore(page));
+    check(reloaded.get('Animal_Key_1_1_1') === '1', 'after a reload the worker is still stored');
+    // A script error stops the page's frames for good (the first touch opening the sound did once).
+    const errors = log.filter((line) => line.startsWith('page error:'));
+    check(errors.length === 0, 'the page raised no script error' + (errors.length ? ': ' + errors[0] : ''));
+  } finally {
+    fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length > 0) {
+    console.log(`${failures.length} check(s) failed; the page's console is in ${outDir}/console.log`);
+    process.exit(1);
+  }
+  console.log('all page checks passed');
+}
+
+main().catch((error) => {
+  console.error('page test: ' + (error.stack || error));
+  process.exit(1);
+});
