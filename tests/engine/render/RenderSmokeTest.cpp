@@ -594,7 +594,19 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
          kPart},
         {"the runner stands still and its trail runs out", [&] { trail.Advance(1); }, kPart},
         {"nothing left to draw", [] {}, kNothing},
-        {"an object goes", [&] { crate.SetActive(false); }, kAll},
+        // The set of objects changes: only where the object was (or is) is drawn again.
+        {"an object goes", [&] { crate.SetActive(false); }, kPart},
+        {"it comes back while another moves",
+         [&] {
+           crate.SetActive(true);
+           stone.transform().SetLocalEulerAngles({0, 35, 0});
+         },
+         kPart},
+        {"a new object comes",
+         [&] {
+           add("Pebble", {PrimitiveType::Sphere}, Color(0.8f, 0.8f, 0.7f), {-1, 0.3f, 1});
+         },
+         kPart},
         {"the camera moves",
          [&] {
            cameraObject.transform().SetPosition({0.5f, 3, -7});
