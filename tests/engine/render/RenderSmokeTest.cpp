@@ -607,6 +607,13 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
            add("Pebble", {PrimitiveType::Sphere}, Color(0.8f, 0.8f, 0.7f), {-1, 0.3f, 1});
          },
          kPart},
+        {"an object turns see-through",
+         [&] {
+           Material& material = *crate.GetComponent<MeshRenderer>()->GetMaterial();
+           material.SetColor(material.GetColor().WithAlpha(0.5f));
+           material.SetTransparent(true);
+         },
+         kPart},
         {"the camera moves",
          [&] {
            cameraObject.transform().SetPosition({0.5f, 3, -7});

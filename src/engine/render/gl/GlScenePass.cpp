@@ -163,7 +163,9 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   // 2. The drawable renderers, in batch order; what they were, to carry over what did not change.
   m_previous.clear();
   for (const Item& item : m_items) {
-    m_previous.push_back({item.renderer, item.mesh, item.renderer->GetMaterial().get(), item.version, item.screen});
+    const Material* material = item.renderer->GetMaterial().get();
+    m_previous.push_back({item.renderer, item.mesh, material, material != nullptr && material->Transparent(),
+                          item.version, item.screen});
   }
   m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
@@ -253,14 +255,15 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
 
 void ScenePass::CarryOver() {
   // Pointers of renderers that were destroyed may be reused by new ones: a match must also have the
-  // same mesh and material, and then shows what it showed if its transform did not change either.
+  // same mesh and material (blended or not), and then shows what it showed if its transform did not change.
   std::sort(m_previous.begin(), m_previous.end(),
             [](const Previous& a, const Previous& b) { return a.renderer < b.renderer; });
   for (Item& item : m_items) {
     const auto found = std::lower_bound(m_previous.begin(), m_previous.end(), item.renderer,
                                         [](const Previous& p, const MeshRenderer* r) { return p.renderer < r; });
+    const Material* material = item.renderer->GetMaterial().get();
     if (found != m_previous.end() && found->renderer == item.renderer && found->mesh == item.mesh &&
-        found->material == item.renderer->GetMaterial().get()) {
+        found->material == material && found->transparent == material->Transparent()) {
       item.screen = found->screen;
       item.drawnVersion = found->version;
       found->renderer = nullptr; // matched

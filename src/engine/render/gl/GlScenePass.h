@@ -118,6 +118,7 @@ private:
     const MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
+    bool transparent = false; // the material's, which a regroup follows too
     unsigned version = ~0u;
     ScreenRect screen;
   };
