@@ -165,7 +165,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   for (const Item& item : m_items) {
     const Material* material = item.renderer->GetMaterial().get();
     m_previous.push_back({item.renderer, item.mesh, material, material != nullptr && material->Transparent(),
-                          item.version, item.screen});
+                          item.version, item.screen, false});
   }
   m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
@@ -266,11 +266,11 @@ void ScenePass::CarryOver() {
         found->material == material && found->transparent == material->Transparent()) {
       item.screen = found->screen;
       item.drawnVersion = found->version;
-      found->renderer = nullptr; // matched
+      found->matched = true;
     }
   }
   for (const Previous& previous : m_previous) {
-    if (previous.renderer != nullptr) {
+    if (!previous.matched) {
       m_vanished.push_back(previous.screen);
     }
   }

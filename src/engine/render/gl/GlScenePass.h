@@ -121,6 +121,7 @@ private:
     bool transparent = false; // the material's, which a regroup follows too
     unsigned version = ~0u;
     ScreenRect screen;
+    bool matched = false; // by an object of the regroup
   };
 
   void Regroup(Api& api, RenderStats& stats);
