@@ -6,6 +6,9 @@ varies between runs):
   python3 bench/render/mine.py [BUILD_DIR] [--quick] [--game=PATH]   (default build/release; built first)
 
 --game=PATH measures another build's game (an earlier commit's) against this build's reference programs.
+--fresh measures a fresh store (the first map as a new player starts it) instead of the full mine.
+--only=1,4,5 runs only those sections; --xvfb-only leaves out the off-screen runs of section 1, and the
+540x960 runs of section 5. To compare two builds, alternate runs of each (--quick gives one round per run).
 
   1. whole-process CPU per frame at 60 fps, 540x960, off-screen and under Xvfb: the game (steady state: a
      long run minus a short one) next to bench_render_clearswap paced the same way;
@@ -33,6 +36,15 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 quick = "--quick" in sys.argv
+fresh_store = "--fresh" in sys.argv
+xvfb_only = "--xvfb-only" in sys.argv
+only = next((set(a.split("=", 1)[1].split(",")) for a in sys.argv[1:] if a.startswith("--only=")), None)
+
+
+def section(number):
+    return only is None or str(number) in only
+
+
 build = os.path.abspath(args[0] if args else os.path.join(root, "build/release"))
 subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare"],
                check=True, stdout=subprocess.DEVNULL)
@@ -65,8 +77,12 @@ def frames_of(text):
 
 
 full_mine = os.path.join(tmp, "full-mine.db")
-subprocess.run([game, "--load-save", full_mine, os.path.join(root, "bench/sim/full-mine.txt")], check=True,
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+if fresh_store:  # a store the game makes on its first start
+    subprocess.run([game, "--seconds", "0", "--save", full_mine], env=dict(base_env, SDL_VIDEODRIVER="offscreen"),
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+else:
+    subprocess.run([game, "--load-save", full_mine, os.path.join(root, "bench/sim/full-mine.txt")], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def fresh_copy(name):
@@ -91,142 +107,156 @@ def span(values, fmt="{:.2f}"):
 
 runs = 1 if quick else 3
 has_fps = "--fps" in subprocess.run([game, "--help"], capture_output=True, text=True).stdout
-print(f"== game {game}; reference programs from {build}; LP_NUM_THREADS={base_env['LP_NUM_THREADS']}; {runs} run(s) per figure")
+print(f"== game {game}; reference programs from {build}; LP_NUM_THREADS={base_env['LP_NUM_THREADS']}; {runs} run(s) per figure; "
+      f"{'a fresh store' if fresh_store else 'the full mine'}")
 
-# 1. CPU per frame at 60 fps.
-print("\n== 1. whole-process CPU per frame at 60 frames per second, 540x960 (steady state)")
-for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
-    if in_x and not xvfb:
-        print(f"  {name}: xvfb-run not installed")
-        continue
-    ratios, game_ms, swap_ms = [], [], []
-    for _ in range(runs):
-        short = game_run(3, env, under_xvfb=in_x)
-        long = game_run(13, env, under_xvfb=in_x)
-        per_frame = (long[0] - short[0]) / max(long[3] - short[3], 1) * 1000
-        text = timed([clearswap, "540", "960", "600", "paced"], env, in_x)[3]
-        swap = float(re.search(r"CPU ([0-9.]+) ms per frame", text).group(1))
-        game_ms.append(per_frame)
-        swap_ms.append(swap)
-        ratios.append(per_frame / swap)
-    print(f"  {name}: game {span(game_ms, '{:.3f}')} ms, clear-and-swap {span(swap_ms, '{:.3f}')} ms: "
-          f"{span(ratios)}x (target <= 1.5x)")
-
-# 2. Instructions per frame.
-print("\n== 2. instructions per frame (callgrind, off-screen, all threads)")
-
-
-def per_frame_instructions(cmd, env, frame_function):
-    """Median instructions of the frames after the first 60, every thread: callgrind dumps before each call
-    of frame_function, so each dump holds one frame."""
-    folder = tempfile.mkdtemp(dir=tmp)
-    out = os.path.join(folder, "cg.out")
-    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--dump-before=" + frame_function]
-                   + cmd, env=env, capture_output=True, text=True)
-    dumps = sorted((f for f in os.listdir(folder) if re.fullmatch(r"cg\.out\.\d+", f)),
-                   key=lambda f: int(f.rsplit(".", 1)[1]))
-    totals = []
-    for name in dumps:
-        found = re.search(r"^(?:summary|totals): (\d+)", open(os.path.join(folder, name)).read(), re.M)
-        totals.append(int(found.group(1)) if found else 0)
-    shutil.rmtree(folder, ignore_errors=True)
-    late = totals[60:-1] if len(totals) > 80 else totals[1:-1]
-    return statistics.median(late), len(late)
-
-
-if shutil.which("valgrind"):
-    game_ir, game_frames = per_frame_instructions(
-        [game, "--seconds", "30", "--save", fresh_copy("cg.db")], offscreen, "engine::Runtime::Frame(float)")
-    swap_ir, swap_frames = per_frame_instructions([clearswap, "540", "960", "200", "paced"], offscreen, "SDL_GL_SwapWindow")
-    print(f"  game {game_ir:,.0f} per frame (median of {game_frames} frames), clear-and-swap {swap_ir:,.0f} "
-          f"(of {swap_frames}): {game_ir / swap_ir:.1f}x (target <= 10x)")
-else:
-    print("  valgrind not installed")
-
-# 3. Start-up.
-print("\n== 3. start-up to the first presented frame (off-screen; median of runs, interleaved)")
-
-
-def to_first_frame(cmd, env):
-    start = time.monotonic()
-    process = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    at = None
-    for line in process.stdout:
-        if at is None and "First frame presented" in line:
-            at = time.monotonic() - start
-    process.wait()
-    return at * 1000 if at is not None else float("nan")
-
-
-# warm: Mesa's shader cache and the game's program cache filled by an earlier run; Mesa cold: a fresh Mesa
-# cache each run, the game's programs from its cache (the second run of a machine whose Mesa cache was
-# cleared); all cold: both fresh (a first run).
-for cache in ("warm", "Mesa cold", "all cold"):
-    game_t, tri_t = [], []
-    for i in range(3 if quick else 9):
-        env = dict(offscreen)
-        fresh = tempfile.mkdtemp(dir=tmp)
-        warm_mesa = os.path.join(tmp, "mesa-warm")
-        env.update(MESA_SHADER_CACHE_DIR=warm_mesa if cache == "warm" else os.path.join(fresh, "mesa"))
-        if cache == "all cold":
-            env.update(XDG_CACHE_HOME=os.path.join(fresh, "cache"))
-        tri_t.append(to_first_frame([bare, "--triangle", "--announce"], env))
-        game_t.append(to_first_frame([game, "--seconds", "0", "--save", fresh_copy("start.db")], env))
-    if cache == "warm":  # the first run of each filled the caches
-        game_t, tri_t = game_t[1:], tri_t[1:]
-    g, t = statistics.median(game_t), statistics.median(tri_t)
-    target = {"warm": "<= 1.25x", "Mesa cold": "<= 1.5x", "all cold": "-"}[cache]
-    print(f"  {cache}: game {g:.1f} ms ({span(game_t, '{:.0f}')}), one triangle {t:.1f} ms "
-          f"({span(tri_t, '{:.0f}')}): {g / t:.2f}x (target {target})")
-
-# 4. Peak memory.
-print("\n== 4. peak memory (off-screen)")
-game_rss = [game_run(5, offscreen)[2] for _ in range(runs)]
-tri_rss = [timed([bare, "--triangle"], offscreen)[2] for _ in range(runs)]
-print(f"  game, 5 s of the first map: {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
-      f"{statistics.median(game_rss) / statistics.median(tri_rss):.2f}x (target <= 1.25x)")
-
-# 5. Unpaced frame rate.
-print("\n== 5. unpaced frame rate under Xvfb (steady state)")
-if xvfb:
-    for w, h in (("1080", "1920"), ("540", "960")):
-        ratios, game_fps, swap_fps = [], [], []
+if section(1):
+    # 1. CPU per frame at 60 fps.
+    print("\n== 1. whole-process CPU per frame at 60 frames per second, 540x960 (steady state)")
+    for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True))[1 if xvfb_only else 0:]:
+        if in_x and not xvfb:
+            print(f"  {name}: xvfb-run not installed")
+            continue
+        ratios, game_ms, swap_ms = [], [], []
         for _ in range(runs):
-            extra = (("--fps", "1000") if has_fps else ()) + ("--width", w, "--height", h)
-            short = game_run(3, base_env, extra, True)
-            long = game_run(8, base_env, extra, True)
-            fps = (long[3] - short[3]) / max(long[1] - short[1], 1e-3)
-            text = timed([clearswap, w, h, "600", "unpaced"], base_env, True)[3]
-            swap = float(re.search(r"([0-9.]+) fps", text).group(1))
-            game_fps.append(fps)
-            swap_fps.append(swap)
-            ratios.append(fps / swap)
-        target = "0.3x" if w == "1080" else "-"
-        print(f"  {w}x{h}: game {span(game_fps, '{:.0f}')} fps, clear-and-swap {span(swap_fps, '{:.0f}')} fps: "
-              f"{span(ratios)}x (target >= {target})")
-else:
-    print("  xvfb-run not installed")
-
-# 6. Headless.
-print("\n== 6. headless, one hour of game time")
-hours = [game_run(3600, base_env, ("--headless",)) for _ in range(runs)]
-print(f"  wall {span([h[1] for h in hours])} s, CPU {span([h[0] for h in hours])} s, {hours[0][3]} frames "
-      f"(target <= 3.6 s)")
-# The autosave commits changed progress once a second of game time, each commit waiting for the disk.
-quiet = [game_run(3600, base_env, ("--headless", "--autosave", "0")) for _ in range(runs)]
-print(f"  without the autosave: wall {span([h[1] for h in quiet])} s, CPU {span([h[0] for h in quiet])} s")
+            short = game_run(3, env, under_xvfb=in_x)
+            long = game_run(13, env, under_xvfb=in_x)
+            per_frame = (long[0] - short[0]) / max(long[3] - short[3], 1) * 1000
+            text = timed([clearswap, "540", "960", "600", "paced"], env, in_x)[3]
+            swap = float(re.search(r"CPU ([0-9.]+) ms per frame", text).group(1))
+            game_ms.append(per_frame)
+            swap_ms.append(swap)
+            ratios.append(per_frame / swap)
+        print(f"  {name}: game {span(game_ms, '{:.3f}')} ms, clear-and-swap {span(swap_ms, '{:.3f}')} ms: "
+              f"{span(ratios)}x (target <= {1.5 if fresh_store else 3}x)")
 
 
-def headless_instructions(seconds):
-    out = os.path.join(tmp, "cg-headless.out")
-    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, game, "--headless", "--seconds",
-                    str(seconds), "--autosave", "0", "--save", fresh_copy("cg-headless.db")],
-                   env=base_env, capture_output=True, text=True)
-    return int(re.search(r"^(?:summary|totals): (\d+)", open(out).read(), re.M).group(1))
+if section(2):
+    # 2. Instructions per frame.
+    print("\n== 2. instructions per frame (callgrind, off-screen, all threads)")
 
 
-if shutil.which("valgrind"):
-    # The mean over a game minute: the difference of two run lengths leaves the start-up out.
-    per_frame = (headless_instructions(80) - headless_instructions(20)) / (60 * 60)
-    print(f"  {per_frame:,.0f} instructions per headless frame (callgrind, the mean of a game minute)")
+    def per_frame_instructions(cmd, env, frame_function):
+        """Median instructions of the frames after the first 60, every thread: callgrind dumps before each call
+        of frame_function, so each dump holds one frame."""
+        folder = tempfile.mkdtemp(dir=tmp)
+        out = os.path.join(folder, "cg.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, "--dump-before=" + frame_function]
+                       + cmd, env=env, capture_output=True, text=True)
+        dumps = sorted((f for f in os.listdir(folder) if re.fullmatch(r"cg\.out\.\d+", f)),
+                       key=lambda f: int(f.rsplit(".", 1)[1]))
+        totals = []
+        for name in dumps:
+            found = re.search(r"^(?:summary|totals): (\d+)", open(os.path.join(folder, name)).read(), re.M)
+            totals.append(int(found.group(1)) if found else 0)
+        shutil.rmtree(folder, ignore_errors=True)
+        late = totals[60:-1] if len(totals) > 80 else totals[1:-1]
+        return statistics.median(late), len(late)
+
+
+    if shutil.which("valgrind"):
+        game_ir, game_frames = per_frame_instructions(
+            [game, "--seconds", "30", "--save", fresh_copy("cg.db")], offscreen, "engine::Runtime::Frame(float)")
+        swap_ir, swap_frames = per_frame_instructions([clearswap, "540", "960", "200", "paced"], offscreen, "SDL_GL_SwapWindow")
+        print(f"  game {game_ir:,.0f} per frame (median of {game_frames} frames), clear-and-swap {swap_ir:,.0f} "
+              f"(of {swap_frames}): {game_ir / swap_ir:.1f}x (target <= 10x)")
+    else:
+        print("  valgrind not installed")
+
+
+if section(3):
+    # 3. Start-up.
+    print("\n== 3. start-up to the first presented frame (off-screen; median of runs, interleaved)")
+
+
+    def to_first_frame(cmd, env):
+        start = time.monotonic()
+        process = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        at = None
+        for line in process.stdout:
+            if at is None and "First frame presented" in line:
+                at = time.monotonic() - start
+        process.wait()
+        return at * 1000 if at is not None else float("nan")
+
+
+    # warm: Mesa's shader cache and the game's program cache filled by an earlier run; Mesa cold: a fresh Mesa
+    # cache each run, the game's programs from its cache (the second run of a machine whose Mesa cache was
+    # cleared); all cold: both fresh (a first run).
+    for cache in ("warm", "Mesa cold", "all cold"):
+        game_t, tri_t = [], []
+        for i in range(3 if quick else 9):
+            env = dict(offscreen)
+            fresh = tempfile.mkdtemp(dir=tmp)
+            warm_mesa = os.path.join(tmp, "mesa-warm")
+            env.update(MESA_SHADER_CACHE_DIR=warm_mesa if cache == "warm" else os.path.join(fresh, "mesa"))
+            if cache == "all cold":
+                env.update(XDG_CACHE_HOME=os.path.join(fresh, "cache"))
+            tri_t.append(to_first_frame([bare, "--triangle", "--announce"], env))
+            game_t.append(to_first_frame([game, "--seconds", "0", "--save", fresh_copy("start.db")], env))
+        if cache == "warm":  # the first run of each filled the caches
+            game_t, tri_t = game_t[1:], tri_t[1:]
+        g, t = statistics.median(game_t), statistics.median(tri_t)
+        target = {"warm": "<= 1.25x", "Mesa cold": "<= 1.5x", "all cold": "-"}[cache]
+        print(f"  {cache}: game {g:.1f} ms ({span(game_t, '{:.0f}')}), one triangle {t:.1f} ms "
+              f"({span(tri_t, '{:.0f}')}): {g / t:.2f}x (target {target})")
+
+
+if section(4):
+    # 4. Peak memory.
+    print("\n== 4. peak memory (off-screen)")
+    game_rss = [game_run(5, offscreen)[2] for _ in range(runs)]
+    tri_rss = [timed([bare, "--triangle"], offscreen)[2] for _ in range(runs)]
+    print(f"  game, 5 s of the first map: {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
+          f"{statistics.median(game_rss) / statistics.median(tri_rss):.2f}x (target <= 1.25x)")
+
+
+if section(5):
+    # 5. Unpaced frame rate.
+    print("\n== 5. unpaced frame rate under Xvfb (steady state)")
+    if xvfb:
+        for w, h in (("1080", "1920"), ("540", "960"))[:1 if xvfb_only else 2]:
+            ratios, game_fps, swap_fps = [], [], []
+            for _ in range(runs):
+                extra = (("--fps", "1000") if has_fps else ()) + ("--width", w, "--height", h)
+                short = game_run(3, base_env, extra, True)
+                long = game_run(8, base_env, extra, True)
+                fps = (long[3] - short[3]) / max(long[1] - short[1], 1e-3)
+                text = timed([clearswap, w, h, "600", "unpaced"], base_env, True)[3]
+                swap = float(re.search(r"([0-9.]+) fps", text).group(1))
+                game_fps.append(fps)
+                swap_fps.append(swap)
+                ratios.append(fps / swap)
+            target = "0.3x" if w == "1080" else "-"
+            print(f"  {w}x{h}: game {span(game_fps, '{:.0f}')} fps, clear-and-swap {span(swap_fps, '{:.0f}')} fps: "
+                  f"{span(ratios)}x (target >= {target})")
+    else:
+        print("  xvfb-run not installed")
+
+
+if section(6):
+    # 6. Headless.
+    print("\n== 6. headless, one hour of game time")
+    hours = [game_run(3600, base_env, ("--headless",)) for _ in range(runs)]
+    print(f"  wall {span([h[1] for h in hours])} s, CPU {span([h[0] for h in hours])} s, {hours[0][3]} frames "
+          f"(target <= 3.6 s)")
+    # The autosave commits changed progress once a second of game time, each commit waiting for the disk.
+    quiet = [game_run(3600, base_env, ("--headless", "--autosave", "0")) for _ in range(runs)]
+    print(f"  without the autosave: wall {span([h[1] for h in quiet])} s, CPU {span([h[0] for h in quiet])} s")
+
+
+    def headless_instructions(seconds):
+        out = os.path.join(tmp, "cg-headless.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, game, "--headless", "--seconds",
+                        str(seconds), "--autosave", "0", "--save", fresh_copy("cg-headless.db")],
+                       env=base_env, capture_output=True, text=True)
+        return int(re.search(r"^(?:summary|totals): (\d+)", open(out).read(), re.M).group(1))
+
+
+    if shutil.which("valgrind"):
+        # The mean over a game minute: the difference of two run lengths leaves the start-up out.
+        per_frame = (headless_instructions(80) - headless_instructions(20)) / (60 * 60)
+        print(f"  {per_frame:,.0f} instructions per headless frame (callgrind, the mean of a game minute)")
+
+
 shutil.rmtree(tmp, ignore_errors=True)

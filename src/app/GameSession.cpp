@@ -6,9 +6,11 @@
 #include "engine/core/Pointer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/TriggerDispatch.h"
+#include "engine/platform/DefaultPaths.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/registration/EngineComponents.h"
@@ -61,10 +63,14 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   // Agents walk on the meshes of the marked objects' renderers (primitive models included).
   engine::NavMeshSourceTag::SetGeometryReader(&engine::MeshRenderer::AppendWorldTriangles);
   engine::NavMeshSystem::RegisterFrameSystems(runtime.loop());
+  // A map's mesh is built once per machine; later starts read it from the user's cache folder.
+  engine::NavMeshCache::SetFolder(
+      engine::DefaultPaths::CacheDir(runtime.options().organization, runtime.options().application, "navmesh"));
 }
 
 GameSession::~GameSession() {
   m_runtime.scene().Clear();
+  engine::NavMeshCache::SetFolder({});
   game::GameContext::Current().Clear();
   engine::RenderAssets::SetReader(nullptr);
   engine::PointerInput::SetElementLocator(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <recastnavigation/Recast.h>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSystem.h"
 
 namespace engine {
@@ -259,6 +261,31 @@ NavMeshData::~NavMeshData() {
   }
 }
 
+bool NavMeshData::LoadCached(std::uint64_t key) {
+  NavMeshCache::Entry entry;
+  if (!NavMeshCache::Load(key, entry)) {
+    return false;
+  }
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(entry.tile.size()), DT_ALLOC_PERM));
+  std::unique_ptr<dtNavMesh, FreeMesh> mesh(dtAllocNavMesh());
+  if (data == nullptr || !mesh) {
+    dtFree(data);
+    return false;
+  }
+  std::memcpy(data, entry.tile.data(), entry.tile.size());
+  if (dtStatusFailed(mesh->init(data, static_cast<int>(entry.tile.size()), DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    Log::Warning("Navigation mesh cache: Detour refused " + NavMeshCache::PathOf(key) + "; building the mesh again");
+    NavMeshCache::Forget(key);
+    return false;
+  }
+  m_mesh = std::move(mesh);
+  m_polygons = entry.polygons;
+  m_builtBounds = entry.built;
+  m_fromCache = true;
+  return true;
+}
+
 bool NavMeshData::Rebuild(const NavBuildSettings& requested, std::span<const NavBuildSource> sources,
                           const NavBounds& bounds) {
   const NavBuildSettings settings = requested.Clamped();
@@ -266,6 +293,16 @@ bool NavMeshData::Rebuild(const NavBuildSettings& requested, std::span<const Nav
   m_mesh.reset();
   m_polygons = 0;
   m_builtBounds = {};
+  m_fromCache = false;
+
+  // 0. The same build kept by an earlier run.
+  const std::uint64_t key = NavMeshCache::Enabled() ? NavMeshCache::Key(settings, sources, bounds) : 0;
+  if (NavMeshCache::Enabled() && LoadCached(key)) {
+    if (m_registered) {
+      NavMeshSystem::MeshChanged();
+    }
+    return true;
+  }
 
   // The build, step by step; each step returns nothing (or false) when Recast or Detour refuses.
   const bool built = [&] {
@@ -312,6 +349,7 @@ bool NavMeshData::Rebuild(const NavBuildSettings& requested, std::span<const Nav
     m_mesh = std::move(mesh);
     m_polygons = polygons->npolys;
     m_builtBounds = {(low + high) * 0.5f, high - low};
+    NavMeshCache::Store(key, {tile.data, static_cast<size_t>(tile.size)}, m_polygons, m_builtBounds);
     return true;
   }();
 

@@ -4,7 +4,8 @@
 //   NavMeshInstance handle = NavMeshSystem::Add(mesh);  // once: the run's agents walk on it from now on
 //   mesh.Rebuild(settings, sources, box);               // at start-up and on every map switch
 // Rebuild works synchronously on the calling thread and replaces the mesh in place: when the data is
-// registered, the run's agents move onto the new mesh before Rebuild returns (NavMeshSystem.h).
+// registered, the run's agents move onto the new mesh before Rebuild returns (NavMeshSystem.h). With a
+// cache folder set, a build an earlier run made from the same geometry is read instead (NavMeshCache.h).
 //
 // A build looks only at triangles inside the box (further cut to the part the sources cover, so a big box
 // around a small scene costs no more than the scene: a 40 x 40 m scene of 5,000 triangles builds in about
@@ -17,6 +18,7 @@
 // destructor unregisters it. The run's thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -41,6 +43,8 @@ public:
   [[nodiscard]] bool HasMesh() const { return m_mesh != nullptr; }
   [[nodiscard]] bool IsRegistered() const { return m_registered; }
   [[nodiscard]] int PolygonCount() const { return m_polygons; }
+  // The last Rebuild read the mesh from the cache instead of building it (NavMeshCache.h).
+  [[nodiscard]] bool FromCache() const { return m_fromCache; }
   // The settings of the last build (clamped), and the box it covered (empty before a mesh was built).
   [[nodiscard]] const NavBuildSettings& Settings() const { return m_settings; }
   [[nodiscard]] const NavBounds& BuiltBounds() const { return m_builtBounds; }
@@ -53,11 +57,15 @@ private:
     void operator()(dtNavMesh* mesh) const;
   };
 
+  // The cached mesh of this build's key; false (the file forgotten when Detour refuses it) when there is none.
+  bool LoadCached(std::uint64_t key);
+
   std::unique_ptr<dtNavMesh, FreeMesh> m_mesh;
   NavBuildSettings m_settings;
   NavBounds m_builtBounds;
   int m_polygons = 0;
   bool m_registered = false; // with the run's navigation system
+  bool m_fromCache = false;
 };
 
 } // namespace engine

@@ -24,6 +24,34 @@ ScreenRect Clip(ScreenRect r, glm::ivec2 screen) {
   return r;
 }
 
+constexpr int kMaxInsertSteps = 256; // far more than any real frame needs; a guard, not a limit
+
+// The parts of r outside cut (r and cut overlap): up to four rectangles, bands above and below, then the
+// sides of the middle band.
+template <typename Out> void Subtract(const ScreenRect& r, const ScreenRect& cut, Out&& out) {
+  if (cut.y1 < r.y1) {
+    out(ScreenRect{r.x0, cut.y1, r.x1, r.y1});
+  }
+  if (r.y0 < cut.y0) {
+    out(ScreenRect{r.x0, r.y0, r.x1, cut.y0});
+  }
+  const int y0 = std::max(r.y0, cut.y0), y1 = std::min(r.y1, cut.y1);
+  if (r.x0 < cut.x0) {
+    out(ScreenRect{r.x0, y0, cut.x0, y1});
+  }
+  if (cut.x1 < r.x1) {
+    out(ScreenRect{cut.x1, y0, r.x1, y1});
+  }
+}
+
+bool Contains(const ScreenRect& outer, const ScreenRect& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+long long OverlapArea(const ScreenRect& a, const ScreenRect& b) {
+  return ScreenRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)}.Area();
+}
+
 int Floor(float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))); }
 int Ceil(float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))); }
 
@@ -69,7 +97,8 @@ ScreenRect ScreenRect::OfPixels(glm::vec2 min, glm::vec2 max, glm::ivec2 screen)
 
 void Damage::Reset(glm::ivec2 screen) {
   m_rects.clear();
-  m_rects.reserve(kMaxRects + 1); // room for one past the limit before a merge: no heap call in a frame
+  m_rects.reserve(kMaxRects + 8); // room past the limit before a merge: no heap call in a frame
+  m_pending.reserve(64);
   m_screen = screen;
   m_all = false;
 }
@@ -81,8 +110,11 @@ void Damage::Add(const ScreenRect& rect) {
   if (m_all || clipped.Empty()) {
     return;
   }
-  m_rects.push_back(clipped);
-  MergeOverlapping();
+  if (!Insert(clipped)) {
+    m_all = true;
+    m_rects.clear();
+    return;
+  }
   while (m_rects.size() > kMaxRects) {
     MergeCheapestPair();
   }
@@ -91,6 +123,36 @@ void Damage::Add(const ScreenRect& rect) {
     m_all = true;
     m_rects.clear();
   }
+}
+
+bool Damage::Insert(const ScreenRect& rect) {
+  m_pending.clear();
+  m_pending.push_back(rect);
+  for (int steps = 0; !m_pending.empty(); ++steps) {
+    if (steps == kMaxInsertSteps) {
+      return false;
+    }
+    const ScreenRect piece = m_pending.back();
+    m_pending.pop_back();
+    const auto other =
+        std::find_if(m_rects.begin(), m_rects.end(), [&](const ScreenRect& r) { return r.Intersects(piece); });
+    if (other == m_rects.end()) {
+      m_rects.push_back(piece);
+      continue;
+    }
+    if (Contains(*other, piece)) {
+      continue;
+    }
+    const ScreenRect box = other->Union(piece);
+    const long long waste = box.Area() - (other->Area() + piece.Area() - OverlapArea(*other, piece));
+    if (waste <= kMergeWastePixels) {
+      m_rects.erase(other); // the box may overlap others in turn: it is placed like a new rectangle
+      m_pending.push_back(box);
+    } else {
+      Subtract(piece, *other, [&](const ScreenRect& part) { m_pending.push_back(part); });
+    }
+  }
+  return true;
 }
 
 void Damage::MergeOverlapping() {

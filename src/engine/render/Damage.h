@@ -4,7 +4,10 @@
 // changed shadow and rebuilt UI graphic adds the screen rectangle it covered before and the one it
 // covers now. Rectangles are in framebuffer pixels (x right, y up, half-open), clipped to the screen
 // and, once added, grown to the rasteriser's 8-pixel blocks.
-// Overlapping rectangles merge; past kMaxRects the pair whose union wastes least merges, and once the
+// The rectangles never overlap. A new one that overlaps another merges with it when their bounding box
+// redraws at most kMergeWastePixels that neither covers (one rectangle fewer saves draw calls); otherwise
+// only its parts outside the other are kept, so a small rectangle touching a big one adds its own pixels,
+// not the box round both. Past kMaxRects the pair whose union wastes least merges, and once the
 // rectangles cover most of the screen the frame counts as wholly damaged (a partial redraw then saves
 // nothing). MarkAll() is for changes that touch everything: the camera, the light, the set of objects.
 #pragma once
@@ -39,7 +42,8 @@ struct ScreenRect {
 class Damage {
 public:
   static constexpr size_t kMaxRects = 16;
-  static constexpr double kMostOfTheScreen = 0.6; // covered fraction from which all is redrawn
+  static constexpr double kMostOfTheScreen = 0.6;         // covered fraction from which all is redrawn
+  static constexpr long long kMergeWastePixels = 64 * 64; // about what one more rectangle's draw calls cost
 
   void Reset(glm::ivec2 screen);
   void MarkAll() { m_all = true; }
@@ -54,10 +58,14 @@ public:
   [[nodiscard]] glm::ivec2 Screen() const { return m_screen; }
 
 private:
+  // Places rect among the others (merged, or cut to its parts outside them); false when that took
+  // unreasonably many steps (the caller then marks everything).
+  bool Insert(const ScreenRect& rect);
   void MergeOverlapping();
   void MergeCheapestPair();
 
   std::vector<ScreenRect> m_rects;
+  std::vector<ScreenRect> m_pending; // scratch of Insert
   glm::ivec2 m_screen{0};
   bool m_all = true;
 };

@@ -1,10 +1,17 @@
 // Navigation as the porters use it: a mesh built from marked boxes and a ramp, agents that cross it at any
 // frame time, follow a rebuild of the same mesh, keep apart from each other, and go to the nearest point
-// they can reach when sent somewhere they cannot. Everything steps frame by frame, never by the clock.
+// they can reach when sent somewhere they cannot; a mesh kept in the cache is read back for the same
+// geometry only, and a spoilt file is built again. Everything steps frame by frame, never by the clock.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -14,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -273,6 +281,117 @@ TEST_F(NavMeshTest, SettingsSourcesAndAgentsComeFromTemplates) {
   agent->SetDestination({9, 0, 0}); // beyond the floor's edge at x = 5, which the wide agent keeps 1.5 from
   RunUntil(1.0f / 60, 5, [&] { return !agent->PathPending() && agent->RemainingDistance() <= 0.1f; });
   EXPECT_NEAR(agent->transform().Position().x, 3.5f, 0.25f);
+}
+
+// A cache folder of its own, on for the test's lifetime.
+class NavMeshCacheTest : public NavMeshTest {
+protected:
+  NavMeshCacheTest() {
+    m_folder = std::filesystem::temp_directory_path() / ("millstone-navcache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(m_folder);
+    NavMeshCache::SetFolder(m_folder.string());
+  }
+  ~NavMeshCacheTest() override {
+    NavMeshCache::SetFolder({});
+    std::filesystem::remove_all(m_folder);
+  }
+
+  [[nodiscard]] std::string CacheFile() {
+    NavMeshSourceTag::CollectSources(m_sources);
+    return NavMeshCache::PathOf(NavMeshCache::Key(NavMeshSystem::BuildSettings(0).Clamped(), m_sources, kBox));
+  }
+
+  // An agent on the low landing reaches the high one: the mesh is one to walk on, not just one that loaded.
+  bool CrossesTheRamp() {
+    NavMeshAgent& agent = Agent({-7, 0, 0}, 0.5f);
+    agent.speed = 5;
+    const bool sent = agent.SetDestination({7, 2, 0});
+    const bool arrived = sent && RunUntil(1.0f / 30.0f, 20, [&] {
+                           return !agent.PathPending() && agent.RemainingDistance() <= agent.stoppingDistance;
+                         });
+    const bool there = glm::distance(agent.transform().Position(), glm::vec3(7, 2, 0)) < 0.7f;
+    agent.gameObject().SetActive(false);
+    return arrived && there; // without a way up it stops at the nearest point below
+  }
+
+  static inline const NavBounds kBox{{0, 0, 0}, {200, 20, 200}};
+  std::filesystem::path m_folder;
+};
+
+TEST_F(NavMeshCacheTest, TheSameGeometryIsReadFromTheCacheAndOtherGeometryIsBuilt) {
+  GameObject& ramp = TwoLandingsAndRamp();
+  ASSERT_TRUE(Rebuild(kBox));
+  EXPECT_FALSE(m_mesh.FromCache());
+  const int polygons = m_mesh.PolygonCount();
+  const NavBounds built = m_mesh.BuiltBounds();
+  EXPECT_TRUE(std::filesystem::exists(CacheFile()));
+
+  ASSERT_TRUE(Rebuild(kBox));
+  EXPECT_TRUE(m_mesh.FromCache());
+  EXPECT_EQ(m_mesh.PolygonCount(), polygons);
+  EXPECT_EQ(m_mesh.BuiltBounds().center, built.center);
+  EXPECT_EQ(m_mesh.BuiltBounds().size, built.size);
+  EXPECT_TRUE(CrossesTheRamp());
+
+  // The ramp taken away: the old file is not this geometry's, so the mesh is built, and has no way up.
+  ramp.SetActive(false);
+  ASSERT_TRUE(Rebuild(kBox));
+  EXPECT_FALSE(m_mesh.FromCache());
+  EXPECT_FALSE(CrossesTheRamp());
+}
+
+TEST_F(NavMeshCacheTest, AFileThatIsDamagedOrRefusedIsNamedAndTheMeshBuiltAgain) {
+  struct Case {
+    const char* what;
+    void (*spoil)(std::vector<char>& bytes);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"cut short", [](std::vector<char>& bytes) { bytes.resize(bytes.size() / 2); }, "does not fit"},
+      {"a byte of the mesh changed", [](std::vector<char>& bytes) { bytes[bytes.size() - 7] ^= 0x5a; }, "damaged"},
+      {"not a file of ours", [](std::vector<char>& bytes) { bytes.assign(12, 'x'); }, "not a mesh file"},
+  };
+  TwoLandingsAndRamp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Rebuild(kBox)); // built or read: either way the file is there and sound
+    const std::string path = CacheFile();
+    std::vector<char> bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    c.spoil(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    LogCapture log;
+    ASSERT_TRUE(Rebuild(kBox));
+    EXPECT_FALSE(m_mesh.FromCache());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, path));
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_TRUE(CrossesTheRamp());
+    ASSERT_TRUE(Rebuild(kBox)); // stored again
+    EXPECT_TRUE(m_mesh.FromCache());
+  }
+}
+
+TEST_F(NavMeshCacheTest, ATileDetourRefusesIsForgottenAndBuiltAgain) {
+  TwoLandingsAndRamp();
+  ASSERT_TRUE(Rebuild(kBox));
+  NavMeshSourceTag::CollectSources(m_sources);
+  const std::uint64_t key = NavMeshCache::Key(NavMeshSystem::BuildSettings(0).Clamped(), m_sources, kBox);
+  // A sound file of the right key whose tile is not Detour's: its checksum matches, Detour's check does not.
+  const std::vector<unsigned char> notATile(256, 0x11);
+  NavMeshCache::Store(key, notATile, 3, kBox);
+
+  LogCapture log;
+  ASSERT_TRUE(Rebuild(kBox));
+  EXPECT_FALSE(m_mesh.FromCache());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Detour refused"));
+  EXPECT_TRUE(CrossesTheRamp());
+  ASSERT_TRUE(Rebuild(kBox));
+  EXPECT_TRUE(m_mesh.FromCache());
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -58,7 +63,7 @@ TEST(DamageTest, RectanglesGrowToBlocksAndOverlappingOnesMerge) {
   damage.Add({40, 40, 48, 48});
   damage.Add({16, 16, 32, 32}); // overlaps the first
   ASSERT_EQ(damage.Rects().size(), 2u);
-  EXPECT_EQ(damage.Rects()[0], (ScreenRect{8, 8, 32, 32}));
+  EXPECT_NE(std::find(damage.Rects().begin(), damage.Rects().end(), ScreenRect{8, 8, 32, 32}), damage.Rects().end());
   EXPECT_EQ(damage.Area(), 24 * 24 + 8 * 8);
   EXPECT_TRUE(damage.Touches({30, 30, 34, 34}));
   EXPECT_FALSE(damage.Touches({33, 33, 39, 39}));
@@ -84,6 +89,87 @@ TEST(DamageTest, ManyRectanglesMergeTheClosestAndNeverOverlap) {
   for (int i = 0; i < 40; ++i) { // every rectangle added is still covered
     const int x = (i % 8) * 120, y = (i / 8) * 120;
     EXPECT_TRUE(damage.Touches({x + 4, y + 4, x + 5, y + 5})) << i;
+  }
+}
+
+// Every pixel of what was added is redrawn, no pixel is redrawn twice, and the merge wastes at most the
+// allowance per rectangle.
+void ExpectCoversExactly(const Damage& damage, std::span<const ScreenRect> added, glm::ivec2 screen) {
+  std::vector<int> covered(static_cast<size_t>(screen.x * screen.y), 0);
+  for (const ScreenRect& r : damage.Rects()) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      for (int x = r.x0; x < r.x1; ++x) {
+        ++covered[static_cast<size_t>(y * screen.x + x)];
+      }
+    }
+  }
+  std::vector<bool> wanted(covered.size(), false);
+  for (const ScreenRect& r : added) {
+    for (int y = std::max(r.y0, 0); y < std::min(r.y1, screen.y); ++y) {
+      for (int x = std::max(r.x0, 0); x < std::min(r.x1, screen.x); ++x) {
+        wanted[static_cast<size_t>(y * screen.x + x)] = true;
+      }
+    }
+  }
+  long long wasted = 0;
+  for (size_t i = 0; i < covered.size(); ++i) {
+    ASSERT_LE(covered[i], 1) << "pixel " << i << " drawn twice";
+    ASSERT_TRUE(!wanted[i] || covered[i] == 1) << "pixel " << i << " left out";
+    wasted += covered[i] == 1 && !wanted[i] ? 1 : 0;
+  }
+  EXPECT_LE(wasted, Damage::kMergeWastePixels * static_cast<long long>(added.size()));
+}
+
+TEST(DamageTest, ARectangleTouchingABigOneAddsItsOwnPixelsNotTheBoxRoundBoth) {
+  // A turning part's big rectangle and small moving ones at its edges: their bounding boxes would cover
+  // most of the screen, their pixels do not.
+  constexpr glm::ivec2 screen{544, 960};
+  struct Case {
+    const char* what;
+    std::vector<ScreenRect> rects; // block-aligned already
+    size_t expectedRects;
+  };
+  const Case cases[] = {
+      {"poking out below", {{0, 256, 544, 704}, {64, 192, 128, 288}}, 2},
+      {"across a corner", {{0, 256, 544, 704}, {512, 680, 544, 960}}, 2},
+      {"reaching through", {{0, 256, 544, 704}, {256, 0, 320, 960}}, 3},
+      {"nearly the same (merged)", {{64, 64, 192, 192}, {72, 64, 200, 192}}, 1},
+      {"inside (nothing new)", {{0, 256, 544, 704}, {64, 320, 128, 384}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Damage damage;
+    damage.Reset(screen);
+    for (const ScreenRect& r : c.rects) {
+      damage.Add(r);
+    }
+    ASSERT_FALSE(damage.All());
+    EXPECT_EQ(damage.Rects().size(), c.expectedRects);
+    ExpectCoversExactly(damage, c.rects, screen);
+  }
+}
+
+TEST(DamageTest, OverlappingRectanglesInAnyOrderStayExactAndDisjoint) {
+  constexpr glm::ivec2 screen{256, 256};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(bound));
+  };
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Damage damage;
+    damage.Reset(screen);
+    std::vector<ScreenRect> added;
+    for (int i = 0; i < 6; ++i) { // few enough to stay under the count limit and the full-screen rule
+      const int x = next(24) * 8, y = next(24) * 8;
+      const ScreenRect r{x, y, x + 8 + next(6) * 8, y + 8 + next(6) * 8};
+      added.push_back(r);
+      damage.Add(r);
+    }
+    ASSERT_FALSE(damage.All());
+    ASSERT_LE(damage.Rects().size(), Damage::kMaxRects);
+    ExpectCoversExactly(damage, added, screen);
   }
 }
 

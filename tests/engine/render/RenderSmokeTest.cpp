@@ -594,7 +594,26 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
          kPart},
         {"the runner stands still and its trail runs out", [&] { trail.Advance(1); }, kPart},
         {"nothing left to draw", [] {}, kNothing},
-        {"an object goes", [&] { crate.SetActive(false); }, kAll},
+        // The set of objects changes: only where the object was (or is) is drawn again.
+        {"an object goes", [&] { crate.SetActive(false); }, kPart},
+        {"it comes back while another moves",
+         [&] {
+           crate.SetActive(true);
+           stone.transform().SetLocalEulerAngles({0, 35, 0});
+         },
+         kPart},
+        {"a new object comes",
+         [&] {
+           add("Pebble", {PrimitiveType::Sphere}, Color(0.8f, 0.8f, 0.7f), {-1, 0.3f, 1});
+         },
+         kPart},
+        {"an object turns see-through",
+         [&] {
+           Material& material = *crate.GetComponent<MeshRenderer>()->GetMaterial();
+           material.SetColor(material.GetColor().WithAlpha(0.5f));
+           material.SetTransparent(true);
+         },
+         kPart},
         {"the camera moves",
          [&] {
            cameraObject.transform().SetPosition({0.5f, 3, -7});
@@ -705,6 +724,69 @@ HostOptions SteadyHostOptions(const std::filesystem::path& folder, const std::st
   options.fps = 1000; // as fast as the frames go: the checks are per frame, not per second
   options.autosaveSeconds = 0;
   return options;
+}
+
+// Among many objects, one that goes or comes is redrawn where it was or is, not the screen nor the
+// others: a regroup carries every other object's place over.
+TEST_F(RenderSmokeTest, OneObjectOfManyGoingOrComingRedrawsOnlyItsPlace) {
+  const glm::ivec2 size{240, 240};
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  Scene& scene = run.scene;
+  {
+    GlWindow partWindow(size.x, size.y), fullWindow(size.x, size.y);
+    ASSERT_NE(partWindow.context, nullptr) << SDL_GetError();
+    ASSERT_NE(fullWindow.context, nullptr) << SDL_GetError();
+    auto loader = reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress);
+    partWindow.MakeCurrent();
+    auto part = GlRenderer::Create(loader);
+    fullWindow.MakeCurrent();
+    auto full = GlRenderer::Create(loader);
+    ASSERT_TRUE(part && full);
+    full->SetPartialRedraw(false);
+
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>().backgroundColor = Color(0.2f, 0.3f, 0.6f);
+    cameraObject.transform().SetPosition({0, 12, -0.01f});
+    cameraObject.transform().LookAt({0, 0, 0});
+    scene.CreateGameObject("Light").AddComponent<Light>().transform().SetEulerAngles({50, -30, 0});
+    // An 8 x 8 grid of cubes, each with a material of its own made in the opposite order: the pass's order
+    // of objects (by material) is not the order they were made in.
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 64; ++i) {
+      materials.push_back(Material::Create("cube", Color(0.1f * static_cast<float>(i % 8), 0.6f, 0.3f)));
+    }
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 64; ++i) {
+      GameObject& cube = scene.CreateGameObject("Cube");
+      cube.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box, {0.5f, 0.5f, 0.5f}}), materials[63 - i]);
+      cube.transform().SetPosition({static_cast<float>(i % 8) - 3.5f, 0, static_cast<float>(i / 8) - 3.5f});
+      cubes.push_back(&cube);
+    }
+    std::vector<std::uint8_t> partPixels, fullPixels;
+    auto render = [&] {
+      scene.RunUpdates();
+      partWindow.MakeCurrent();
+      part->Render(size);
+      ASSERT_TRUE(part->ReadPixels(size, partPixels));
+      fullWindow.MakeCurrent();
+      full->Render(size);
+      ASSERT_TRUE(full->ReadPixels(size, fullPixels));
+    };
+    render(); // the first frame and the off-screen copy's first are drawn in full
+    render();
+    const long long screen = static_cast<long long>(size.x) * size.y;
+    for (const char* change : {"a cube goes", "it comes back"}) {
+      SCOPED_TRACE(change);
+      cubes[27]->SetActive(!cubes[27]->ActiveSelf());
+      render();
+      EXPECT_EQ(DifferingPixels(partPixels, fullPixels), 0);
+      EXPECT_GT(part->LastStats().redrawnPixels, 0);
+      EXPECT_LT(part->LastStats().redrawnPixels, screen / 20) << "a cube covers about a 50th of the screen";
+    }
+  }
+  scene.Clear();
 }
 
 // The real host's steady frames — events pumped, the frame run, the scene and the UI redrawn where they

@@ -31,6 +31,7 @@ using Loader = void* (*)(const char* name);
   X(PFNGLBUFFERDATAPROC, BufferData)                                                                                   \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                             \
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                                           \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                                           \
   X(decltype(&::glClear), Clear)                                                                                       \
   X(decltype(&::glClearColor), ClearColor)                                                                             \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                             \
@@ -42,6 +43,7 @@ using Loader = void* (*)(const char* name);
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                             \
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                                 \
   X(PFNGLDELETESHADERPROC, DeleteShader)                                                                               \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                                                                                   \
   X(decltype(&::glDeleteTextures), DeleteTextures)                                                                     \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                   \
   X(decltype(&::glDepthFunc), DepthFunc)                                                                               \
@@ -52,6 +54,7 @@ using Loader = void* (*)(const char* name);
   X(decltype(&::glDrawElements), DrawElements)                                                                         \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                             \
   X(decltype(&::glEnable), Enable)                                                                                     \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                                                                     \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                                         \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                                         \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                               \

@@ -22,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr Color kNoCameraColor = Color::FromRgb(0x20242C);
+constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000; // a driver that never signals does not hang the run
 
 glm::vec3 Rgb(const Color& c, float scale = 1.0f) { return glm::vec3(c.r, c.g, c.b) * scale; }
 
@@ -72,6 +73,7 @@ struct GlRenderer::Impl {
   bool framebufferKept = false;           // the host's framebuffer keeps its pixels between frames
   bool framebufferHoldsLastFrame = false; // and a full frame has been drawn into it
   long long framesDrawn = 0;
+  GLsync lastFrameDone = nullptr; // signalled when the driver has finished the last frame's commands
   std::string name;
   int noticeKey = 0; // address used as the notice layer's key
 
@@ -93,6 +95,15 @@ struct GlRenderer::Impl {
     const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
     for (auto it = cameras.begin(); it != cameras.end(); ++it) {
       std::rotate(std::upper_bound(cameras.begin(), it, *it, byDepth), it, std::next(it));
+    }
+  }
+
+  // Waits for the frame before this one to be finished, so at most one is queued in the driver.
+  void WaitForLastFrame() {
+    if (lastFrameDone != nullptr) {
+      api.ClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+      api.DeleteSync(lastFrameDone);
+      lastFrameDone = nullptr;
     }
   }
 
@@ -223,6 +234,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader, std::string pr
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 GlRenderer::~GlRenderer() {
+  if (m_impl->lastFrameDone != nullptr) {
+    m_impl->api.DeleteSync(m_impl->lastFrameDone);
+  }
   m_impl->cache.Destroy(m_impl->api);
   m_impl->canvases.Uninstall();
   m_impl->canvases.Destroy(m_impl->api);
@@ -245,6 +259,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
   Impl& r = *m_impl;
   gl::Api& api = r.api;
   r.stats = RenderStats{};
+  r.WaitForLastFrame();
   const glm::ivec2 size = glm::max(framebufferSize, glm::ivec2(1));
   // Into the off-screen copy unless the framebuffer keeps its pixels itself. The first frame goes
   // straight to the window: making the copy (and the driver's shader for copying it) would only delay
@@ -275,6 +290,7 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
     r.cache.Present(api, size);
   }
   r.ui.EndFrame(api);
+  r.lastFrameDone = api.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   api.CheckErrors("frame");
 }
 

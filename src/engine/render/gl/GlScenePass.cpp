@@ -160,7 +160,13 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     m_framesSinceCollect = 0;
     CollectGarbage(api);
   }
-  // 2. The drawable renderers, in batch order.
+  // 2. The drawable renderers, in batch order; what they were, to carry over what did not change.
+  m_previous.clear();
+  for (const Item& item : m_items) {
+    const Material* material = item.renderer->GetMaterial().get();
+    m_previous.push_back({item.renderer, item.mesh, material, material != nullptr && material->Transparent(),
+                          item.version, item.screen, false});
+  }
   m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
     if (renderer->GetMesh() && renderer->GetMaterial()) {
@@ -225,6 +231,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
   }
   m_itemDepth.resize(m_items.size());
+  CarryOver();
   // Room for a span per opaque batch and damaged rectangle, so a partial frame never grows it.
   m_spans.reserve(m_batches.size() * Damage::kMaxRects);
   // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom. The GL buffers
@@ -244,6 +251,30 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   m_indices.shrink_to_fit();
   ++stats.uploads;
   m_generation = RenderRegistry::Generation();
+}
+
+void ScenePass::CarryOver() {
+  // Pointers of renderers that were destroyed may be reused by new ones: a match must also have the
+  // same mesh and material (blended or not), and then shows what it showed if its transform did not change.
+  std::sort(m_previous.begin(), m_previous.end(),
+            [](const Previous& a, const Previous& b) { return a.renderer < b.renderer; });
+  for (Item& item : m_items) {
+    const auto found = std::lower_bound(m_previous.begin(), m_previous.end(), item.renderer,
+                                        [](const Previous& p, const MeshRenderer* r) { return p.renderer < r; });
+    const Material* material = item.renderer->GetMaterial().get();
+    if (found != m_previous.end() && found->renderer == item.renderer && found->mesh == item.mesh &&
+        found->material == material && found->transparent == material->Transparent()) {
+      item.screen = found->screen;
+      item.drawnVersion = found->version;
+      found->matched = true;
+    }
+  }
+  for (const Previous& previous : m_previous) {
+    if (!previous.matched) {
+      m_vanished.push_back(previous.screen);
+    }
+  }
+  m_previous.clear();
 }
 
 void ScenePass::Bake(Item& item) {
@@ -276,8 +307,8 @@ void ScenePass::Bake(Item& item) {
 }
 
 bool ScenePass::Prepare(Api& api, RenderStats& stats) {
-  const bool regroup = m_generation != RenderRegistry::Generation() || CheckMaterials();
-  if (regroup) {
+  m_texturesChanged = CheckMaterials();
+  if (m_texturesChanged || m_generation != RenderRegistry::Generation()) {
     Regroup(api, stats);
   }
   // Re-bake the objects that moved; each run of neighbouring moved objects is one upload.
@@ -297,7 +328,8 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
       continue;
     }
     item.version = version;
-    item.moved = true;
+    item.moved = version != item.drawnVersion; // a regroup bakes every object again, not all of them moved
+    item.drawnVersion = ~0u;
     if (item.firstVertex != runBegin + m_run.size() || m_run.size() >= kMaxRunVertices) {
       flush();
       runBegin = item.firstVertex;
@@ -306,7 +338,7 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   }
   flush();
   PrepareShadows();
-  return regroup;
+  return m_texturesChanged;
 }
 
 bool ScenePass::CheckMaterials() {
@@ -328,7 +360,11 @@ bool ScenePass::CheckMaterials() {
 
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
   const glm::ivec2 screen = damage.Screen();
-  // Objects that moved or changed colour: where they were and where they are.
+  // Objects that a regroup removed, then those that moved, came or changed colour: where they were and are.
+  for (const ScreenRect& rect : m_vanished) {
+    damage.Add(rect);
+  }
+  m_vanished.clear();
   for (Item& item : m_items) {
     if (item.moved || damage.All()) {
       damage.Add(item.screen);

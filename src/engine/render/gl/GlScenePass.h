@@ -56,7 +56,9 @@ public:
   bool Create(Api& api);
   void Destroy(Api& api);
 
-  // True when the set of objects changed (everything must be redrawn).
+  // True when everything must be redrawn (a material changed its texture). A change of the set of objects
+  // regroups without that: objects that came or went, or changed mesh or material, are damaged where they
+  // were and are, the others keep their place on the screen.
   bool Prepare(Api& api, RenderStats& stats);
   // Adds what changed since the last frame, seen through viewProjection, to damage; with everything
   // damaged, only brings the objects' screen rectangles up to date.
@@ -80,9 +82,10 @@ private:
   };
   struct Item { // one drawn renderer, in batch order
     MeshRenderer* renderer = nullptr;
-    const Mesh* mesh = nullptr; // the renderer's; a new mesh regroups first
-    unsigned version = ~0u;     // transform version the vertices were baked at (~0: bake again)
-    bool moved = false;         // baked again this frame
+    const Mesh* mesh = nullptr;  // the renderer's; a new mesh regroups first
+    unsigned version = ~0u;      // transform version the vertices were baked at (~0: bake again)
+    unsigned drawnVersion = ~0u; // after a regroup: the version its pixels on the screen show (~0: none)
+    bool moved = false;          // its pixels changed this frame
     GLuint firstVertex = 0;
     GLuint firstIndex = 0; // its indices (absolute vertex numbers)
     GLsizei indexCount = 0;
@@ -110,7 +113,20 @@ private:
     GLsizei count = 0;
   };
 
+  // What a renderer was before a regroup, to tell which objects a regroup changed.
+  struct Previous {
+    const MeshRenderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    bool transparent = false; // the material's, which a regroup follows too
+    unsigned version = ~0u;
+    ScreenRect screen;
+    bool matched = false; // by an object of the regroup
+  };
+
   void Regroup(Api& api, RenderStats& stats);
+  // Carries the screen places of objects the regroup left as they were; the others' places are damage.
+  void CarryOver();
   void CollectGarbage(Api& api);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void Bake(Item& item);
@@ -149,6 +165,9 @@ private:
 
   std::uint64_t m_generation = 0;
   std::vector<Item> m_items;
+  std::vector<Previous> m_previous;     // only while regrouping, by renderer
+  std::vector<ScreenRect> m_vanished;   // where objects a regroup removed were, for the next damage
+  bool m_texturesChanged = false;       // a material changed its texture: everything is redrawn
   std::vector<BakedVertex> m_run;       // vertices baked this frame, before they upload
   std::vector<std::uint32_t> m_indices; // only while regrouping
   std::vector<std::uint32_t> m_stream;  // the index stream of a partial frame

@@ -351,6 +351,7 @@ void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const 
                       std::span<const ScreenRect> regions, RenderStats& stats) {
   const glm::vec2 screen(framebufferSize);
   const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
+  pass.BeginRun(); // one canvas after another: state is set once, not per canvas
   for (const Drawn& drawn : m_drawList) {
     const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
     ForEachRegion(api, regions, [&](const ScreenRect* region) {
@@ -376,6 +377,7 @@ void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const 
       pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
     });
   }
+  pass.EndRun(api);
 }
 
 } // namespace engine::gl

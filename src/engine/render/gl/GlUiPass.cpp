@@ -194,7 +194,10 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
   if (layer.m_vertices.empty() || spans.empty()) {
     return;
   }
-  api.BindVertexArray(m_vao);
+  const bool fresh = !m_run.active || !m_run.stateSet; // nothing of this pass's state is known to be set
+  if (fresh) {
+    api.BindVertexArray(m_vao);
+  }
   if (layer.m_buffer == 0) {
     api.GenBuffers(1, &layer.m_buffer);
   }
@@ -212,27 +215,18 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
   }
   constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
 
-  switch (mode) {
-  case Mode::Overlay: api.Disable(GL_DEPTH_TEST); break;
-  case Mode::DepthTested: api.Enable(GL_DEPTH_TEST); break;
-  case Mode::FillFar:
-    api.Enable(GL_DEPTH_TEST);
-    api.DepthFunc(GL_ALWAYS);
-    break;
+  if (fresh || m_run.mode != mode) {
+    SetModeState(api, mode);
   }
-  api.DepthMask(mode == Mode::FillFar ? GL_TRUE : GL_FALSE);
-  api.Disable(GL_CULL_FACE);
-  if (mode == Mode::FillFar) {
-    api.Disable(GL_BLEND);
-  } else {
-    api.Enable(GL_BLEND);
-    api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+  if (fresh) {
+    api.UseProgram(m_program.Id());
+    api.Uniform1i(m_uAtlas, 0);
+    api.ActiveTexture(GL_TEXTURE0);
   }
-  api.UseProgram(m_program.Id());
-  api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
-  api.Uniform1i(m_uAtlas, 0);
-  api.ActiveTexture(GL_TEXTURE0);
-  GLuint bound = 0;
+  if (fresh || m_run.transform != transform) {
+    api.UniformMatrix4fv(m_uTransform, 1, GL_FALSE, glm::value_ptr(transform));
+  }
+  GLuint bound = fresh ? 0 : m_run.texture;
   for (const UiLayer::Range& range : layer.m_ranges) {
     for (const QuadSpan& span : spans) {
       const int first = std::max(range.firstQuad, span.firstQuad);
@@ -256,11 +250,46 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
       stats.uiQuads += count;
     }
   }
+  if (m_run.active) {
+    m_run = {true, true, mode, transform, bound};
+    return;
+  }
+  RestoreState(api);
+}
+
+void UiPass::SetModeState(Api& api, Mode mode) {
+  if (mode == Mode::Overlay) {
+    api.Disable(GL_DEPTH_TEST);
+  } else {
+    api.Enable(GL_DEPTH_TEST);
+  }
+  api.DepthFunc(mode == Mode::FillFar ? GL_ALWAYS : GL_LEQUAL);
+  api.DepthMask(mode == Mode::FillFar ? GL_TRUE : GL_FALSE);
+  api.Disable(GL_CULL_FACE);
+  if (mode == Mode::FillFar) {
+    api.Disable(GL_BLEND);
+  } else {
+    api.Enable(GL_BLEND);
+    api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+  }
+}
+
+void UiPass::RestoreState(Api& api) {
   api.DepthMask(GL_TRUE);
   api.DepthFunc(GL_LEQUAL);
   api.Enable(GL_DEPTH_TEST);
   api.BindVertexArray(0);
   api.CheckErrors("UI pass");
+}
+
+void UiPass::BeginRun() { m_run = Run{true}; }
+
+void UiPass::EndRun(Api& api) {
+  const bool drew = m_run.stateSet;
+  m_run = Run{};
+  if (drew) {
+    RestoreState(api);
+  }
 }
 
 void UiPass::EndFrame(Api& api) {

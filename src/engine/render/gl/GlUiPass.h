@@ -108,6 +108,11 @@ public:
   void FillRects(Api& api, std::span<const ScreenRect> rects, const Color& color, glm::ivec2 screen,
                  RenderStats& stats);
   void EndFrame(Api& api);
+  // Draws between BeginRun and EndRun set only the GL state that differs from the draw before (program,
+  // blending, depth, transform, texture) and leave it for the next; EndRun puts back what other passes
+  // expect. Nothing but this pass may touch GL state during a run.
+  void BeginRun();
+  void EndRun(Api& api);
 
   // Appends laid-out text to a layer. The box is in the element's local units (y up) and toLayer maps
   // them into the layer; pixelScale = screen pixels per local unit (glyphs are drawn at that
@@ -123,6 +128,16 @@ private:
   enum class Mode { Overlay, DepthTested, FillFar };
   void DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mode mode, std::span<const QuadSpan> spans,
                  RenderStats& stats);
+  void SetModeState(Api& api, Mode mode);
+  void RestoreState(Api& api);
+
+  struct Run { // what the draws of a run have set
+    bool active = false;
+    bool stateSet = false; // program, vertex array and texture unit
+    Mode mode = Mode::Overlay;
+    glm::mat4 transform{0.0f};
+    GLuint texture = 0;
+  };
 
   Program m_program;
   GLint m_uTransform = -1, m_uAtlas = -1;
@@ -132,6 +147,7 @@ private:
   std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
   TextLayoutResult m_layout; // reused by AddText
   UiLayer m_fill;            // FillRects' quads, kept through full frames (which fill none)
+  Run m_run;
 };
 
 } // namespace engine::gl
