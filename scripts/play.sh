@@ -13,9 +13,14 @@ game=build/release/src/app/millstone
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   shot="${PLAY_SCREENSHOT:-$(mktemp -d)/millstone.png}"
-  echo "No display here: playing ten seconds off-screen."
+  # Ten seconds unless the arguments say how long.
+  length=(--seconds 10)
+  for argument in "$@"; do
+    [[ "$argument" == --seconds* ]] && length=()
+  done
+  echo "No display here: playing ${length[1]:-the given} seconds off-screen."
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    "$game" --seconds 10 --screenshot "$shot" "$@"
+    "$game" "${length[@]}" --screenshot "$shot" "$@"
   echo "Screenshot of the last frame: $shot"
   exit 0
 fi
