@@ -19,8 +19,8 @@ namespace game {
 namespace {
 
 // The camera frames the largest worker (about 1.8 units tall) from the front, a little above its middle.
-constexpr glm::vec3 kCameraPosition{0.0f, 1.1f, 4.6f};
-constexpr glm::vec3 kCameraTarget{0.0f, 0.8f, 0.0f};
+constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 3.7f};
+constexpr glm::vec3 kCameraTarget{0.0f, 0.75f, 0.0f};
 
 } // namespace
 

@@ -7,17 +7,16 @@
 //
 // The worker is the mine's own unit, not a picture of it: a preview stage (the scene root object
 // "NewWorkerPreview", far from the mine where the mine's camera never looks) holds a turntable with a worker
-// from the pool wearing its level ("Lv N" material, that level's look: SetDressWorker) and a camera marked overUi, which
-// the renderer draws after the UI into the screen rectangle of "Root/Model/Lv/Character_18/Character_18",
-// under the mine's light. A camera with a viewport over the window was chosen over a render texture: the
-// renderer already draws every camera with the scene's light, so the preview needs no off-screen target,
-// no texture in the UI atlas and no second copy of the scene's buffers. The turntable turns
-// kTurnDegreesPerSecond on unscaled time (the window is shown while the game's time may be paused), and the
-// camera follows the picture's rectangle every frame, through the opening animation too. The stage is
-// made at the first OpenWindow/ShowAnimal and removed (the worker back to the pool) when the window has
-// closed or is destroyed. Headless, the stage and its camera exist all the same; nothing draws them.
-// "Root/Model/txtLevel" reads "Lv " + level. Callers: the upgrade buttons (the tutorial's first press,
-// level 1) and the mine after a merge makes a new level. The run's thread only.
+// from the pool wearing its level ("Lv N" material, that level's look: SetDressWorker) and a camera marked overUi,
+// which the renderer draws after the UI into the screen rectangle of "Root/Model/Lv/Character_18/Character_18", under
+// the mine's light. A camera with a viewport over the window was chosen over a render texture: the renderer already
+// draws every camera with the scene's light, so the preview needs no off-screen target, no texture in the UI atlas and
+// no second copy of the scene's buffers. The turntable turns kTurnDegreesPerSecond on unscaled time (the window is
+// shown while the game's time may be paused), and the camera follows the picture's rectangle every frame, through the
+// opening animation too. The stage is made at the first OpenWindow/ShowAnimal and removed (the worker back to the pool)
+// when the window has closed or is destroyed. Headless, the stage and its camera exist all the same; nothing draws
+// them. "Root/Model/txtLevel" reads "Lv " + level. Callers: the upgrade buttons (the tutorial's first press, level 1)
+// and the mine after a merge makes a new level. The run's thread only.
 #pragma once
 
 #include <string_view>

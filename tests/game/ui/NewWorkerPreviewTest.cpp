@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "UiGameWorld.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistry.h"
@@ -14,7 +15,6 @@
 #include "game/frame/ObjectPool.h"
 #include "game/scene/Worker.h"
 #include "game/ui/NewWorkerWindow.h"
-#include "UiGameWorld.h"
 
 namespace game {
 namespace {
@@ -58,8 +58,12 @@ TEST_F(NewWorkerPreviewTest, TheWindowShowsTheWorkerOfTheNewLevelInItsLevelMater
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->overUi);
     std::array<glm::vec3, 4> corners{};
-    Window().transform().Find("Root/Model/Lv/Character_18/Character_18")->gameObject()
-        .GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    Window()
+        .transform()
+        .Find("Root/Model/Lv/Character_18/Character_18")
+        ->gameObject()
+        .GetComponent<engine::RectTransform>()
+        ->GetWorldCorners(corners);
     const glm::vec2 screen = engine::Camera::ScreenSize();
     EXPECT_NEAR(camera->viewportRect.x * screen.x, corners[0].x, 0.5f);
     EXPECT_NEAR(camera->viewportRect.y * screen.y, corners[0].y, 0.5f);

@@ -183,10 +183,10 @@ struct GlRenderer::Impl {
   void DrawCamera(const Camera& camera, const View& view) {
     const glm::vec2 extent(view.size);
     const glm::ivec2 low = glm::ivec2(glm::round(glm::clamp(glm::vec2(camera.viewportRect), 0.0f, 1.0f) * extent));
-    const glm::ivec2 high = glm::ivec2(glm::round(
-        glm::clamp(glm::vec2(camera.viewportRect) + glm::vec2(camera.viewportRect.z, camera.viewportRect.w), 0.0f,
-                   1.0f) *
-        extent));
+    const glm::ivec2 high = glm::ivec2(
+        glm::round(glm::clamp(glm::vec2(camera.viewportRect) + glm::vec2(camera.viewportRect.z, camera.viewportRect.w),
+                              0.0f, 1.0f) *
+                   extent));
     const glm::ivec2 pixels = high - low;
     if (pixels.x <= 0 || pixels.y <= 0) {
       return;
@@ -206,8 +206,8 @@ struct GlRenderer::Impl {
     case Camera::ClearMode::Nothing: break;
     }
     const float aspect = static_cast<float>(pixels.x) / static_cast<float>(pixels.y);
-    const glm::mat4 vp = &camera == view.camera && whole ? view.viewProjection
-                                                : camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    const glm::mat4 vp =
+        &camera == view.camera && whole ? view.viewProjection : camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     scene.Draw(api, ui, vp, camera.transform().Position(), view.light, {}, stats);
     fx.Draw(api, ui, vp, camera, {}, stats);
     if (!whole) {
