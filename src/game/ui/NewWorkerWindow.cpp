@@ -21,6 +21,14 @@ namespace {
 // The camera frames the largest worker (about 1.8 units tall) from the front, a little above its middle.
 constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 3.7f};
 constexpr glm::vec3 kCameraTarget{0.0f, 0.75f, 0.0f};
+// The worker's level disc: the window has its own level label, and the disc's number is not drawn here.
+constexpr std::string_view kBadgePath = "Character_18/Badge";
+
+void ShowBadge(engine::GameObject& worker, bool shown) {
+  if (engine::Transform* badge = worker.transform().Find(kBadgePath)) {
+    badge->gameObject().SetActive(shown);
+  }
+}
 
 } // namespace
 
@@ -106,6 +114,7 @@ void NewWorkerWindow::BuildStage() {
     if (auto* collider = worker->GetComponent<engine::Collider>()) {
       collider->SetEnabled(false); // a show piece: it touches no income line
     }
+    ShowBadge(*worker, false);
     m_worker = worker;
   }
   engine::GameObject& cameraObject = scene.CreateGameObject("Camera", &stage.transform());
@@ -125,6 +134,7 @@ void NewWorkerWindow::RemoveStage() {
     if (auto* collider = go->GetComponent<engine::Collider>()) {
       collider->SetEnabled(true);
     }
+    ShowBadge(*go, true); // the mine's units wear it
     ObjectPool::Instance().Recycle(go, true);
   }
   if (engine::GameObject* stage = m_stage.Get()) {

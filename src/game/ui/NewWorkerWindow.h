@@ -14,9 +14,10 @@
 // no second copy of the scene's buffers. The turntable turns kTurnDegreesPerSecond on unscaled time (the window is
 // shown while the game's time may be paused), and the camera follows the picture's rectangle every frame, through the
 // opening animation too. The stage is made at the first OpenWindow/ShowAnimal and removed (the worker back to the pool)
-// when the window has closed or is destroyed. Headless, the stage and its camera exist all the same; nothing draws
-// them. "Root/Model/txtLevel" reads "Lv " + level. Callers: the upgrade buttons (the tutorial's first press, level 1)
-// and the mine after a merge makes a new level. The run's thread only.
+// when the window has closed or is destroyed; while it stands the worker's level disc is hidden (the window's
+// label says the level) and it is shown again when the worker goes back. Headless, the stage and its camera exist all
+// the same; nothing draws them. "Root/Model/txtLevel" reads "Lv " + level. Callers: the upgrade buttons (the tutorial's
+// first press, level 1) and the mine after a merge makes a new level. The run's thread only.
 #pragma once
 
 #include <string_view>

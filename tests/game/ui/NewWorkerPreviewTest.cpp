@@ -51,6 +51,7 @@ TEST_F(NewWorkerPreviewTest, TheWindowShowsTheWorkerOfTheNewLevelInItsLevelMater
     ASSERT_NE(worker->Body(), nullptr);
     EXPECT_EQ(worker->Body()->GetMaterial(), Worker::LevelMaterial(level));
     EXPECT_TRUE(worker->gameObject().ActiveInHierarchy());
+    EXPECT_FALSE(worker->transform().Find("Character_18/Badge")->gameObject().ActiveSelf()) << "the label says it";
     EXPECT_EQ(Window().PreviewStage()->transform().Parent(), nullptr) << "a root object, not under the UI";
 
     // The camera draws over the UI into the picture's rectangle, and looks at the worker.
@@ -108,6 +109,8 @@ TEST_F(NewWorkerPreviewTest, ClosingTheWindowRemovesTheStageAndHandsTheWorkerBac
   }
   EXPECT_FALSE(worker->ActiveSelf()) << "back in the pool, waiting";
   EXPECT_EQ(worker->transform().Parent(), ObjectPool::Instance().PoolTrans());
+  EXPECT_TRUE(worker->transform().Find("Character_18/Badge")->gameObject().ActiveSelf())
+      << "the mine's next unit from the pool wears its badge";
 
   // Opened again, one stage stands, with the worker of the new level.
   Window().OpenWindow(5);
