@@ -18,9 +18,9 @@ namespace game {
 
 namespace {
 
-// The camera frames the largest worker (about 1.8 units tall) from the front, a little above its middle.
-constexpr glm::vec3 kCameraPosition{0.0f, 1.0f, 3.7f};
-constexpr glm::vec3 kCameraTarget{0.0f, 0.75f, 0.0f};
+// The camera frames the largest worker (about 1.8 units tall, 1.5 times the first) whole, from the front.
+constexpr glm::vec3 kCameraPosition{0.0f, 1.15f, 4.2f};
+constexpr glm::vec3 kCameraTarget{0.0f, 0.9f, 0.0f};
 // The worker's level disc: the window has its own level label, and the disc's number is not drawn here.
 constexpr std::string_view kBadgePath = "Character_18/Badge";
 
