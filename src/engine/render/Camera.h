@@ -4,7 +4,8 @@
 // The camera looks along its transform's forward (+Z), Y up; the view matrix is the inverse of the
 // transform's world placement without scale. Projection is left-handed, depth -1..1 (OpenGL). Every
 // enabled camera on an active object renders, in ascending Depth(); each clears what its ClearMode says
-// first. Main() is the first enabled camera whose object has the tag "MainCamera" (or null).
+// first (only inside its viewport rect). Cameras marked overUi are drawn after the UI instead, in the same
+// order. Main() is the first enabled camera whose object has the tag "MainCamera" (or null).
 //
 // Screen points are pixels of the render target, origin bottom left, y up (as the UI toolkit's screen
 // pixels); z is the distance in front of the camera along its forward, in world units. The screen size
@@ -18,6 +19,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/EngineContext.h"
@@ -45,6 +47,12 @@ public:
   float depth = 0.0f;            // render order among cameras, lower first
   ClearMode clearMode = ClearMode::SolidColor;
   Color backgroundColor = Color::FromRgb(0x314D79);
+  // The part of the screen the camera draws into: x, y, width, height in 0..1 of the screen, origin bottom
+  // left; its projection takes that part's aspect. The screen conversions below ignore it (whole screen).
+  glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+  // Drawn after every canvas, over the UI, into its viewport rect only (a model shown inside a window);
+  // never the view world-space canvases are seen through.
+  bool overUi = false;
 
   // Matrices
   [[nodiscard]] glm::mat4 ViewMatrix() const;

@@ -10,16 +10,17 @@
 //   1. every enabled camera in depth order (clear, opaque batches, blob shadows, transparent objects,
 //      then particles and trails); with no camera the frame is cleared and a notice says so;
 //   2. world-space canvases, with the main camera's view;
-//   3. screen-space canvases in their sort order, over everything.
+//   3. screen-space canvases in their sort order;
+//   4. the cameras marked overUi, in depth order, each inside its viewport rect, over the UI.
+// A camera draws only inside its viewport rect (clearing only there).
 // When nothing but objects, shadows, particles, trails and UI graphics changed since the last frame
-// (the one camera, the light and the screen size are as they were), only the screen rectangles they
-// covered before and cover now are drawn again, with what touches them (Damage.h): into the framebuffer
-// itself when it keeps its pixels between frames (SetFramebufferKept), otherwise into an off-screen copy
-// of the last frame that is then copied to the framebuffer. An idle scene costs little more than the swap.
-// A frame starts only once the driver has finished the last one (a fence): where the swap does
-// not wait for the driver (an off-screen pixel buffer), frames would otherwise queue in it without bound.
-// The renderer owns all its GL objects and its fonts; destroy it while its context is still current.
-// The run's thread only.
+// (the one camera, over the whole screen and under the UI, the light and the screen size are as they were), only the
+// screen rectangles they covered before and cover now are drawn again, with what touches them (Damage.h): into the
+// framebuffer itself when it keeps its pixels between frames (SetFramebufferKept), otherwise into an off-screen copy of
+// the last frame that is then copied to the framebuffer. An idle scene costs little more than the swap. A frame starts
+// only once the driver has finished the last one (a fence): where the swap does not wait for the driver (an off-screen
+// pixel buffer), frames would otherwise queue in it without bound. The renderer owns all its GL objects and its fonts;
+// destroy it while its context is still current. The run's thread only.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,8 @@
 
 #include "game/economy/MapMgr.h"
 #include "game/scene/CameraCtrl.h"
+#include "game/scene/Worker.h"
+#include "game/ui/NewWorkerWindow.h"
 #include "game/ui/main/MainWindow.h"
 
 namespace game {
@@ -20,6 +22,12 @@ void ConnectMapViews() {
     camera.ChangeTargetPos();
   };
   MapMgr::Instance().SetViews(std::move(views));
+  NewWorkerWindow::SetDressWorker([](engine::GameObject& go, int level) {
+    if (auto* worker = go.GetComponent<Worker>()) {
+      worker->ChangeLV(level);
+      worker->SetIdle();
+    }
+  });
 }
 
 } // namespace game

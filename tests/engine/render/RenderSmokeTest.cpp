@@ -411,6 +411,57 @@ TEST_F(RenderSmokeTest, ParticlesAndTrailsAreDrawnAndCleared) {
   scene.Clear();
 }
 
+// A camera over the UI (a model shown inside a window): drawn after the canvases, only inside its viewport
+// rect, with that rect's shape, and keeping the UI behind what it shows when it clears only depth.
+TEST_F(RenderSmokeTest, ACameraOverTheUiDrawsOnlyInsideItsViewportRect) {
+  const glm::ivec2 size{160, 240};
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  Scene& scene = run.scene;
+  {
+    GlWindow gl(size.x, size.y);
+    ASSERT_NE(gl.context, nullptr) << SDL_GetError();
+    gl.MakeCurrent();
+    std::unique_ptr<GlRenderer> renderer =
+        GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+    ASSERT_TRUE(renderer);
+
+    GameObject& mainObject = scene.CreateGameObject("Main Camera");
+    mainObject.SetTag("MainCamera");
+    mainObject.AddComponent<Camera>().backgroundColor = Color(0, 0, 1);
+    Light& light = scene.CreateGameObject("Light").AddComponent<Light>();
+    light.color = Color::White();
+    light.ambientColor = Color::Black();
+    light.groundColor = Color::Black();
+    GameObject& canvas = CreateUiObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    PlaceUi(canvas, "Panel", {0, 0}, {540, 960}).AddComponent<engine::Image>().SetColor(Color(0, 1, 0));
+    // A red box 3 units in front of a camera far from the main one: a third of its view's height.
+    GameObject& box = scene.CreateGameObject("Box");
+    box.AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Box}), Material::Create("red", Color(1, 0, 0)));
+    box.transform().SetPosition({100, 0, 3});
+    GameObject& previewObject = scene.CreateGameObject("Preview");
+    previewObject.transform().SetPosition({100, 0, 0});
+    Camera& preview = previewObject.AddComponent<Camera>();
+    preview.overUi = true;
+    preview.clearMode = Camera::ClearMode::DepthOnly;
+    preview.viewportRect = {0.25f, 0.25f, 0.5f, 0.5f};
+
+    std::vector<std::uint8_t> pixels;
+    renderer->Render(size);
+    ASSERT_TRUE(renderer->ReadPixels(size, pixels));
+    const ImageData image{size.x, size.y, pixels};
+    // Rows from the top; the rect covers x 40..120 and y 60..180.
+    EXPECT_TRUE(Near(PixelAt(image, 80, 120), {255, 0, 0}, 40, "the box, over the UI, in the rect's middle"));
+    EXPECT_TRUE(Near(PixelAt(image, 80, 90), {0, 255, 0}, 8,
+                     "inside the rect above the box: the box has the rect's size, the UI shows behind it"));
+    EXPECT_TRUE(Near(PixelAt(image, 10, 10), {0, 255, 0}, 8, "outside the rect the UI is untouched"));
+    EXPECT_TRUE(Near(PixelAt(image, 150, 120), {0, 255, 0}, 8, "beside the rect, on the box's row"));
+    Object::Destroy(&canvas);
+    scene.ProcessDestroys();
+  }
+}
+
 TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
   const glm::ivec2 size{160, 240};
   DirectRun run(size);

@@ -22,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr Color kNoCameraColor = Color::FromRgb(0x20242C);
+constexpr glm::vec4 kWholeScreen{0.0f, 0.0f, 1.0f, 1.0f};
 constexpr GLuint64 kFrameWaitNanoseconds = 1'000'000'000; // a driver that never signals does not hang the run
 
 glm::vec3 Rgb(const Color& c, float scale = 1.0f) { return glm::vec3(c.r, c.g, c.b) * scale; }
@@ -112,13 +113,17 @@ struct GlRenderer::Impl {
     view.size = size;
     view.light = SceneLight();
     view.aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    view.camera = Camera::Main() != nullptr ? Camera::Main() : (cameras.empty() ? nullptr : cameras[0]);
+    view.camera = Camera::Main();
+    for (auto it = cameras.begin(); view.camera == nullptr && it != cameras.end(); ++it) {
+      view.camera = (*it)->overUi ? nullptr : *it;
+    }
     view.viewProjection = view.camera != nullptr
                               ? view.camera->ProjectionMatrix(view.aspect) * view.camera->ViewMatrix()
                               : glm::mat4(1.0f);
     view.key = FrameKey{view.viewProjection, view.light,
                         view.camera != nullptr ? view.camera->backgroundColor : kNoCameraColor, size,
-                        cameras.size() == 1 && cameras[0]->clearMode == Camera::ClearMode::SolidColor};
+                        cameras.size() == 1 && cameras[0]->clearMode == Camera::ClearMode::SolidColor &&
+                            !cameras[0]->overUi && cameras[0]->viewportRect == kWholeScreen};
     return view;
   }
 
@@ -152,29 +157,63 @@ struct GlRenderer::Impl {
 
   // The scene camera by camera, then the UI (world-space canvases, then screen-space).
   void DrawFull(const View& view, bool cached) {
-    if (cameras.empty()) {
+    if (view.camera == nullptr) { // nothing under the UI clears the frame
       api.ClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
       api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const Camera* camera : cameras) {
-      switch (camera->clearMode) {
-      case Camera::ClearMode::SolidColor:
-        api.ClearColor(camera->backgroundColor.r, camera->backgroundColor.g, camera->backgroundColor.b, 1.0f);
-        api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-      case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
-      case Camera::ClearMode::Nothing: break;
+      if (!camera->overUi) {
+        DrawCamera(*camera, view);
       }
-      const glm::mat4 vp =
-          camera == view.camera ? view.viewProjection : camera->ProjectionMatrix(view.aspect) * camera->ViewMatrix();
-      scene.Draw(api, ui, vp, camera->transform().Position(), view.light, {}, stats);
-      fx.Draw(api, ui, vp, *camera, {}, stats);
     }
     canvases.Draw(api, ui, view.size, view.camera != nullptr ? &view.viewProjection : nullptr, {}, stats);
+    for (const Camera* camera : cameras) {
+      if (camera->overUi) {
+        DrawCamera(*camera, view);
+      }
+    }
     if (cached) {
       cache.FullFrameDrawn();
     }
     framebufferHoldsLastFrame = framebufferKept;
+  }
+
+  // One camera's view inside its viewport rect (cleared there as its clear mode says); the viewport is the
+  // whole framebuffer again afterwards.
+  void DrawCamera(const Camera& camera, const View& view) {
+    const glm::vec2 extent(view.size);
+    const glm::ivec2 low = glm::ivec2(glm::round(glm::clamp(glm::vec2(camera.viewportRect), 0.0f, 1.0f) * extent));
+    const glm::ivec2 high = glm::ivec2(
+        glm::round(glm::clamp(glm::vec2(camera.viewportRect) + glm::vec2(camera.viewportRect.z, camera.viewportRect.w),
+                              0.0f, 1.0f) *
+                   extent));
+    const glm::ivec2 pixels = high - low;
+    if (pixels.x <= 0 || pixels.y <= 0) {
+      return;
+    }
+    const bool whole = pixels == view.size;
+    api.Viewport(low.x, low.y, pixels.x, pixels.y);
+    if (!whole) {
+      api.Enable(GL_SCISSOR_TEST);
+      api.Scissor(low.x, low.y, pixels.x, pixels.y);
+    }
+    switch (camera.clearMode) {
+    case Camera::ClearMode::SolidColor:
+      api.ClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+      api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearMode::DepthOnly: api.Clear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearMode::Nothing: break;
+    }
+    const float aspect = static_cast<float>(pixels.x) / static_cast<float>(pixels.y);
+    const glm::mat4 vp =
+        &camera == view.camera && whole ? view.viewProjection : camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    scene.Draw(api, ui, vp, camera.transform().Position(), view.light, {}, stats);
+    fx.Draw(api, ui, vp, camera, {}, stats);
+    if (!whole) {
+      api.Disable(GL_SCISSOR_TEST);
+    }
+    api.Viewport(0, 0, view.size.x, view.size.y);
   }
 
   void DrawNoCameraNotice(glm::ivec2 size) {
