@@ -118,6 +118,24 @@ TEST_F(SimRunTest, ASeedRepeatsARunAndAnotherSeedPlaysAnother) {
   EXPECT_NE(a, ReadFile(m_dir.Path("c/greedy.csv")));
 }
 
+// --save names a store to start from: the run plays from its progress and leaves it as it was, byte for byte
+// (the full mine's five porters and five floors show in the first row, not a fresh game's none).
+TEST_F(SimRunTest, AStartStoreIsPlayedFromAndLeftAsItWas) {
+  const std::string store = m_dir.Path("start.db");
+  ASSERT_EQ(testsupport::LoadStore(
+                store, ReadFile(std::string(std::getenv("MILLSTONE_SOURCE_DIR")) + "/bench/sim/full-mine.txt")),
+            0);
+  const std::string before = ReadFile(store);
+  const auto result =
+      RunMillstone({"--simulate", "idle", "--hours", "0.02", "--save", store, "--report", m_dir.Path("from")});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const std::vector<Row> rows = ReadCsv(m_dir.Path("from/idle.csv"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().at("porters"), 5);
+  EXPECT_EQ(rows.front().at("floors_open"), 5);
+  EXPECT_EQ(ReadFile(store), before);
+}
+
 TEST_F(SimRunTest, AShortRunKeepsItsInvariantsAndItsMilestonesAgreeWithTheCsv) {
   const std::string hours = FromEnvironment("MILLSTONE_SIM_HOURS", "0.5");
   const auto result = Simulate("greedy,ads", hours, "1", "r");

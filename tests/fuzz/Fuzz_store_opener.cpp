@@ -27,7 +27,10 @@ const fs::path& Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int started = StartFuzzRun();
+  static const int started = [] {
+    engine::PrefDatabase::SetRetryPauses(false); // damaged inputs are the rule here: no waits between tries
+    return StartFuzzRun();
+  }();
   (void)started;
   std::error_code ignored;
   fs::remove_all(Folder(), ignored);

@@ -12,6 +12,7 @@
 #include "app/GameSession.h"
 #include "app/sim/Bot.h"
 #include "app/sim/Lab.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Runtime.h"
@@ -62,6 +63,7 @@ RunResult RunStrategy(const std::string& strategyName, const SimSettings& settin
       engine::Log::Error("Cannot read the start store " + settings.startStore + ": it " + from.problem);
       return result;
     }
+    const engine::EngineContext copying; // a run of its own for the copy: the game's run comes after it
     if (!engine::PrefStore::OpenFile(options.savePath)->ReplaceAll(from.entries)) {
       return result;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -655,6 +656,7 @@ namespace {
 constexpr int OPEN_TRIES = 3;
 constexpr std::chrono::milliseconds RETRY_DELAYS[OPEN_TRIES - 1] = {std::chrono::milliseconds(50),
                                                                     std::chrono::milliseconds(200)};
+std::atomic<bool> g_retryPauses{true}; // see PrefDatabase::SetRetryPauses
 
 constexpr const char* KEPT_IN_MEMORY = "; the game plays on, keeps its changes in memory and tries again to save them";
 
@@ -721,6 +723,8 @@ PrefDatabase::~PrefDatabase() {
   sqlite3_close(m_db);
 }
 
+void PrefDatabase::SetRetryPauses(bool pause) { g_retryPauses = pause; }
+
 PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
   // A missing folder is created; when that fails the open below reports it.
   std::error_code ignored;
@@ -737,7 +741,9 @@ PrefDatabase::Opened PrefDatabase::Open(const std::string& path) {
     Opened opened = OpenOnce(path, attempt == OPEN_TRIES, line);
     const bool retry = opened.status == Status::Unreadable || opened.status == Status::ReadOnly;
     if (retry && attempt < OPEN_TRIES) {
-      std::this_thread::sleep_for(RETRY_DELAYS[attempt - 1]);
+      if (g_retryPauses) {
+        std::this_thread::sleep_for(RETRY_DELAYS[attempt - 1]);
+      }
       continue;
     }
     if (opened.status == Status::Unreadable) {

@@ -76,6 +76,9 @@ public:
   // written. A store (or, for a damaged one, a backup) that cannot be read is tried again a few times, then
   // is Unreadable, every file left as it was. Logs what it did.
   static Opened Open(const std::string& path);
+  // Whether Open waits between its tries (50 ms, then 200 ms; on by default). A fuzzer that opens thousands of
+  // damaged stores turns it off; the tries themselves stay. The whole process.
+  static void SetRetryPauses(bool pause);
   // After trouble: a read-write connection to the store at path (created when missing), checked and read
   // again; never moves or restores anything. Status Ready or Trouble; logs nothing.
   static Opened Reconnect(const std::string& path);
