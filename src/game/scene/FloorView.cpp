@@ -4,6 +4,7 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "game/economy/FloorInfo.h"
 #include "game/economy/MapMgr.h"
 #include "game/frame/ParticleMgr.h"
@@ -135,8 +136,9 @@ void FloorView::RefreshActive() {
 }
 
 void FloorView::ShowFloorEarn(double earn) {
-  const std::int64_t floor = gameObject().InstanceId();
-  EarnTexts::Instance().Show(floor, floor, {transform().Position() + kEarnOffset, earnEul, earnScale}, earn);
+  // The floors of a mine share their few texts: their parent is the area.
+  const engine::Transform* floors = transform().Parent() != nullptr ? transform().Parent() : &transform();
+  EarnTexts::Instance().Show(floors->gameObject().InstanceId(), gameObject().InstanceId(), {transform().Position() + kEarnOffset, earnEul, earnScale}, earn);
 }
 
 engine::Transform* FloorView::OutPoint() const {

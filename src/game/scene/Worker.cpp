@@ -194,11 +194,12 @@ void Worker::OnTriggerEnter(engine::Collider& other) {
   }
   // 1. The pass paid by the model.
   const double earn = info->PayPass();
-  // 2. The floating text over the unit, merged with the line's other passes and capped per mine.
-  const engine::Transform* group = other.transform().Parent();
-  const std::int64_t area = group != nullptr ? group->gameObject().InstanceId() : other.gameObject().InstanceId();
+  // 2. The floating text over the unit: a line's markers (one per row) are its children, the map is the root.
+  engine::Transform& marker = other.transform();
+  const engine::Transform* line = marker.Parent() != nullptr ? marker.Parent() : &marker;
+  const std::int64_t area = marker.Root().gameObject().InstanceId();
   const float r = engine::Random::Range(-kEarnJitter, kEarnJitter);
-  EarnTexts::Instance().Show(area, other.gameObject().InstanceId(),
+  EarnTexts::Instance().Show(area, line->gameObject().InstanceId(),
                              {transform().Position() + glm::vec3(r, kEarnHeight, 0), earnEul, earnScale}, earn);
 }
 

@@ -15,7 +15,7 @@
 //   SetSpeed(speed)     animator speed; the speed trail shows exactly when speed >= 2
 //   OnTriggerEnter      a collider tagged "Income": gold += info's pass income x the income boost, and a
 //                       floating "+e" 2 units over the unit, turned to earnEul (EarnTexts: the passes of one
-//                       line merge, and the mine, the lines' parent, keeps a few texts at a time)
+//                       line, the marker's parent, merge, and the map, its root, keeps a few texts at a time)
 // Children it finds when it wakes: "Character_18" (the Animator), "Trail" (deactivated); and on first use
 // "Character_18/Character_18" (the body's MeshRenderer, made by the body's model after this wakes). Every body part
 // under "Character_18" that shares the body's material when the first level is set wears the level material with it, so

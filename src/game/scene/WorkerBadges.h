@@ -1,14 +1,15 @@
 // WorkerBadges: keeps the level badges over the workers readable in a crowd.
 //
 //   Layout(camera)  for every active worker with a badge that the camera sees: the badge grows (its own
-//                   scale, never below 1) until the level digits are at least kMinPixels tall on a screen
-//                   kReferenceWidth pixels wide (proportionally on others); then, nearest to the camera
+//                   scale, never below 1) until the label's font is at least kMinPixels on a screen
+//                   kReferenceWidth pixels wide (proportionally on others): its figures, 0.7 of the font's
+//                   size, are then 14 px tall or more; then, nearest to the camera
 //                   first, a badge whose plate would overlap one already placed is hidden, so the front row
 //                   of a crowd shows its levels and no two plates ever cover each other. Badges off screen
 //                   are left as they are.
 //   LayoutOncePerFrame()  Layout with the main camera, at most once per frame (the workers call it)
-//   Plate(worker, camera)  a badge's plate on screen: centre in pixels, radius in pixels, digits' height
-//                   in pixels; nothing for a worker without a badge or behind the camera (tests, tools)
+//   Plate(worker, camera)  a badge's plate on screen (the label's rect): centre, radius and the label's
+//                   font size, in pixels; nothing for a worker without a badge or behind the camera (tests, tools)
 // The run's thread only.
 #pragma once
 
@@ -26,7 +27,7 @@ class Worker;
 
 namespace WorkerBadges {
 
-inline constexpr float kMinPixels = 16;
+inline constexpr float kMinPixels = 20;
 inline constexpr float kReferenceWidth = 540;
 
 struct ScreenPlate {
