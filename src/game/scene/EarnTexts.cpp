@@ -34,13 +34,18 @@ FxEarnProxy* EarnTexts::Show(std::int64_t area, std::int64_t source, const Place
       return s.text.Get();
     }
   }
+  if (static_cast<int>(shown.size()) >= kMaxPerArea) {
+    if (now - shown.front().since < kLeastSeconds) {
+      // Too soon to send even the oldest away: the newest shows this payment too.
+      shown.back().text->AddGain(gain);
+      return shown.back().text.Get();
+    }
+    shown.front().text->Leave();
+    shown.erase(shown.begin());
+  }
   engine::GameObject* go = ObjectPool::Instance().Get("Particle", "coinCount", false);
   if (go == nullptr) {
     return nullptr; // the pool logged why
-  }
-  if (static_cast<int>(shown.size()) >= kMaxPerArea) {
-    shown.front().text->Leave();
-    shown.erase(shown.begin());
   }
   FxEarnProxy& proxy = Util::AddMissingComponent<FxEarnProxy>(*go);
   engine::Transform& t = go->transform();

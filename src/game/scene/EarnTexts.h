@@ -4,7 +4,9 @@
 //                  `area` (the mine the line belongs to, the floor itself). A payment of the same source
 //                  within kMergeSeconds of game time of that source's last text is added to that text
 //                  instead of making a new one. An area keeps at most kMaxPerArea texts at full strength:
-//                  a new one sends the area's oldest away with a quick fade. Returns the text shown or
+//                  a new one sends the area's oldest away with a quick fade once that has shown for
+//                  kLeastSeconds; before that the payment is added to the area's newest text, so every
+//                  coin paid is shown and no text flashes by unread. Returns the text shown or
 //                  added to; null when the pool has no "Particle/coinCount" (the pool logs it).
 // Areas and sources are instance ids, so nothing here keeps an object alive. One per run; the run's
 // thread only.
@@ -26,6 +28,7 @@ class EarnTexts {
 public:
   static constexpr double kMergeSeconds = 0.3;
   static constexpr int kMaxPerArea = 3;
+  static constexpr double kLeastSeconds = 0.5; // an area's oldest text shows this long before it is sent away
 
   struct Placement {
     glm::vec3 position{0};
