@@ -138,7 +138,8 @@ void FloorView::RefreshActive() {
 void FloorView::ShowFloorEarn(double earn) {
   // The floors of a mine share their few texts: their parent is the area.
   const engine::Transform* floors = transform().Parent() != nullptr ? transform().Parent() : &transform();
-  EarnTexts::Instance().Show(floors->gameObject().InstanceId(), gameObject().InstanceId(), {transform().Position() + kEarnOffset, earnEul, earnScale}, earn);
+  EarnTexts::Instance().Show(floors->gameObject().InstanceId(), gameObject().InstanceId(),
+                             {transform().Position() + kEarnOffset, earnEul, earnScale}, earn);
 }
 
 engine::Transform* FloorView::OutPoint() const {
