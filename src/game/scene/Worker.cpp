@@ -166,6 +166,10 @@ void Worker::SetSpeed(float speed) {
   }
 }
 
+void Worker::OnEnable() { WorkerBadges::Join(*this); }
+
+void Worker::OnDisable() { WorkerBadges::Leave(*this); }
+
 void Worker::Update() {
   if (isRotate) {
     eul += engine::Time::DeltaTime() * add;

@@ -72,6 +72,8 @@ public:
 
 private:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void ShowLevelLook(int lv);

@@ -8,7 +8,6 @@
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -21,6 +20,18 @@ namespace game::WorkerBadges {
 namespace {
 
 engine::RunLocal<std::int64_t> s_laidOutFrame{-1};
+
+struct Placed {
+  engine::GameObject* badge = nullptr;
+  ScreenPlate plate;
+};
+// The workers in the active hierarchy, and the layout's lists, kept so a frame allocates nothing.
+struct Crowd {
+  std::vector<engine::WeakRef<Worker>> workers;
+  std::vector<Placed> seen;
+  std::vector<const ScreenPlate*> shown;
+};
+engine::RunLocal<Crowd> s_crowd;
 
 // Pixels on screen of a world length at a world point, measured along the camera's up.
 float ScreenLength(const engine::Camera& camera, const glm::vec3& at, float length, glm::vec2 centre) {
@@ -63,13 +74,12 @@ std::optional<ScreenPlate> Plate(const Worker& worker, const engine::Camera& cam
 
 void Layout(const engine::Camera& camera) {
   const float minPixels = kMinPixels * engine::Camera::ScreenSize().x / kReferenceWidth;
-  struct Placed {
-    engine::GameObject* badge;
-    ScreenPlate plate;
-  };
-  std::vector<Placed> seen;
-  for (Worker* worker : engine::Scene::Active().FindObjectsOfType<Worker>()) {
-    engine::GameObject* badge = worker->Badge();
+  Crowd& crowd = *s_crowd;
+  std::vector<Placed>& seen = crowd.seen;
+  seen.clear();
+  for (const engine::WeakRef<Worker>& ref : crowd.workers) {
+    Worker* worker = ref.Get();
+    engine::GameObject* badge = worker != nullptr ? worker->Badge() : nullptr;
     if (badge == nullptr) {
       continue;
     }
@@ -89,7 +99,8 @@ void Layout(const engine::Camera& camera) {
   }
   std::stable_sort(seen.begin(), seen.end(),
                    [](const Placed& a, const Placed& b) { return a.plate.depth < b.plate.depth; });
-  std::vector<const ScreenPlate*> shown;
+  std::vector<const ScreenPlate*>& shown = crowd.shown;
+  shown.clear();
   for (const Placed& p : seen) {
     const bool clear = std::none_of(shown.begin(), shown.end(), [&](const ScreenPlate* other) {
       return glm::length(p.plate.centre - other->centre) < p.plate.radius + other->radius;
@@ -99,6 +110,12 @@ void Layout(const engine::Camera& camera) {
       shown.push_back(&p.plate);
     }
   }
+}
+
+void Join(Worker& worker) { s_crowd->workers.emplace_back(&worker); }
+
+void Leave(Worker& worker) {
+  std::erase_if(s_crowd->workers, [&](const engine::WeakRef<Worker>& ref) { return ref.Get() == &worker; });
 }
 
 void LayoutOncePerFrame() {
