@@ -4,12 +4,12 @@
 
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "game/economy/FloorInfo.h"
 #include "game/economy/MapMgr.h"
-#include "game/frame/ObjectPool.h"
 #include "game/frame/ParticleMgr.h"
 #include "game/frame/Util.h"
-#include "game/scene/FxEarnProxy.h"
+#include "game/scene/EarnTexts.h"
 #include "game/scene/LvModelProxy.h"
 
 namespace game {
@@ -136,16 +136,10 @@ void FloorView::RefreshActive() {
 }
 
 void FloorView::ShowFloorEarn(double earn) {
-  engine::GameObject* go = ObjectPool::Instance().Get("Particle", "coinCount", false);
-  if (go == nullptr) {
-    return; // the pool logged why
-  }
-  FxEarnProxy& proxy = Util::AddMissingComponent<FxEarnProxy>(*go);
-  engine::Transform& t = go->transform();
-  t.SetPosition(transform().Position() + kEarnOffset);
-  t.SetEulerAngles(earnEul);
-  t.SetLocalScale(earnScale);
-  proxy.SetData(earn);
+  // The floors of a mine share their few texts: their parent is the area.
+  const engine::Transform* floors = transform().Parent() != nullptr ? transform().Parent() : &transform();
+  EarnTexts::Instance().Show(floors->gameObject().InstanceId(), gameObject().InstanceId(),
+                             {transform().Position() + kEarnOffset, earnEul, earnScale}, earn);
 }
 
 engine::Transform* FloorView::OutPoint() const {

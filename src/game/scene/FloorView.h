@@ -22,7 +22,8 @@
 //                       does not show it; s is not used)
 //   RefreshActive()     every frame: the panel shows exactly while a floor is set and the camera is at
 //                       height 8 or lower
-//   ShowFloorEarn(e)    the floating "+e" (coinCount) 4 below and 7 in front of the floor's origin
+//   ShowFloorEarn(e)    the floating "+e" (coinCount, through EarnTexts: the floors' parent is the area) 4 below and 7
+//                       in front of the floor's origin
 // The run's thread only.
 #pragma once
 

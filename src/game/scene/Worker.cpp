@@ -15,9 +15,9 @@
 #include "engine/render/MaterialReader.h"
 #include "game/economy/WorkerInfo.h"
 #include "game/frame/LocalAssetMgr.h"
-#include "game/frame/ObjectPool.h"
 #include "game/frame/Util.h"
-#include "game/scene/FxEarnProxy.h"
+#include "game/scene/EarnTexts.h"
+#include "game/scene/WorkerBadges.h"
 
 namespace game {
 
@@ -166,6 +166,10 @@ void Worker::SetSpeed(float speed) {
   }
 }
 
+void Worker::OnEnable() { WorkerBadges::Join(*this); }
+
+void Worker::OnDisable() { WorkerBadges::Leave(*this); }
+
 void Worker::Update() {
   if (isRotate) {
     eul += engine::Time::DeltaTime() * add;
@@ -175,8 +179,12 @@ void Worker::Update() {
 }
 
 void Worker::FaceBadgeToCamera() {
+  if (!engine::FrameLoop::FramesDrawn()) {
+    return;
+  }
+  WorkerBadges::LayoutOncePerFrame(); // may hide this badge, so before the check below
   engine::GameObject* shown = m_badge.Get();
-  if (shown == nullptr || !shown->ActiveInHierarchy() || !engine::FrameLoop::FramesDrawn()) {
+  if (shown == nullptr || !shown->ActiveInHierarchy()) {
     return;
   }
   if (const engine::Camera* camera = engine::Camera::Main()) {
@@ -190,18 +198,13 @@ void Worker::OnTriggerEnter(engine::Collider& other) {
   }
   // 1. The pass paid by the model.
   const double earn = info->PayPass();
-  // 2. The floating text over the unit.
-  ObjectPool& pool = ObjectPool::Instance();
-  engine::GameObject* text = pool.GetGO("Particle", "coinCount", pool.PoolTrans(), false);
-  if (text == nullptr) {
-    return; // the pool logged the missing template
-  }
-  FxEarnProxy& proxy = Util::AddMissingComponent<FxEarnProxy>(*text);
+  // 2. The floating text over the unit: a line's markers (one per row) are its children, the map is the root.
+  engine::Transform& marker = other.transform();
+  const engine::Transform* line = marker.Parent() != nullptr ? marker.Parent() : &marker;
+  const std::int64_t area = marker.Root().gameObject().InstanceId();
   const float r = engine::Random::Range(-kEarnJitter, kEarnJitter);
-  text->transform().SetPosition(transform().Position() + glm::vec3(r, kEarnHeight, 0));
-  text->transform().SetEulerAngles(earnEul);
-  text->transform().SetLocalScale(earnScale);
-  proxy.SetData(earn);
+  EarnTexts::Instance().Show(area, line->gameObject().InstanceId(),
+                             {transform().Position() + glm::vec3(r, kEarnHeight, 0), earnEul, earnScale}, earn);
 }
 
 } // namespace game

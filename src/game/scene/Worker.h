@@ -14,12 +14,14 @@
 //                       `eul`, which grows by `add` degrees per second (720 about y), from zero
 //   SetSpeed(speed)     animator speed; the speed trail shows exactly when speed >= 2
 //   OnTriggerEnter      a collider tagged "Income": gold += info's pass income x the income boost, and a
-//                       floating "+e" (pool "Particle/coinCount") 2 units over the unit, turned to earnEul
+//                       floating "+e" 2 units over the unit, turned to earnEul (EarnTexts: the passes of one
+//                       line, the marker's parent, merge, and the map, its root, keeps a few texts at a time)
 // Children it finds when it wakes: "Character_18" (the Animator), "Trail" (deactivated); and on first use
 // "Character_18/Character_18" (the body's MeshRenderer, made by the body's model after this wakes). Every body part
 // under "Character_18" that shares the body's material when the first level is set wears the level material with it, so
 // the fur changes colour and the eyes do not. The badge (a field) turns to face the main camera each frame. `info` is
-// the slot's model, set by the slot, not owned. The run's thread only.
+// the slot's model, set by the slot, not owned. Where frames are drawn, the workers' badges are sized and kept apart
+// each frame (WorkerBadges). The run's thread only.
 #pragma once
 
 #include <memory>
@@ -65,9 +67,13 @@ public:
   [[nodiscard]] engine::MeshRenderer* Body() const; // the body's renderer (its model makes it when it wakes)
   [[nodiscard]] engine::Animator* Anim() const { return anim.Get(); }
   [[nodiscard]] engine::GameObject* SpeedTrail() const { return goFxSpeed.Get(); }
+  [[nodiscard]] engine::GameObject* Badge() const { return m_badge.Get(); }
+  [[nodiscard]] engine::Text* BadgeText() const { return m_badgeText.Get(); }
 
 private:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void ShowLevelLook(int lv);
