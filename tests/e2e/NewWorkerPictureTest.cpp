@@ -23,9 +23,9 @@ TEST(NewWorkerPictureTest, TheWindowShowsTheLevelOneWorkerInItsFur) {
   const std::string shot = dir.Path("shot.png");
   std::ofstream(dir.Path("script.txt")) << "1 tap MainWindow Root/BottomPanel/Add\n";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const auto result =
-      testsupport::RunMillstone({"--seconds", "3", "--width", "270", "--height", "480", "--save", dir.Path("s.db"),
-                                 "--script", dir.Path("script.txt"), "--log", dir.Path("log"), "--screenshot", shot});
+  const auto result = testsupport::RunMillstoneDrawing({"--seconds", "3", "--width", "270", "--height", "480", "--save",
+                                                        dir.Path("s.db"), "--script", dir.Path("script.txt"), "--log",
+                                                        dir.Path("log"), "--screenshot", shot});
   const std::string log = ReadFile(dir.Path("log"));
   if (log.find("Renderer: gl") == std::string::npos) {
     GTEST_SKIP() << "no GL renderer here:\n" << log;

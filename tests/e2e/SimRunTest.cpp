@@ -365,18 +365,9 @@ TEST_F(SimRunTest, ARecordedWindowSessionReplaysHeadlessToTheSameStore) {
                            "20 tap MainWindow Root/BottomPanel/Income\n"
                            "25 tap MainWindow Root/BottomPanel/Add\n";
   const std::string recording = m_dir.Path("session.txt");
-  // Under AddressSanitizer the software GL driver's own allocations are reported as leaks once it is unloaded
-  // (from an "<unknown module>"): the window run is not checked for leaks; every headless run still is.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asanBefore = asan != nullptr ? asan : "";
-  setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-  const auto window = RunMillstone({"--seconds", "30", "--save", m_dir.Path("window.db"), "--script", script,
-                                    "--record", recording, "--log", m_dir.Path("window.log")});
-  if (asan != nullptr) {
-    setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
-  } else {
-    unsetenv("ASAN_OPTIONS");
-  }
+  const auto window =
+      testsupport::RunMillstoneDrawing({"--seconds", "30", "--save", m_dir.Path("window.db"), "--script", script,
+                                        "--record", recording, "--log", m_dir.Path("window.log")});
   ASSERT_EQ(window.exitCode, 0) << window.output;
   const std::string recorded = ReadFile(recording);
   EXPECT_EQ(recorded.rfind("# millstone-recording version=", 0), 0u) << recorded;

@@ -46,12 +46,9 @@ protected:
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
-    // The software GL driver's own allocations read as leaks once it is unloaded (see SimRunTest).
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const auto run = RunMillstone(
+    const auto run = testsupport::RunMillstoneDrawing(
         {"--seconds", "6", "--save", save, "--script", m_dir.Path("script.txt"), "--log", m_dir.Path("log")});
     unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string log = testsupport::ReadFile(m_dir.Path("log"));
     EXPECT_EQ(log.find("Failed Load_Music"), std::string::npos) << log;

@@ -112,6 +112,19 @@ ProcessResult RunMillstone(const std::vector<std::string>& arguments, const std:
   return result;
 }
 
+ProcessResult RunMillstoneDrawing(const std::vector<std::string>& arguments) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string before = asan != nullptr ? asan : "";
+  setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+  ProcessResult result = RunMillstone(arguments);
+  if (asan != nullptr) {
+    setenv("ASAN_OPTIONS", before.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  return result;
+}
+
 std::map<std::string, StoredValue> DumpStore(const std::string& savePath) {
   const std::string outputPath = savePath + ".dump";
   const int pid = StartMillstone({"--dump-save", savePath}, outputPath);

@@ -27,6 +27,11 @@ std::string MillstoneBinary();
 // Runs millstone (the build's, or the copy at binary) with the arguments; waits for it to end.
 ProcessResult RunMillstone(const std::vector<std::string>& arguments, const std::string& binary = MillstoneBinary());
 
+// RunMillstone for a run that draws with a real GL driver (a window, or SDL's off-screen driver). Under
+// AddressSanitizer the software driver's own allocations read as leaks once it is unloaded (from an
+// "<unknown module>"), so such a run is not checked for leaks; every headless run still is.
+ProcessResult RunMillstoneDrawing(const std::vector<std::string>& arguments);
+
 // Runs millstone with its stdout and stderr on a pipe whose reader has already gone (as when the `head` of
 // `millstone | head` has ended); waits for it to end and returns its exit status (-1 when a signal ended it).
 int RunMillstoneIntoClosedPipe(const std::vector<std::string>& arguments);
