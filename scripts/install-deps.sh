@@ -25,8 +25,9 @@ packages=(
 )
 
 # The browser build (scripts/web.sh): the compiler, the browser its test drives, node for the driver, dpkg-dev to
-# unpack Debian's source packages of the wrapped libraries, tcl for SQLite's amalgamation, fonttools to cut fonts.
-web_packages=(emscripten chromium dpkg-dev tcl python3-fonttools)
+# unpack Debian's source packages of the wrapped libraries, tcl for SQLite's amalgamation, fonttools to cut fonts,
+# PIL to scale the home-screen icons.
+web_packages=(emscripten chromium dpkg-dev tcl python3-fonttools python3-pil)
 # A node that came with its own npm (another vendor's nodejs package) conflicts with Debian's npm: ask only if absent.
 command -v npm >/dev/null 2>&1 || web_packages+=(nodejs npm)
 

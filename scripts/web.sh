@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The game in a browser page.
-#   scripts/web.sh build         the page in build/web/: index.html, millstone.js, millstone.wasm, millstone.data
+#   scripts/web.sh build         the page in build/web/: index.html, millstone.js, millstone.wasm, millstone.data,
+#                                the manifest, icons and service worker of a page a player can keep
 #   scripts/web.sh serve [PORT]  serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
 #   scripts/web.sh test          checks the build's <charconv> stand-in under node, then runs the page in
 #                                Debian's headless Chromium (tests/web/page-test.cjs)
+#   scripts/web.sh figures       the first frame beside a one-triangle page, and CPU per frame on a fresh store
+#                                and on the full mine (tests/web/figures.cjs; WEB_FIGURE_RUNS runs, default 5)
 # The build installs its tools (scripts/install-deps.sh web) and builds the libraries the engine wraps from
 # Debian's source packages once (scripts/web/build-deps.sh, cached in build/web-deps/).
 set -euo pipefail
@@ -35,14 +38,20 @@ serve() {
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
 }
 
-run_test() {
+modules="$root/build/web-test"
+
+# The page is built and the browser's driver is there.
+ready_to_drive() {
   [ -f "$out/index.html" ] || { echo "web.sh: no page in $out; run scripts/web.sh build first" >&2; exit 1; }
-  local modules="$root/build/web-test"
   if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
     # The driver only: the browser is Debian's chromium.
     mkdir -p "$modules"
     PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$modules" --no-audit --no-fund puppeteer-core@23 >&2
   fi
+}
+
+run_test() {
+  ready_to_drive
   # The browser build's stand-ins for missing parts of its C++ library, under node.
   em++ -std=c++20 -O1 -isystem "$root/src/app/web/compat" -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 \
     "$root/tests/web/charconv_check.cpp" -o "$modules/charconv_check.js" 2>/dev/null
@@ -63,12 +72,27 @@ run_test() {
   NODE_PATH="$modules/node_modules" node "$root/tests/web/page-test.cjs" "$out" $shot
 }
 
+figures() {
+  ready_to_drive
+  # The full mine's store, made from its dump by the desktop game when a desktop build is there.
+  local desktop="${MILLSTONE_DESKTOP:-$root/build/ci/src/app/millstone}" store=""
+  tmp="$(mktemp -d)"
+  trap 'rm -rf "$tmp"' EXIT
+  if [ -x "$desktop" ] && "$desktop" --load-save "$tmp/full-mine.db" "$root/bench/sim/full-mine.txt" >/dev/null; then
+    store="$tmp/full-mine.db"
+  else
+    echo "web.sh: no desktop build to make the full mine's store; only the fresh store is measured" >&2
+  fi
+  NODE_PATH="$modules/node_modules" node "$root/tests/web/figures.cjs" "$out" $store
+}
+
 case "${1:-}" in
 build) build ;;
 serve) serve "${2:-}" ;;
 test) run_test ;;
+figures) figures ;;
 *)
-  echo "usage: scripts/web.sh build | serve [PORT] | test" >&2
+  echo "usage: scripts/web.sh build | serve [PORT] | test | figures" >&2
   exit 2
   ;;
 esac

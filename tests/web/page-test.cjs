@@ -1,8 +1,10 @@
 // The game's page in Debian's headless Chromium, driven through its DevTools protocol (puppeteer-core), on a
 // phone's viewport (390 x 844, touch, scale 3): it starts and draws the same mine as the desktop, touches on
 // Add and OK hire a worker that the store in IndexedDB holds, the test ad network answers, a hidden tab stops
-// game time and writes the store, and the progress is still there after a reload. WEB_TEST_VERBOSE=1 prints
-// the store after the hire.
+// game time and writes the store, and the progress is still there after a reload. A second tab of the game is
+// refused and writes nothing; a tablet's viewport shows the whole HUD; the page is installable (its manifest
+// and icons) and, with the server gone and the network cut, starts again from its service worker's copy.
+// WEB_TEST_VERBOSE=1 prints the store after the hire.
 // Usage: node page-test.cjs PAGE_FOLDER [DESKTOP_PNG] (scripts/web.sh test); DESKTOP_PNG is the desktop game's
 // screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
 // first frame, a store write), bounded only so that a broken page fails instead of hanging.
@@ -18,6 +20,10 @@ const pageDir = process.argv[2];
 const desktopShot = process.argv[3];
 const outDir = path.join(path.dirname(pageDir), 'web-test');
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+// The HUD's controls of the main window on a fresh store, each of which must lie on the canvas.
+const kHud = ['Root/BottomPanel/Add', 'Root/BottomPanel/Merge', 'Root/BottomPanel/Income', 'Root/btnSetting',
+              'Root/btnMap', 'Root/btnPorter', 'Root/btnMachine'];
 // Mean colour per channel of a region may differ this much from the desktop's (the tutorial's hand moves).
 const kRegionTolerance = 20;
 const patience = 120000; // ms: SwiftShader on a busy machine is slow, but a page that never starts must fail
@@ -96,6 +102,25 @@ async function waitForStored(page, key) {
   await page.waitForFunction((k) => Module.ccall('millstone_dump_store', 'string', [], []).includes(k + '\t'),
                              { timeout: patience }, key);
   await page.waitForFunction(() => Module.saveFlushed >= Module.saveFlushAsked, { timeout: patience });
+}
+
+// Whether the store file in IndexedDB holds the same bytes as the store on the page's file system.
+function storedAsOnPage(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const file = '/progress/millstone-prefs.db';
+    const onPage = FS.readFile(file);
+    const request = indexedDB.open('/progress');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        const stored = get.result && get.result.contents;
+        request.result.close();
+        resolve(Boolean(stored) && stored.length === onPage.length && stored.every((b, i) => b === onPage[i]));
+      };
+    };
+  }));
 }
 
 // Mean colour of each cell of a grid over a screenshot, read back in the page from the PNG.
@@ -212,6 +237,88 @@ async function main() {
     await open(page, url, log);
     const reloaded = parseDump(await dumpStore(page));
     check(reloaded.get('Animal_Key_1_1_1') === '1', 'after a reload the worker is still stored');
+
+    // 5. A second tab of the game on the same origin says why it does not start and never loads the game, so
+    // it cannot open the store: what IndexedDB holds is still what the first tab wrote.
+    const dumped = await dumpStore(page);
+    const second = await browser.newPage();
+    const secondLoads = [];
+    second.on('request', (request) => secondLoads.push(request.url()));
+    await second.setViewport(phone);
+    await open(second, url, log);
+    const refusal = await second.evaluate(() => ({
+      otherTab: Module.otherTab === true,
+      shown: getComputedStyle(document.getElementById('failure')).display !== 'none' &&
+               document.getElementById('failure').textContent.includes('another tab'),
+      gameLoaded: typeof Module.ccall === 'function',
+    }));
+    check(refusal.otherTab && refusal.shown, 'a second tab shows that the game is open in another tab');
+    check(!refusal.gameLoaded && !secondLoads.some((u) => /millstone\.(js|wasm|data)/.test(u)),
+          'the second tab loads none of the game');
+    await second.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => Module.saveFlushed >= Module.saveFlushAsked, { polling: 50, timeout: patience });
+    check(await dumpStore(page) === dumped && await storedAsOnPage(page),
+          'the first tab\'s store is unchanged, and IndexedDB holds what the first tab wrote');
+
+    // 6. A tablet (fresh profile, touch): the whole HUD is on the canvas and Add answers a tap.
+    const context = await browser.createBrowserContext();
+    const pad = await context.newPage();
+    pad.on('console', (message) => log.push('tablet: ' + message.text()));
+    pad.on('pageerror', (error) => log.push('page error: tablet: ' + error.message));
+    await pad.setViewport(tablet);
+    check(Boolean(await open(pad, url, log)), 'the page starts on a tablet\'s viewport');
+    const places = await Promise.all(kHud.map((element) => locate(pad, 'MainWindow', element)));
+    const off = kHud.filter((element, i) => {
+      if (!places[i]) return true;
+      const [x, y] = places[i].split(' ').map(Number);
+      return !(x >= 0 && x <= 540 && y >= 0 && y <= 960);
+    });
+    check(off.length === 0, 'the whole HUD is on the tablet\'s canvas' + (off.length ? ' (not: ' + off.join(', ') + ')' : ''));
+    fs.writeFileSync(path.join(outDir, 'tablet.png'), await pad.screenshot());
+    check(await tapElement(pad, 'MainWindow', 'Root/BottomPanel/Add') &&
+            await tapElement(pad, 'NewWorkerWindow', 'Root/btnOK'),
+          'on the tablet a tap on Add opens the new worker\'s window');
+    await context.close();
+
+    // 7. A page a player can keep: the manifest names the game and its icons, and its service worker keeps
+    // the files, so with the server gone and the network cut a reload still starts the game.
+    await page.bringToFront();
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const response = await fetch(link.href);
+      const body = await response.json();
+      const icons = await Promise.all((body.icons || []).map(async (icon) => {
+        const image = new Image();
+        image.src = new URL(icon.src, link.href).href;
+        await image.decode().catch(() => {});
+        return { sizes: icon.sizes, type: icon.type, size: image.naturalWidth + 'x' + image.naturalHeight };
+      }));
+      return { ok: response.ok, body, icons };
+    });
+    const m = manifest.body;
+    check(manifest.ok && m.name === 'Millstone Mine' && Boolean(m.short_name) && Boolean(m.start_url) &&
+            ['fullscreen', 'standalone', 'minimal-ui'].includes(m.display),
+          'the manifest is served and names the game, its start page and an app display');
+    check(['192x192', '512x512'].every((size) => manifest.icons.some((icon) => icon.sizes === size &&
+            icon.type === 'image/png' && icon.size === size)),
+          'the manifest\'s icons (192 and 512 pixels) are served at their sizes');
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+      }
+      return registration.active.scriptURL;
+    });
+    check(worker.endsWith('/service-worker.js'), 'the service worker registers and controls the page');
+    server.kill();
+    await page.setOfflineMode(true);
+    const cut = await page.evaluate(() => fetch('not-kept.txt').then(() => false, () => true));
+    check(cut, 'the network is cut (a file the page never kept cannot be fetched)');
+    check(Boolean(await open(page, url, log)), 'without a network the kept page starts the game');
+    check(parseDump(await dumpStore(page)).get('Animal_Key_1_1_1') === '1', 'offline, the progress is there');
+    await page.setOfflineMode(false);
+
     // A script error stops the page's frames for good (the first touch opening the sound did once).
     const errors = log.filter((line) => line.startsWith('page error:'));
     check(errors.length === 0, 'the page raised no script error' + (errors.length ? ': ' + errors[0] : ''));

@@ -1,10 +1,12 @@
 #include "engine/platform/WebHost.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -209,6 +211,21 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
   return EM_TRUE;
 }
 
+// The renderer calls GL through pointers it loads by name. Emscripten's glClientWaitSync takes its 64-bit
+// timeout as two 32-bit halves, so a call through a pointer of the GL type stops the page ("function
+// signature mismatch"); this stand-in has the GL type and calls it directly. WebGL allows no wait longer
+// than zero: the browser paces the frames itself.
+GLenum WebClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 /*timeout*/) {
+  return glClientWaitSync(sync, flags, 0);
+}
+
+void* LoadGlProc(const char* name) {
+  if (std::string_view(name) == "glClientWaitSync") {
+    return reinterpret_cast<void*>(&WebClientWaitSync);
+  }
+  return SDL_GL_GetProcAddress(name);
+}
+
 bool CreateCanvasContext(WebHost::State& s, const HostOptions& options) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -231,7 +248,7 @@ bool CreateCanvasContext(WebHost::State& s, const HostOptions& options) {
     return false;
   }
   SDL_GL_MakeCurrent(s.window, s.context);
-  s.renderer = GlRenderer::Create(reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress));
+  s.renderer = GlRenderer::Create(&LoadGlProc);
   if (!s.renderer) {
     Log::Error("The renderer could not start on this browser's WebGL 2");
     return false;
