@@ -193,6 +193,23 @@ std::map<std::string, std::vector<Milestone>> ReadMilestones(std::istream& in) {
   return table;
 }
 
+AdvertCounts CountAdverts(std::istream& analytics) {
+  AdvertCounts counts;
+  for (std::string line; std::getline(analytics, line);) {
+    if (line.find("\"kind\":\"impression\"") == std::string::npos) {
+      continue;
+    }
+    if (line.find("\"type\":\"interstitial\"") != std::string::npos) {
+      ++counts.interstitial;
+    } else if (line.find("\"type\":\"rewarded_video\"") != std::string::npos) {
+      ++counts.rewarded;
+    } else if (line.find("\"type\":\"banner\"") != std::string::npos) {
+      ++counts.banner;
+    }
+  }
+  return counts;
+}
+
 Sample SampleGame(int adverts) {
   Sample s;
   const game::MapMgr& maps = game::MapMgr::Instance();

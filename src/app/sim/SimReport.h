@@ -74,6 +74,15 @@ void WriteMilestones(std::ostream& out, std::string_view strategy, const std::ve
 // Reads back what WriteCsvRow and WriteMilestones wrote (a report of another process); rows that do not read
 // are skipped. ReadMilestones gives strategy -> milestones in MilestoneNames order.
 [[nodiscard]] std::vector<Sample> ReadCsvRows(std::istream& in);
+
+// The adverts a run's analytics lines show, by kind: every impression line ("kind":"impression") counts
+// once under its "type" (interstitial, rewarded_video, banner).
+struct AdvertCounts {
+  int interstitial = 0;
+  int rewarded = 0;
+  int banner = 0;
+};
+[[nodiscard]] AdvertCounts CountAdverts(std::istream& analytics);
 [[nodiscard]] std::map<std::string, std::vector<Milestone>> ReadMilestones(std::istream& in);
 
 // The sample of the running game (`adverts` from the bot).

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -149,7 +150,11 @@ int Simulate(const SimSettings& settings) {
     std::cout << std::fixed << std::setprecision(2) << name << ": " << settings.hours << " game hours in "
               << result.wallSeconds << " s wall time (" << std::setprecision(0)
               << settings.hours * 3600.0 / result.wallSeconds << "x real time), gold " << std::setprecision(0)
-              << result.minutes.back().gold << "\n";
+              << result.minutes.back().gold;
+    std::ifstream analytics(std::filesystem::path(settings.reportDir) / (name + ".analytics.jsonl"));
+    const AdvertCounts adverts = CountAdverts(analytics);
+    std::cout << std::setprecision(1) << "; adverts an hour: " << adverts.interstitial / settings.hours
+              << " interstitial, " << adverts.rewarded / settings.hours << " rewarded\n";
     results.push_back(std::move(result));
   }
   engine::Log::SetStderrEnabled(true);

@@ -80,3 +80,25 @@ TEST(SimReportTest, ACsvRowHasAValueForEveryColumnAndKeepsEveryDigit) {
 
 } // namespace
 } // namespace millstone::sim
+
+// The adverts of a run come from its analytics' impression lines, by their type; other lines do not count,
+// even when they name an advert.
+TEST(SimReportTest, AdvertsAreCountedFromTheImpressionLinesByKind) {
+  std::istringstream analytics(
+      R"({"kind":"impression","name":"ad_impression","parameters":{"type":"interstitial","unit":"a"}})"
+      "\n"
+      R"({"kind":"impression","name":"ad_impression","parameters":{"type":"rewarded_video","unit":"b"}})"
+      "\n"
+      R"({"kind":"impression","name":"ad_impression","parameters":{"type":"interstitial","unit":"a"}})"
+      "\n"
+      R"({"kind":"impression","name":"ad_impression","parameters":{"type":"banner","unit":"c"}})"
+      "\n"
+      R"({"kind":"design","name":"ad_Total_Interstitial_Loaded"})"
+      "\n"
+      R"({"kind":"design","name":"ad_show","parameters":{"type":"interstitial"}})"
+      "\n");
+  const millstone::sim::AdvertCounts counts = millstone::sim::CountAdverts(analytics);
+  EXPECT_EQ(counts.interstitial, 2);
+  EXPECT_EQ(counts.rewarded, 1);
+  EXPECT_EQ(counts.banner, 1);
+}
