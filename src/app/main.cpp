@@ -106,7 +106,7 @@ std::vector<OptionRow> OptionTable(CommandLine& c) {
        "an advert runs; any subset, defaults fill=1,load=0.5,show=3), or off (nothing fills); seeded by "
        "--seed",
        [](CLI::Option& option) {
-         option.check([](const std::string& spec) { return engine::ParseAdsSpec(spec).error; });
+         option.check([](const std::string& text) { return engine::ParseAdsSpec(text).error; });
        }},
       {"--fps", &o.fps, "Window: frames per second, paced by the clock (default: the display's rate)",
        [](CLI::Option& option) { option.check(CLI::Range(1.0, 1000.0)); }},

@@ -7,12 +7,11 @@
 // Usage: node figures.cjs PAGE_FOLDER [STORE_DB] (scripts/web.sh figures). Not a test: nothing here fails on a
 // figure, and the figures depend on the machine.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { freePort, serve } = require('./serve.cjs');
 
 const pageDir = process.argv[2];
 const storeFile = process.argv[3];
@@ -20,30 +19,6 @@ const runs = Number(process.env.WEB_FIGURE_RUNS || 5);
 const measuredFrames = 120;
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const patience = 120000;
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve(dir, port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', dir],
-                       { stdio: 'ignore' });
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  server.kill();
-  throw new Error('the page server did not start');
-}
 
 function range(values, unit) {
   const sorted = [...values].sort((a, b) => a - b);

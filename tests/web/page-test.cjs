@@ -9,12 +9,11 @@
 // screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
 // first frame, a store write), bounded only so that a broken page fails instead of hanging.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { freePort, serve } = require('./serve.cjs');
 
 const pageDir = process.argv[2];
 const desktopShot = process.argv[3];
@@ -32,30 +31,6 @@ const failures = [];
 function check(ok, what) {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
   if (!ok) failures.push(what);
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve(port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
-                       { stdio: 'ignore' });
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  server.kill();
-  throw new Error('the page server did not start');
 }
 
 // Loads the page and waits for its first frame; the console's lines are kept in `log`.
@@ -158,7 +133,7 @@ function regionColours(page, png, columns, rows) {
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const port = await freePort();
-  const server = await serve(port);
+  const server = await serve(pageDir, port);
   const log = [];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'millstone-web-'));
   const browser = await puppeteer.launch({

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/DefaultPaths.h"
+#include "engine/platform/SdlPointers.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
@@ -31,8 +32,8 @@ struct WebHost::State {
   glm::ivec2 windowSize{540, 960};   // CSS pixels (mouse and touch coordinates)
   glm::ivec2 drawableSize{540, 960}; // the canvas's drawing buffer, device pixels
   std::vector<PointerEvent> pointer;
-  std::unordered_map<SDL_FingerID, int> fingers;
-  Uint32 lastTouch = 0; // ticks of the last finger event: the mouse events after it are the browser's copies
+  TouchPointers touches; // touch fingers as pointers
+  Uint32 lastTouch = 0;  // ticks of the last finger event: the mouse events after it are the browser's copies
   bool touched = false;
   bool mouseDown = false;
   bool presented = false;
@@ -66,11 +67,6 @@ void AddPointer(WebHost::State& s, PointerEvent::Kind kind, glm::vec2 position, 
   s.pointer.push_back({kind, position, id});
 }
 
-glm::vec2 MouseToReference(const WebHost::State& s, int x, int y) {
-  return {static_cast<float>(x) * PointerInput::ReferenceSize.x / static_cast<float>(s.windowSize.x),
-          static_cast<float>(y) * PointerInput::ReferenceSize.y / static_cast<float>(s.windowSize.y)};
-}
-
 bool IsTouchCopy(const WebHost::State& s, Uint32 which) {
   return which == SDL_TOUCH_MOUSEID || (s.touched && SDL_GetTicks() - s.lastTouch < kTouchMouseMs);
 }
@@ -78,7 +74,7 @@ bool IsTouchCopy(const WebHost::State& s, Uint32 which) {
 void OnMouse(WebHost::State& s, const SDL_Event& event) {
   if (event.type == SDL_MOUSEMOTION) {
     if (!IsTouchCopy(s, event.motion.which)) {
-      AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s, event.motion.x, event.motion.y), 0);
+      AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s.windowSize, event.motion.x, event.motion.y), 0);
     }
     return;
   }
@@ -89,40 +85,15 @@ void OnMouse(WebHost::State& s, const SDL_Event& event) {
   if (down || s.mouseDown) {
     s.mouseDown = down;
     AddPointer(s, down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-               MouseToReference(s, event.button.x, event.button.y), 0);
+               MouseToReference(s.windowSize, event.button.x, event.button.y), 0);
   }
-}
-
-int FingerId(WebHost::State& s, SDL_FingerID finger, bool add) {
-  if (auto found = s.fingers.find(finger); found != s.fingers.end()) {
-    return found->second;
-  }
-  if (!add) {
-    return -1;
-  }
-  int id = 0;
-  while (std::any_of(s.fingers.begin(), s.fingers.end(), [id](const auto& entry) { return entry.second == id; })) {
-    ++id;
-  }
-  s.fingers.emplace(finger, id);
-  return id;
 }
 
 void OnFinger(WebHost::State& s, const SDL_TouchFingerEvent& finger) {
   s.touched = true;
   s.lastTouch = SDL_GetTicks();
-  const glm::vec2 position{finger.x * PointerInput::ReferenceSize.x, finger.y * PointerInput::ReferenceSize.y};
-  const int id = FingerId(s, finger.fingerId, finger.type == SDL_FINGERDOWN);
-  if (id < 0) {
-    return;
-  }
-  if (finger.type == SDL_FINGERDOWN) {
-    AddPointer(s, PointerEvent::Kind::Down, position, id);
-  } else if (finger.type == SDL_FINGERMOTION) {
-    AddPointer(s, PointerEvent::Kind::Move, position, id);
-  } else {
-    AddPointer(s, PointerEvent::Kind::Up, position, id);
-    s.fingers.erase(finger.fingerId);
+  if (const std::optional<PointerEvent> pointer = s.touches.FromFinger(finger)) {
+    AddPointer(s, pointer->kind, pointer->position, pointer->pointerId);
   }
 }
 

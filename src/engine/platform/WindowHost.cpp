@@ -19,6 +19,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/SdlPointers.h"
 #include "engine/platform/WindowSettings.h"
 #include "engine/platform/WindowSurface.h"
 #include "engine/prefs/PrefStore.h"
@@ -45,7 +46,7 @@ struct WindowHost::State {
   glm::ivec2 windowSize{540, 960};   // points (mouse coordinates)
   glm::ivec2 drawableSize{540, 960}; // pixels (framebuffer)
 
-  std::unordered_map<SDL_FingerID, int> fingers; // touch finger -> pointer id
+  TouchPointers touches; // touch fingers as pointers
   bool mouseDown = false;
 
   int appliedVSync = -1;
@@ -283,29 +284,8 @@ void ApplyDeviceSettings(WindowHost::State& s) {
   }
 }
 
-glm::vec2 MouseToReference(const WindowHost::State& s, int x, int y) {
-  return {static_cast<float>(x) * PointerInput::ReferenceSize.x / static_cast<float>(s.windowSize.x),
-          static_cast<float>(y) * PointerInput::ReferenceSize.y / static_cast<float>(s.windowSize.y)};
-}
-
 void AddPointer(WindowHost::State& /*s*/, PointerEvent::Kind kind, glm::vec2 position, int id) {
   PointerInput::PushFromHost({kind, position, id}); // straight into the next frame's buffer
-}
-
-int FingerId(WindowHost::State& s, SDL_FingerID finger, bool add) {
-  auto found = s.fingers.find(finger);
-  if (found != s.fingers.end()) {
-    return found->second;
-  }
-  if (!add) {
-    return -1;
-  }
-  int id = 0;
-  while (std::any_of(s.fingers.begin(), s.fingers.end(), [id](const auto& entry) { return entry.second == id; })) {
-    ++id;
-  }
-  s.fingers.emplace(finger, id);
-  return id;
 }
 
 void PostQuit(WindowHost::State& s, Runtime& runtime) {
@@ -370,18 +350,18 @@ void OnMouseEvent(WindowHost::State& s, const SDL_Event& event) {
   case SDL_MOUSEBUTTONDOWN:
     if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
       s.mouseDown = true;
-      AddPointer(s, PointerEvent::Kind::Down, MouseToReference(s, event.button.x, event.button.y), 0);
+      AddPointer(s, PointerEvent::Kind::Down, MouseToReference(s.windowSize, event.button.x, event.button.y), 0);
     }
     break;
   case SDL_MOUSEBUTTONUP:
     if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && s.mouseDown) {
       s.mouseDown = false;
-      AddPointer(s, PointerEvent::Kind::Up, MouseToReference(s, event.button.x, event.button.y), 0);
+      AddPointer(s, PointerEvent::Kind::Up, MouseToReference(s.windowSize, event.button.x, event.button.y), 0);
     }
     break;
   case SDL_MOUSEMOTION:
     if (event.motion.which != SDL_TOUCH_MOUSEID) {
-      AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s, event.motion.x, event.motion.y), 0);
+      AddPointer(s, PointerEvent::Kind::Move, MouseToReference(s.windowSize, event.motion.x, event.motion.y), 0);
     }
     break;
   default: break;
@@ -390,18 +370,8 @@ void OnMouseEvent(WindowHost::State& s, const SDL_Event& event) {
 
 // A touch's finger as a pointer of its own, from its press to its release.
 void OnFingerEvent(WindowHost::State& s, const SDL_TouchFingerEvent& finger) {
-  const glm::vec2 position{finger.x * PointerInput::ReferenceSize.x, finger.y * PointerInput::ReferenceSize.y};
-  const int id = FingerId(s, finger.fingerId, finger.type == SDL_FINGERDOWN);
-  if (id < 0) {
-    return;
-  }
-  if (finger.type == SDL_FINGERDOWN) {
-    AddPointer(s, PointerEvent::Kind::Down, position, id);
-  } else if (finger.type == SDL_FINGERMOTION) {
-    AddPointer(s, PointerEvent::Kind::Move, position, id);
-  } else {
-    AddPointer(s, PointerEvent::Kind::Up, position, id);
-    s.fingers.erase(finger.fingerId);
+  if (const std::optional<PointerEvent> pointer = s.touches.FromFinger(finger)) {
+    AddPointer(s, pointer->kind, pointer->position, pointer->pointerId);
   }
 }
 
