@@ -3,10 +3,12 @@
 #   scripts/web.sh build         the page in build/web/: index.html, millstone.js, millstone.wasm, millstone.data,
 #                                the manifest, icons and service worker of a page a player can keep
 #   scripts/web.sh serve [PORT]  serves build/web/ on http://127.0.0.1:PORT/ (default 8080)
-#   scripts/web.sh test          checks the build's <charconv> stand-in under node, then runs the page in
-#                                Debian's headless Chromium (tests/web/page-test.cjs)
-#   scripts/web.sh figures       the first frame beside a one-triangle page, and CPU per frame on a fresh store
-#                                and on the full mine (tests/web/figures.cjs; WEB_FIGURE_RUNS runs, default 5)
+#   scripts/web.sh test          builds (as above; nothing when the page is up to date), checks the build's
+#                                <charconv> stand-in under node, then runs the page in Debian's headless
+#                                Chromium (tests/web/page-test.cjs); scripts/test.sh runs it after the suite
+#   scripts/web.sh figures       builds, then the first frame beside a one-triangle page, and CPU per frame on a
+#                                fresh store and on the full mine (tests/web/figures.cjs; WEB_FIGURE_RUNS runs,
+#                                default 5)
 # The build installs its tools (scripts/install-deps.sh web) and builds the libraries the engine wraps from
 # Debian's source packages once (scripts/web/build-deps.sh, cached in build/web-deps/).
 set -euo pipefail
@@ -51,6 +53,7 @@ ready_to_drive() {
 }
 
 run_test() {
+  build
   ready_to_drive
   # The browser build's stand-ins for missing parts of its C++ library, under node.
   em++ -std=c++20 -O1 -isystem "$root/src/app/web/compat" -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 \
@@ -73,6 +76,7 @@ run_test() {
 }
 
 figures() {
+  build
   ready_to_drive
   # The full mine's store, made from its dump by the desktop game when a desktop build is there.
   local desktop="${MILLSTONE_DESKTOP:-$root/build/ci/src/app/millstone}" store=""

@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { freePort, serve } = require('./serve.cjs');
+const { chromiumArgs, freePort, serve } = require('./serve.cjs');
 
 const pageDir = process.argv[2];
 const storeFile = process.argv[3];
@@ -97,7 +97,7 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: chromiumArgs,
   });
   try {
     const base = `http://127.0.0.1:${port}/`;

@@ -1,5 +1,5 @@
-// The page server of the browser tests: python3's http.server on 127.0.0.1 at a free port, for the page test
-// and the figures.
+// What the browser tests share: the page server (python3's http.server on 127.0.0.1 at a free port) and the
+// flags Debian's headless Chromium runs with, for the page test and the figures.
 const { spawn } = require('child_process');
 const net = require('net');
 
@@ -28,4 +28,8 @@ async function serve(dir, port) {
   throw new Error('the page server did not start');
 }
 
-module.exports = { freePort, serve };
+// WebGL 2 through SwiftShader (no GPU is needed). As root (CI, a chroot) Chromium starts only without its
+// sandbox; a chroot's /dev/shm may be small or missing, so its shared memory goes to /tmp.
+const chromiumArgs = ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+module.exports = { chromiumArgs, freePort, serve };
