@@ -6,10 +6,12 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Haptics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frame/SoundMgr.h"
+#include "game/meta/SettingsMgr.h"
 
 namespace game::TapFeedback {
 
@@ -18,9 +20,23 @@ namespace {
 constexpr float kShakeTurns = 3.0f; // back-and-forth swings in one shake
 constexpr float kRippleSize = 96.0f;
 
+void Buzz(int milliseconds) {
+  if (SettingsMgr::Instance().OpenVirate()) {
+    engine::Haptics::Vibrate(milliseconds);
+  }
+}
+
 } // namespace
 
-void Purchase() { SoundMgr::Play("purchase"); }
+void Purchase() {
+  SoundMgr::Play("purchase");
+  Buzz(PURCHASE_VIBRATION);
+}
+
+void Merged() {
+  SoundMgr::Play("merge");
+  Buzz(MERGE_VIBRATION);
+}
 
 void Refuse(engine::GameObject* card) {
   SoundMgr::Play("refuse");

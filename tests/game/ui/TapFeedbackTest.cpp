@@ -1,11 +1,15 @@
 // Every tap on the HUD is answered: a refused purchase shakes its card and comes back to its place, a tap
-// on the mine leaves a ripple under the finger that fades away, a held button sinks and comes back.
+// on the mine leaves a ripple under the finger that fades away, a held button sinks and comes back; a
+// purchase and a merged worker's landing buzz, only with the vibration setting on.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "UiGameWorld.h"
+#include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
+#include "game/meta/SettingsMgr.h"
 #include "game/ui/TapFeedback.h"
 #include "game/ui/main/MainWindow.h"
 
@@ -65,6 +69,29 @@ TEST_F(TapFeedbackTest, AnAffordablePurchaseDoesNotShake) {
   RunFor(TapFeedback::SHAKE_TIME / 4);
   EXPECT_EQ(card.LocalPosition(), rest);
   EXPECT_EQ(m_prefs->GetInt("Map_Level_1", -1), 2);
+}
+
+TEST_F(TapFeedbackTest, APurchaseAndAMergedWorkerBuzzOnlyWithVibrationOn) {
+  std::vector<int> buzzes; // milliseconds of each vibration asked for
+  engine::Haptics::SetVibrator([&buzzes](int milliseconds) { buzzes.push_back(milliseconds); });
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "vibration on" : "vibration off");
+    SettingsMgr::Instance().SetOpenVirate(on);
+    buzzes.clear();
+    CurrencyMgr::Instance().SetGold(0);
+    ASSERT_TRUE(Tap("MainWindow", "Root/btnMachine")); // refused: no buzz
+    EXPECT_TRUE(buzzes.empty());
+    CurrencyMgr::Instance().SetGold(1e9);
+    ASSERT_TRUE(Tap("MainWindow", "Root/btnMachine"));
+    // The scene's merge shows the mask while the workers fly together and takes it away as the new one lands.
+    MainWindow::Instance().SetMerge(true);
+    EXPECT_EQ(buzzes.size(), on ? 1u : 0u) << "nothing while the merge is under way";
+    MainWindow::Instance().SetMerge(false);
+    const std::vector<int> expected =
+        on ? std::vector<int>{TapFeedback::PURCHASE_VIBRATION, TapFeedback::MERGE_VIBRATION} : std::vector<int>{};
+    EXPECT_EQ(buzzes, expected);
+  }
+  engine::Haptics::SetVibrator(nullptr);
 }
 
 TEST_F(TapFeedbackTest, ATapOnTheMineLeavesARippleUnderTheFingerThatFades) {

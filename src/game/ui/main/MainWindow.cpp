@@ -209,7 +209,7 @@ void MainWindow::RefreshPerSecondIncome() {
 
 void MainWindow::SetMerge(bool onMergeAnim) {
   if (!onMergeAnim && goMask.Get() != nullptr && goMask->ActiveSelf()) {
-    SoundMgr::Play("merge"); // the merged worker has landed
+    TapFeedback::Merged(); // the merged worker has landed
   }
   SetShown(goMask.Get(), onMergeAnim);
 }
