@@ -1,9 +1,12 @@
 #include "game/data/LanguageMgr.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OnDemandFiles.h"
 #include "game/data/RefLanguage.h"
 #include "game/frame/LocalSave.h"
 #include "game/frame/Send.h"
@@ -19,6 +22,10 @@ constexpr std::pair<std::int32_t, const char*> kLanguages[] = {
     {14, "français"},  {20, "Bahasa Indonesia"}, {21, "Italiano"}, {22, "日本語"},  {23, "한국어"},
     {28, "português"}, {30, "русский"},          {36, "ไทย"},      {37, "Türk"},    {39, "Tiếng Việt"},
 };
+
+// The Chinese, Japanese and Korean texts come from WenQuanYi Micro Hei (engine::FontLibrary's second face).
+constexpr std::int32_t kCjkLanguages[] = {40, 41, 22, 23};
+constexpr std::string_view kCjkFont = "Fonts/wqy-microhei.ttc";
 
 } // namespace
 
@@ -44,7 +51,43 @@ void LanguageMgr::Init() {
       language = ENGLISH;
     }
   }
-  SetCurLang(language);
+  SetCurLangWithFont(language);
+}
+
+std::string_view LanguageMgr::FontFor(std::int32_t language) {
+  return std::find(std::begin(kCjkLanguages), std::end(kCjkLanguages), language) != std::end(kCjkLanguages)
+             ? kCjkFont
+             : std::string_view();
+}
+
+void LanguageMgr::ChooseLanguage(std::int32_t language) {
+  if (language == curLang) {
+    ++lastChoice;
+    return;
+  }
+  SetCurLangWithFont(language);
+}
+
+void LanguageMgr::SetCurLangWithFont(std::int32_t language) {
+  const std::uint32_t choice = ++lastChoice;
+  const std::string_view font = FontFor(language);
+  if (font.empty()) {
+    SetCurLang(language);
+    return;
+  }
+  engine::OnDemandFiles::Fetch(std::string(font), [language, choice](bool fetched) {
+    LanguageMgr& languages = LanguageMgr::Instance();
+    if (choice != languages.lastChoice) {
+      return; // another language was chosen meanwhile
+    }
+    if (!fetched) {
+      engine::Log::Warning("LanguageMgr: the font " + std::string(kCjkFont) + " of language " +
+                           std::to_string(language) + " could not be fetched; the texts stay in language " +
+                           std::to_string(languages.curLang) + " (choosing it again tries once more)");
+      return;
+    }
+    languages.SetCurLang(language);
+  });
 }
 
 void LanguageMgr::SetCurLang(std::int32_t language) {

@@ -7,10 +7,17 @@
 // start-up hands the device language over (SetDeviceLanguage) before Init; until then it is "unknown",
 // which means English. Changing it sends LangChange, on which
 // every translated label reads its text again.
+//
+// The start and the settings window set the language only once the font its texts need is there
+// (engine::OnDemandFiles: the browser page fetches the Chinese, Japanese and Korean font when one of those
+// languages is first chosen; elsewhere it is there and the language is set at once). Until it has come the
+// texts stay in the language before; of choices made meanwhile the last one wins, and a language whose font
+// could not be had is not set (logged).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "game/frame/OrderedMap.h"
 #include "game/frame/Singleton.h"
@@ -34,6 +41,12 @@ public:
   [[nodiscard]] std::int32_t CurLang() const { return curLang; }
   void SetCurLang(std::int32_t language);
   void SwitchLanguage(std::int32_t language) { SetCurLang(language); }
+  // The player's choice: SetCurLang once the language's font is there (see above); choosing the language
+  // shown changes nothing and drops a choice still waiting for its font.
+  void ChooseLanguage(std::int32_t language);
+  // The font file, relative to the resources, that the language's texts need beyond the Latin one; empty when
+  // none.
+  [[nodiscard]] static std::string_view FontFor(std::int32_t language);
 
   // Language code → the language's own name, in the order the settings list shows them.
   [[nodiscard]] const OrderedMap<std::int32_t, std::string>& LanguageDic() const { return languageDic; }
@@ -44,9 +57,11 @@ public:
 private:
   friend class Singleton<LanguageMgr>;
   LanguageMgr() = default;
+  void SetCurLangWithFont(std::int32_t language);
 
   std::int32_t curLang = ENGLISH;
   std::int32_t deviceLang = UNKNOWN_LANGUAGE;
+  std::uint32_t lastChoice = 0; // numbers the choices, so only the last one made is applied
   OrderedMap<std::int32_t, std::string> languageDic;
 };
 

@@ -86,6 +86,7 @@ void SettingWindow::InitMsg() {
     entry.click = ListenClick(entry.button.Get(), [this, language] { OnLanguageClick(language); });
   }
   m_closeClick = ListenClick(btnClose.Get(), [] { WindowMgr::Instance().CloseWindow<SettingWindow>(); });
+  m_msgs.Subscribe({{SendType::LangChange, {this, &SettingWindow::OnLangChange}}});
 }
 
 void SettingWindow::ClearMsg() {
@@ -96,6 +97,7 @@ void SettingWindow::ClearMsg() {
     entry.click.Reset();
   }
   m_closeClick.Reset();
+  m_msgs.Unsubscribe();
 }
 
 void SettingWindow::OnSwitchClick(Switch which) {
@@ -110,11 +112,11 @@ void SettingWindow::OnSwitchClick(Switch which) {
 }
 
 void SettingWindow::OnLanguageClick(std::int32_t language) {
-  if (language != LanguageMgr::Instance().CurLang()) {
-    LanguageMgr::Instance().SetCurLang(language);
-  }
+  LanguageMgr::Instance().ChooseLanguage(language); // the list follows on LangChange
   Refresh();
 }
+
+void SettingWindow::OnLangChange(const MsgArgs& /*_objs*/) { Refresh(); }
 
 void SettingWindow::Refresh() {
   for (std::size_t i = 0; i < m_switches.size(); ++i) {

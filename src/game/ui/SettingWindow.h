@@ -9,7 +9,9 @@
 //                                                       per language of LanguageMgr, named "Lang_<code>" and
 //                                                       labelled with the language's own name; a tap makes it
 //                                                       the game's language, and every label follows at once
-//                                                       (LangChange)
+//                                                       (LangChange; in the browser a Chinese, Japanese or
+//                                                       Korean font comes first, and the list shows the
+//                                                       language chosen once it has)
 //   Root/BG/btnClose                                    closes the window (as do a tap beside it and Escape)
 // The run's thread only.
 #pragma once
@@ -23,6 +25,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScopedListener.h"
+#include "game/frame/MsgArgs.h"
+#include "game/frame/MsgSubscriptions.h"
 #include "game/ui/BaseWindow.h"
 
 namespace game {
@@ -58,6 +62,7 @@ private:
 
   void BuildLanguageList();
   void Refresh();
+  void OnLangChange(const MsgArgs& _objs);
 
   std::array<SwitchControl, 3> m_switches;
   std::vector<LanguageEntry> m_languages;
@@ -65,6 +70,7 @@ private:
   engine::WeakRef<engine::GameObject> langPrefab;
   engine::WeakRef<engine::GameObject> languageParent;
   engine::ScopedListener m_closeClick;
+  MsgSubscriptions m_msgs; // declared last, so it goes first
 };
 
 } // namespace game
