@@ -3,6 +3,7 @@
 # The page, its manifest and icons, and the service worker with the digest of this build's files in its
 # cache's name (a new build replaces what an installed page kept).
 set -euo pipefail
+shopt -s nullglob # a build without the later fonts has no Fonts/
 
 root="$1"
 page="$2"
@@ -10,6 +11,6 @@ web="$root/src/app/web"
 
 cp "$web/index.html" "$web/manifest.webmanifest" "$page/"
 /usr/bin/python3 "$root/scripts/web/make-icons.py" "$root/resources/Atlas/UI/millstone.png" "$page"
-version="$(cd "$page" && cat index.html manifest.webmanifest millstone.js millstone.wasm millstone.data |
+version="$(cd "$page" && cat index.html manifest.webmanifest millstone.js millstone.wasm millstone.data Fonts/* |
   sha256sum | cut -c1-16)"
 sed "s/@PAGE_VERSION@/$version/" "$web/service-worker.js" >"$page/service-worker.js"

@@ -4,6 +4,9 @@
 // game time and writes the store, and the progress is still there after a reload. A second tab of the game is
 // refused and writes nothing; a tablet's viewport shows the whole HUD; the page is installable (its manifest
 // and icons) and, with the server gone and the network cut, starts again from its service worker's copy.
+// A purchase vibrates (navigator.vibrate, stubbed in the page) with the vibration setting on and not once the
+// settings window has turned it off; an English game never fetches the Chinese, Japanese and Korean font, not
+// even with the settings' language list shown, and choosing Korean fetches it and draws the Korean words.
 // WEB_TEST_VERBOSE=1 prints the store after the hire.
 // Usage: node page-test.cjs PAGE_FOLDER [DESKTOP_PNG] (scripts/web.sh test); DESKTOP_PNG is the desktop game's
 // screenshot of a fresh store at the phone's size, which the page's first picture is compared with by region. Every wait is for an event of the page (its
@@ -13,7 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { freePort, serve } = require('./serve.cjs');
+const { chromiumArgs, freePort, serve } = require('./serve.cjs');
 
 const pageDir = process.argv[2];
 const desktopShot = process.argv[3];
@@ -38,6 +41,28 @@ async function open(page, url, log) {
   await page.goto(url);
   await page.waitForFunction(() => window.Module && (Module.firstFrameAt || Module.failed), { timeout: patience });
   return page.evaluate(() => Module.firstFrameAt);
+}
+
+// Records the page's calls of navigator.vibrate in window.vibrations (a headless browser has no vibrator).
+function stubVibration(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    Object.defineProperty(Navigator.prototype, 'vibrate', {
+      configurable: true,
+      value: function(pattern) { window.vibrations.push(pattern); return true; },
+    });
+  });
+}
+
+const vibrations = (page) => page.evaluate(() => window.vibrations);
+
+// Waits for this many of the page's frames (a window's opening animation).
+function frames(page, count) {
+  return page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const frame = () => (--left <= 0 ? done() : requestAnimationFrame(frame));
+    requestAnimationFrame(frame);
+  }), count);
 }
 
 function dumpStore(page) {
@@ -71,11 +96,12 @@ async function tapElement(page, window, element) {
   return true;
 }
 
-// Waits until the store on the page's file system holds `key`, then until that state is in IndexedDB: the
-// write asked for after the commit has finished.
-async function waitForStored(page, key) {
-  await page.waitForFunction((k) => Module.ccall('millstone_dump_store', 'string', [], []).includes(k + '\t'),
-                             { timeout: patience }, key);
+// Waits until the store on the page's file system holds `key` (with `value`, when given), then until that
+// state is in IndexedDB: the write asked for after the commit has finished.
+async function waitForStored(page, key, value) {
+  await page.waitForFunction((k, v) => Module.ccall('millstone_dump_store', 'string', [], []).split('\n')
+                               .some((line) => line.startsWith(k + '\t') && (v === undefined || line.endsWith('\t' + v))),
+                             { timeout: patience }, key, value);
   await page.waitForFunction(() => Module.saveFlushed >= Module.saveFlushAsked, { timeout: patience });
 }
 
@@ -96,6 +122,41 @@ function storedAsOnPage(page) {
       };
     };
   }));
+}
+
+// The share of the pixels around an element (a box of half-sizes hx, hy in reference pixels) that differ
+// clearly from the box's commonest colour: the ink of a label's letters (a missing letter draws nothing).
+async function inkAround(page, window, element, hx, hy) {
+  const place = await locate(page, window, element);
+  if (!place) return 0;
+  const [x, y] = place.split(' ').map(Number);
+  const size = await page.evaluate(() => [innerWidth, innerHeight]);
+  const sx = size[0] / 540, sy = size[1] / 960;
+  const png = await page.screenshot({ encoding: 'base64',
+                                      clip: { x: (x - hx) * sx, y: (y - hy) * sy, width: 2 * hx * sx, height: 2 * hy * sy } });
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const counts = new Map();
+    for (let i = 0; i < pixels.length; i += 4) {
+      const key = (pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | pixels[i + 2] >> 4;
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const common = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+    const base = [(common >> 8) * 16 + 8, ((common >> 4) & 15) * 16 + 8, (common & 15) * 16 + 8];
+    let ink = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (Math.max(...base.map((v, c) => Math.abs(v - pixels[i + c]))) > 60) ++ink;
+    }
+    return ink / (pixels.length / 4);
+  }, png);
 }
 
 // Mean colour of each cell of a grid over a screenshot, read back in the page from the PNG.
@@ -140,12 +201,18 @@ async function main() {
     executablePath: '/usr/bin/chromium',
     headless: true,
     userDataDir: profile, // one profile for the whole test: IndexedDB survives the reload
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: chromiumArgs,
   });
   try {
     const page = await browser.newPage();
     page.on('console', (message) => log.push(message.text()));
     page.on('pageerror', (error) => log.push('page error: ' + error.message));
+    const fontFetches = []; // the later font's requests, from every page of the test
+    const watchFonts = (p) => p.on('request', (request) => {
+      if (/\/Fonts\//.test(request.url())) fontFetches.push(request.url());
+    });
+    watchFonts(page);
+    await stubVibration(page);
     await page.setViewport(phone);
     const url = `http://127.0.0.1:${port}/index.html`;
 
@@ -172,6 +239,9 @@ async function main() {
     check(!before.has('Animal_Key_1_1_1'), 'a fresh store has no worker');
     check(await tapElement(page, 'MainWindow', 'Root/BottomPanel/Add'), 'Add is on the canvas');
     check(await tapElement(page, 'NewWorkerWindow', 'Root/btnOK'), 'a tap on Add opens the new worker\'s window');
+    check(JSON.stringify(await vibrations(page)) === '[20]',
+          'the purchase vibrates once, briefly, with the vibration setting on as on a first start ' +
+            JSON.stringify(await vibrations(page)));
     await waitForStored(page, 'Animal_Key_1_1_1').catch(() => {});
     const afterText = await dumpStore(page);
     const after = parseDump(afterText);
@@ -241,6 +311,8 @@ async function main() {
     const pad = await context.newPage();
     pad.on('console', (message) => log.push('tablet: ' + message.text()));
     pad.on('pageerror', (error) => log.push('page error: tablet: ' + error.message));
+    watchFonts(pad);
+    await stubVibration(pad);
     await pad.setViewport(tablet);
     check(Boolean(await open(pad, url, log)), 'the page starts on a tablet\'s viewport');
     const places = await Promise.all(kHud.map((element) => locate(pad, 'MainWindow', element)));
@@ -251,9 +323,42 @@ async function main() {
     });
     check(off.length === 0, 'the whole HUD is on the tablet\'s canvas' + (off.length ? ' (not: ' + off.join(', ') + ')' : ''));
     fs.writeFileSync(path.join(outDir, 'tablet.png'), await pad.screenshot());
+
+    // The settings window turns vibration off (stored as "OpenVirate"); the same purchase is then silent.
+    const settingsOpen = async () => {
+      const opened = await tapElement(pad, 'MainWindow', 'Root/btnSetting');
+      await frames(pad, 40);
+      return opened;
+    };
+    check(await settingsOpen() && await tapElement(pad, 'SettingWindow', 'Root/BG/Vibration/btnSwitch'),
+          'the settings window opens from the gear and its vibration switch answers a tap');
+    const switchedOff = await waitForStored(pad, 'OpenVirate', '0').then(() => true, () => false);
+    check(switchedOff, 'the vibration switch stores "OpenVirate" as 0');
+    const englishInk = await inkAround(pad, 'SettingWindow', 'Root/BG/Title', 80, 20);
+    check(fontFetches.length === 0 && !log.some((line) => line.includes('Cannot open the font')),
+          'an English game with the language list shown fetches no later font ' + JSON.stringify(fontFetches));
+    check(await tapElement(pad, 'SettingWindow', 'Root/BG/btnClose'), 'the settings window closes');
+    await frames(pad, 40);
     check(await tapElement(pad, 'MainWindow', 'Root/BottomPanel/Add') &&
             await tapElement(pad, 'NewWorkerWindow', 'Root/btnOK'),
           'on the tablet a tap on Add opens the new worker\'s window');
+    await waitForStored(pad, 'Animal_Key_1_1_1').catch(() => {});
+    check(parseDump(await dumpStore(pad)).get('Animal_Key_1_1_1') === '1' &&
+            (await vibrations(pad)).length === 0,
+          'with vibration off the same purchase is made and does not vibrate');
+
+    // Korean: its font comes when chosen, and the settings' title is drawn in Korean letters.
+    check(await settingsOpen() && await tapElement(pad, 'SettingWindow', 'Root/BG/Languages/Lang_23'),
+          'the language list answers a tap on Korean');
+    const korean = await waitForStored(pad, 'CurLanguage', '23').then(() => true, () => false);
+    check(korean && fontFetches.length === 1 && fontFetches[0].endsWith('/Fonts/wqy-microhei.ttc'),
+          'choosing Korean fetches its font once, then the game speaks Korean ' + JSON.stringify(fontFetches));
+    await frames(pad, 10);
+    fs.writeFileSync(path.join(outDir, 'tablet-korean.png'), await pad.screenshot());
+    const koreanInk = await inkAround(pad, 'SettingWindow', 'Root/BG/Title', 80, 20);
+    console.log(`     ink of the settings' title: English ${englishInk.toFixed(3)}, Korean ${koreanInk.toFixed(3)}`);
+    check(koreanInk > englishInk / 3 && !log.some((line) => line.includes('Cannot open the font')),
+          'the Korean title is drawn (its letters have ink like the English ones)');
     await context.close();
 
     // 7. A page a player can keep: the manifest names the game and its icons, and its service worker keeps

@@ -55,6 +55,7 @@ void StartGame() {
                 "). Nothing was changed; the game cannot start.");
     return;
   }
+  engine::WebHost::ServeRun(kDataFolder); // before the game asks for a language's font
   g_run->session = std::make_unique<millstone::GameSession>(runtime);
   if (!g_run->session->Start()) {
     ShowFailure("The game's data could not be read; the game cannot start.");

@@ -15,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/DefaultPaths.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/OnDemandFiles.h"
 #include "engine/platform/SdlPointers.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -264,6 +266,52 @@ bool WebHost::Start() {
   return true;
 }
 
+void WebHost::ServeRun(const std::string& dataFolder) {
+  // A phone's browser vibrates; one that cannot (a desktop's) has no navigator.vibrate.
+  Haptics::SetVibrator([](int milliseconds) {
+    EM_ASM(
+        {
+          if (navigator.vibrate)
+            navigator.vibrate($0);
+        },
+        milliseconds);
+  });
+  // A file left out of the download lies beside the page under its resource path; it is fetched once, and
+  // every later ask for it waits for the same fetch.
+  OnDemandFiles::SetFetcher([dataFolder](const std::string& relativePath, std::function<void(bool)> done) {
+    auto* callback = new std::function<void(bool)>(std::move(done)); // given back once, by the answer
+    EM_ASM(
+        {
+          const file = UTF8ToString($0);
+          const target = UTF8ToString($1) + '/' + file;
+          const done = $2;
+          Module.onDemandFiles = Module.onDemandFiles || {};
+          if (!Module.onDemandFiles[file]) {
+            Module.onDemandFiles[file] = FS.analyzePath(target).exists
+                                             ? Promise.resolve(true)
+                                             : fetch(file)
+                                                   .then(function(response) {
+                                                     if (!response.ok)
+                                                       throw new Error('HTTP ' + response.status);
+                                                     return response.arrayBuffer();
+                                                   })
+                                                   .then(function(bytes) {
+                                                     FS.mkdirTree(target.substring(0, target.lastIndexOf('/')));
+                                                     FS.writeFile(target, new Uint8Array(bytes));
+                                                     return true;
+                                                   })
+                                                   .catch(function(error) {
+                                                     console.error('The game could not fetch ' + file + ': ' + error);
+                                                     delete Module.onDemandFiles[file]; // a later ask tries again
+                                                     return false;
+                                                   });
+          }
+          Module.onDemandFiles[file].then(function(ok) { _millstone_answer(done, ok ? 1 : 0); });
+        },
+        relativePath.c_str(), dataFolder.c_str(), callback);
+  });
+}
+
 void WebHost::MountSaveFolder(const std::string& folder, std::function<void(bool)> ready) {
   // The callback is handed to the page as a pointer it gives back once, from the sync's answer.
   auto* callback = new std::function<void(bool)>(std::move(ready));
@@ -277,7 +325,7 @@ void WebHost::MountSaveFolder(const std::string& folder, std::function<void(bool
         } catch (error) {
           console.error('The save folder could not be mounted: ' + error);
           Module.saveUnreadable = true;
-          _millstone_save_folder_ready(done, 0);
+          _millstone_answer(done, 0);
           return;
         }
         FS.syncfs(
@@ -287,7 +335,7 @@ void WebHost::MountSaveFolder(const std::string& folder, std::function<void(bool
                 console.error('The saved progress could not be read from the browser: ' + error);
                 Module.saveUnreadable = true;
               }
-              _millstone_save_folder_ready(done, error ? 0 : 1);
+              _millstone_answer(done, error ? 0 : 1);
             });
       },
       folder.c_str(), callback);
@@ -326,7 +374,9 @@ void WebHost::FlushSaveFolder() {
 
 } // namespace engine
 
-extern "C" EMSCRIPTEN_KEEPALIVE void millstone_save_folder_ready(void* callback, int ok) {
+// The page's answer to a request of the host (a mounted save folder, a fetched file): runs the callback the
+// request handed over, once, and frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE void millstone_answer(void* callback, int ok) {
   std::unique_ptr<std::function<void(bool)>> ready(static_cast<std::function<void(bool)>*>(callback));
   (*ready)(ok != 0);
 }

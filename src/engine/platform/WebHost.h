@@ -10,6 +10,10 @@
 // once (the browser runs no more frame callbacks for a hidden page, and the game saves its store on focus
 // loss), then the save folder is written to the browser's storage; shown gives resume and focus.
 //
+// ServeRun gives the run the browser's device services before the game starts: its vibrations (Haptics) are
+// navigator.vibrate, and the files the page's download leaves out (OnDemandFiles: the Chinese, Japanese and
+// Korean font) are fetched from beside the page into the resource folder when the game first asks.
+//
 // Progress lives in a folder backed by the browser's IndexedDB (Emscripten's IDBFS). MountSaveFolder loads it
 // before anything opens the store; the host writes it back after each commit of the store (the autosave's,
 // within a second of a change) and when the page is hidden. Storage that could not be read is never written.
@@ -34,6 +38,10 @@ public:
   // Opens the canvas and hands the frames to the browser; false (logged) when there is no canvas to draw on.
   // Returns at once: the page keeps the run going, and the host must outlive it.
   bool Start();
+
+  // The browser's vibration and on-demand files for the run being made (see above); `dataFolder` is the
+  // resource folder the page's data is packaged in.
+  static void ServeRun(const std::string& dataFolder);
 
   // Mounts `folder` on the browser's persistent storage and reads what it holds; `ready` runs once it is
   // there (later, from the browser's event loop), with false when the storage could not be read (the folder
