@@ -359,6 +359,24 @@ async function main() {
     console.log(`     ink of the settings' title: English ${englishInk.toFixed(3)}, Korean ${koreanInk.toFixed(3)}`);
     check(koreanInk > englishInk / 3 && !log.some((line) => line.includes('Cannot open the font')),
           'the Korean title is drawn (its letters have ink like the English ones)');
+    // The service worker kept the font as it came: offline, the Korean game starts with it.
+    await pad.evaluate(() => navigator.serviceWorker.ready);
+    await pad.setOfflineMode(true);
+    const keptFont = [];
+    const onResponse = (response) => {
+      if (/\/Fonts\//.test(response.url())) keptFont.push(response.fromServiceWorker() && response.ok());
+    };
+    pad.on('response', onResponse);
+    const failedBefore = log.filter((line) => line.includes('could not fetch')).length;
+    check(Boolean(await open(pad, url, log)), 'offline, the kept Korean page starts');
+    await pad.waitForFunction(() => Module.onDemandFiles && Object.keys(Module.onDemandFiles).length > 0,
+                              { timeout: patience }).catch(() => {});
+    await pad.evaluate(() => Promise.all(Object.values(Module.onDemandFiles || {})));
+    check(keptFont.length === 1 && keptFont[0] &&
+            log.filter((line) => line.includes('could not fetch')).length === failedBefore,
+          'offline, the Korean font comes from the service worker\'s copy ' + JSON.stringify(keptFont));
+    pad.off('response', onResponse);
+    await pad.setOfflineMode(false);
     await context.close();
 
     // 7. A page a player can keep: the manifest names the game and its icons, and its service worker keeps
