@@ -3,7 +3,9 @@
 # have never seen the project. Needs root and debootstrap; without them it says so and exits 0.
 #   1. a minimal Debian 12 root is made with debootstrap from the mirror this machine's apt uses;
 #   2. a copy of it gets the project (without build/), and the README's commands run inside it (chroot):
-#      `bash scripts/test.sh`, then `bash scripts/play.sh --seconds 3` (no display: off-screen), then
+#      `bash scripts/test.sh` (the suite, then the game's page in headless Chromium: as root, without a
+#      display and with the chroot's bare /dev/shm, which the page test's browser flags allow for), then
+#      `bash scripts/play.sh --seconds 3` (no display: off-screen), then
 #      `bash scripts/package.sh`, and Debian's package checker (lintian, installed by the scripts) must
 #      find no error and no warning in the package;
 #   3. a second, untouched copy installs that package with apt, validates its desktop entry and metainfo,
@@ -11,7 +13,9 @@
 # Whatever step 2 or 3 finds missing belongs in scripts/install-deps.sh or the package's dependencies.
 # WORK_FOLDER (default /var/tmp/millstone-fresh) keeps the base root (reused between runs) and the logs;
 # the two working roots are removed after a run that passes and kept for a look after one that fails.
-# About four minutes here once the base root exists (half a minute more to make it).
+# About 18 minutes here on five cores once the base root exists (half a minute more to make it); the test
+# command takes 14 of them, about half of that the browser build's first run (its tools, then its libraries
+# from Debian's sources, then the game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$(pwd)
@@ -49,7 +53,14 @@ enter() { # enter ROOT: mounts what builds and apt need inside ROOT
     esac
     mounted+=("$root/$m")
   done
+  # The root reaches the network as this machine does: its resolver, and the certificate authorities it
+  # trusts (behind a TLS-inspecting proxy that includes the proxy's, without which the browser test's npm
+  # install is refused); Debian's ca-certificates adds them to the root's own when the scripts install it.
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /etc/ssl/certs/ca-certificates.crt "$root/usr/local/share/ca-certificates/this-machine.crt"
+  fi
 }
 leave() {
   cleanup
