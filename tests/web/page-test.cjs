@@ -84,8 +84,17 @@ function locate(page, window, element) {
                        element);
 }
 
-// Taps an element the way a finger does, at its place on the canvas, once it is there.
+// Waits until the window of that name is open (or closed).
+function waitOpen(page, window, open) {
+  return page.waitForFunction((w, o) => Module.ccall('millstone_window_open', 'number', ['string'], [w]) === o,
+                              { timeout: patience }, window, open ? 1 : 0).then(() => true, () => false);
+}
+
+// Taps an element the way a finger does, at its place on the canvas, once its window is open and has had
+// the frames of its opening animation (a tap during it lands beside the moving element).
 async function tapElement(page, window, element) {
+  if (!await waitOpen(page, window, true)) return false;
+  await frames(page, 30);
   await page.waitForFunction((w, e) => Module.ccall('millstone_locate', 'string', ['string', 'string'], [w, e]),
                              { timeout: patience }, window, element).catch(() => {});
   const place = await locate(page, window, element);
@@ -325,10 +334,10 @@ async function main() {
     fs.writeFileSync(path.join(outDir, 'tablet.png'), await pad.screenshot());
 
     // The settings window turns vibration off (stored as "OpenVirate"); the same purchase is then silent.
+    // Taps the gear once no other window is in front.
     const settingsOpen = async () => {
-      const opened = await tapElement(pad, 'MainWindow', 'Root/btnSetting');
-      await frames(pad, 40);
-      return opened;
+      await waitOpen(pad, 'NewWorkerWindow', false);
+      return tapElement(pad, 'MainWindow', 'Root/btnSetting');
     };
     check(await settingsOpen() && await tapElement(pad, 'SettingWindow', 'Root/BG/Vibration/btnSwitch'),
           'the settings window opens from the gear and its vibration switch answers a tap');
@@ -337,11 +346,11 @@ async function main() {
     const englishInk = await inkAround(pad, 'SettingWindow', 'Root/BG/Title', 80, 20);
     check(fontFetches.length === 0 && !log.some((line) => line.includes('Cannot open the font')),
           'an English game with the language list shown fetches no later font ' + JSON.stringify(fontFetches));
-    check(await tapElement(pad, 'SettingWindow', 'Root/BG/btnClose'), 'the settings window closes');
-    await frames(pad, 40);
+    check(await tapElement(pad, 'SettingWindow', 'Root/BG/btnClose') && await waitOpen(pad, 'SettingWindow', false),
+          'the settings window closes');
     check(await tapElement(pad, 'MainWindow', 'Root/BottomPanel/Add') &&
-            await tapElement(pad, 'NewWorkerWindow', 'Root/btnOK'),
-          'on the tablet a tap on Add opens the new worker\'s window');
+            await tapElement(pad, 'NewWorkerWindow', 'Root/btnOK') && await waitOpen(pad, 'NewWorkerWindow', false),
+          'on the tablet a tap on Add opens the new worker\'s window, and OK closes it');
     await waitForStored(pad, 'Animal_Key_1_1_1').catch(() => {});
     check(parseDump(await dumpStore(pad)).get('Animal_Key_1_1_1') === '1' &&
             (await vibrations(pad)).length === 0,

@@ -16,6 +16,7 @@
 #include "engine/platform/Runtime.h"
 #include "engine/platform/WebHost.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/ui/WindowMgr.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ EMSCRIPTEN_KEEPALIVE const char* millstone_locate(const char* window, const char
   const std::optional<glm::vec2> centre = engine::PointerInput::Locate(window, path);
   place = centre ? std::to_string(centre->x) + " " + std::to_string(centre->y) : std::string();
   return place.c_str();
+}
+
+// 1 while the window of that name is open, else 0.
+EMSCRIPTEN_KEEPALIVE int millstone_window_open(const char* window) {
+  return game::WindowMgr::Instance().IsOpen(window) ? 1 : 0;
 }
 
 // Seconds of game time since the start.
