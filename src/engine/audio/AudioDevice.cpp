@@ -1,7 +1,9 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -10,6 +12,12 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+struct OpenedDevice {
+  SDL_AudioDeviceID id = 0; // 0: none could be opened (logged by the opening)
+  SDL_AudioSpec spec{};
+  int voices = 0;
+};
 
 namespace {
 struct DeviceState {
@@ -21,6 +29,14 @@ struct DeviceState {
   bool opensSoon = false;
 };
 DeviceState g_device;
+
+// An opening under way on its own thread (OpenInBackground); `done` once the thread has filled `opened`.
+struct Opening {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  OpenedDevice opened;
+};
+std::unique_ptr<Opening> g_opening;
 
 // SDL's audio thread, holding the device's lock: the voices' sum in the buffer it asks for.
 void FillBuffer(void* /*user*/, Uint8* stream, int bytes) {
@@ -35,16 +51,85 @@ public:
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
 };
+
+// SDL's audio and a device, paused (the callback starts once the mixer is in place); touches nothing of
+// ours but the log, so it may run on a thread of its own.
+OpenedDevice OpenSdlDevice(const AudioDeviceSettings& settings) {
+  OpenedDevice opened;
+  opened.voices = std::clamp(settings.mixChannels, 1, 64);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+    Log::Warning(std::string("Audio: no audio driver (") + SDL_GetError() + "); the game runs silent");
+    return opened;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = std::clamp(settings.frequency, 8000, 96000);
+  wanted.format = AUDIO_S16SYS; // the mixer's format: SDL converts when the hardware wants another
+  wanted.channels = static_cast<Uint8>(std::clamp(settings.outputChannels, 1, 2));
+  wanted.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, 256, 8192));
+  wanted.callback = FillBuffer;
+  opened.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened.spec,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (opened.id == 0) {
+    Log::Warning(std::string("Audio: cannot open an audio device (") + SDL_GetError() + "); the game runs silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return opened;
+}
 } // namespace
 
 bool AudioDevice::Open(const AudioDeviceSettings& settings) {
+  WaitForOpening();
   if (IsOpen()) {
     return true;
   }
-  const bool opened = OpenDevice(settings);
+  OpenedDevice opened = OpenSdlDevice(settings);
+  return Adopt(opened);
+}
+
+void AudioDevice::OpenInBackground(const AudioDeviceSettings& settings) {
+  if (IsOpen() || g_opening) {
+    return;
+  }
+  g_device.opensSoon = true;
+  g_opening = std::make_unique<Opening>();
+  g_opening->thread = std::thread([opening = g_opening.get(), settings] {
+    opening->opened = OpenSdlDevice(settings);
+    opening->done = true;
+  });
+}
+
+bool AudioDevice::FinishOpening() {
+  if (g_opening && g_opening->done) {
+    WaitForOpening();
+  }
+  return !g_opening;
+}
+
+void AudioDevice::WaitForOpening() {
+  if (!g_opening) {
+    return;
+  }
+  g_opening->thread.join();
+  const std::unique_ptr<Opening> opening = std::move(g_opening);
+  Adopt(opening->opened);
+}
+
+bool AudioDevice::Adopt(OpenedDevice& opened) {
+  const bool open = opened.id != 0;
+  if (open) {
+    g_device.id = opened.id;
+    g_device.mixer = std::make_unique<Mixer>(opened.voices);
+    g_device.frequency = opened.spec.freq;
+    g_device.channels = opened.spec.channels;
+    ++g_device.generation;
+    SDL_PauseAudioDevice(opened.id, 0);
+    Log::Info("Audio: device open at " + std::to_string(opened.spec.freq) + " Hz, " +
+              std::to_string(opened.spec.channels) + " channels, driver " +
+              (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+  }
   g_device.opensSoon = false;
-  AudioSource::StartPendingSounds(opened);
-  return opened;
+  AudioSource::StartPendingSounds(open);
+  return open;
 }
 
 void AudioDevice::OpenSoon() {
@@ -55,37 +140,8 @@ void AudioDevice::OpenSoon() {
 
 bool AudioDevice::OpensSoon() { return g_device.opensSoon; }
 
-bool AudioDevice::OpenDevice(const AudioDeviceSettings& settings) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-    Log::Warning(std::string("Audio: no audio driver (") + SDL_GetError() + "); the game runs silent");
-    return false;
-  }
-  SDL_AudioSpec wanted{};
-  wanted.freq = std::clamp(settings.frequency, 8000, 96000);
-  wanted.format = AUDIO_S16SYS; // the mixer's format: SDL converts when the hardware wants another
-  wanted.channels = static_cast<Uint8>(std::clamp(settings.outputChannels, 1, 2));
-  wanted.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, 256, 8192));
-  wanted.callback = FillBuffer;
-  SDL_AudioSpec got{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (id == 0) {
-    Log::Warning(std::string("Audio: cannot open an audio device (") + SDL_GetError() + "); the game runs silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  g_device.id = id;
-  g_device.mixer = std::make_unique<Mixer>(std::clamp(settings.mixChannels, 1, 64));
-  g_device.frequency = got.freq;
-  g_device.channels = got.channels;
-  ++g_device.generation;
-  SDL_PauseAudioDevice(id, 0); // opened paused: the callback starts only now, with the mixer in place
-  Log::Info("Audio: device open at " + std::to_string(got.freq) + " Hz, " + std::to_string(got.channels) +
-            " channels, driver " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
-  return true;
-}
-
 void AudioDevice::Close() {
+  WaitForOpening();
   g_device.opensSoon = false;
   AudioSource::StartPendingSounds(false);
   if (!IsOpen()) {

@@ -262,6 +262,44 @@ TEST_F(AudioTest, SoundsAskedForBeforeTheDeviceOpensStartWhenItDoes) {
   EXPECT_FALSE(fx.IsPlaying());
 }
 
+// The window host's order: the device opens on a thread of its own while frames go on.
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundPlaysWhatWasAskedForMeanwhile) {
+  struct Case {
+    const char* driver;
+    bool opens;
+  };
+  for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    auto clip = AudioClip::Load(WriteFile("long.wav", Wav(5.0f)));
+    ASSERT_NE(clip, nullptr);
+    LogCapture capture;
+    AudioDevice::OpenInBackground();
+    EXPECT_TRUE(AudioDevice::OpensSoon()) << c.driver;
+    AudioSource& fx = Source("fx");
+    fx.PlayOneShot(clip);
+    // Frames until the opening has answered (an event; the cap only ends a broken run).
+    for (int frame = 0; frame < 10000 && !AudioDevice::FinishOpening(); ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(AudioDevice::FinishOpening()) << c.driver;
+    EXPECT_EQ(AudioDevice::IsOpen(), c.opens) << c.driver;
+    EXPECT_FALSE(AudioDevice::OpensSoon()) << c.driver;
+    for (int i = 0; i < 20; ++i) {
+      Time::Advance(0.3f); // past the logical end: only the mixer can still say the sound plays
+    }
+    EXPECT_EQ(fx.IsPlaying(), c.opens) << c.driver << ": the sound asked for while the device opened";
+    EXPECT_EQ(capture.Contains(LogLevel::Warning, "the game runs silent"), !c.opens) << c.driver;
+    m_scene.Clear();
+    AudioDevice::Close();
+  }
+  // Closed while it opens: Close waits for the opening, then closes.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioDevice::OpenInBackground();
+  AudioDevice::Close();
+  EXPECT_FALSE(AudioDevice::IsOpen());
+  EXPECT_TRUE(AudioDevice::FinishOpening());
+}
+
 TEST_F(AudioTest, SoundsKeptForADeviceThatCannotOpenAreDropped) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   AudioDevice::OpenSoon();
