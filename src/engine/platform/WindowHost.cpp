@@ -493,8 +493,9 @@ void PresentFrame(WindowHost::State& s, double frequency) {
   if (!s.presented) {
     s.presented = true;
     Log::Info("First frame presented"); // start-up benchmarks read the clock here
-    // Sound opens now, off the way to the first frame (sounds asked for before play once it is open).
-    AudioDevice::Open();
+    // Sound opens now, off the way to the first frame and on a thread of its own, so the next frames do not
+    // wait for it either (sounds asked for before play once it is open).
+    AudioDevice::OpenInBackground();
   }
 }
 
@@ -534,6 +535,7 @@ void RunFrames(WindowHost::State& s, Runtime& runtime) {
     ApplyDeviceSettings(s);
     running = runtime.Frame(dt);
     PresentFrame(s, frequency);
+    AudioDevice::FinishOpening();
     const Uint64 now = PaceFrame(s, options, frequency);
     dt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
