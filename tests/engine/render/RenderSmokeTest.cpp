@@ -841,7 +841,7 @@ TEST_F(RenderSmokeTest, OneObjectOfManyGoingOrComingRedrawsOnlyItsPlace) {
   scene.Clear();
 }
 
-// Objects sharing meshes, each turned, stretched and coloured by a record of its own, give the picture of the
+// Objects sharing meshes, each turned and stretched by a record of its own, give the picture of the
 // same objects whose vertices were placed on the CPU into meshes of their own (the reference, drawn in full),
 // and keep giving it while one moves (a partial frame: it is redrawn where it was and where it is), one goes
 // and another takes its room, many come at once (the copies are laid out again), a material changes colour
@@ -895,24 +895,39 @@ TEST_F(RenderSmokeTest, ObjectsPlacedOnTheGpuLookAsIfPlacedOnTheCpu) {
     materials[2]->SetEmission(Color(0.2f, 0.1f, 0.0f));
     auto glass = Material::Create("glass", Color(0.6f, 0.9f, 1.0f, 0.5f));
     glass->SetTransparent(true);
+    // The reference's objects have materials of their own, so a colour change reaches them the plain way: as
+    // new objects.
+    std::map<const Material*, std::shared_ptr<Material>> twins;
+    auto twinOf = [&](const std::shared_ptr<Material>& material) {
+      std::shared_ptr<Material>& twin = twins[material.get()];
+      if (!twin) {
+        twin = Material::Create("twin", material->GetColor());
+        twin->SetEmission(material->Emission());
+        twin->SetTransparent(material->Transparent());
+      }
+      return twin;
+    };
     struct Pair {
       GameObject* placed;
       GameObject* baked;
     };
     std::vector<Pair> pairs;
+    auto rebake = [&](Pair& pair) {
+      const Mesh& mesh = *pair.placed->GetComponent<MeshRenderer>()->GetMesh();
+      pair.baked->GetComponent<MeshRenderer>()->SetMesh(bake(mesh, pair.placed->transform().LocalToWorld()));
+    };
     auto place = [&](Pair& pair, glm::vec3 at, float turn) {
       Transform& t = pair.placed->transform();
       t.SetLocalPosition(at);
       t.SetLocalEulerAngles({turn * 0.5f, turn, turn * 0.25f});
       t.SetLocalScale({1.0f + 0.01f * turn, 1.3f, 0.8f});
-      MeshRenderer& renderer = *pair.placed->GetComponent<MeshRenderer>();
-      pair.baked->GetComponent<MeshRenderer>()->SetMesh(bake(*renderer.GetMesh(), t.LocalToWorld()));
+      rebake(pair);
     };
     auto add = [&](size_t shape, std::shared_ptr<Material> material, glm::vec3 at, float turn) {
       Pair pair{&scene.CreateGameObject("Placed", &placedRoot.transform()),
                 &scene.CreateGameObject("Baked", &bakedRoot.transform())};
       pair.placed->AddComponent<MeshRenderer>(meshes[shape], material);
-      pair.baked->AddComponent<MeshRenderer>(nullptr, material);
+      pair.baked->AddComponent<MeshRenderer>(nullptr, twinOf(material));
       place(pair, at, turn);
       pairs.push_back(pair);
     };
@@ -976,6 +991,16 @@ TEST_F(RenderSmokeTest, ObjectsPlacedOnTheGpuLookAsIfPlacedOnTheCpu) {
          [&] {
            materials[0]->SetColor(Color(0.2f, 0.6f, 0.9f));
            materials[0]->SetEmission(Color(0.1f, 0.1f, 0.3f));
+           twins.erase(materials[0].get());
+           for (Pair& pair : pairs) {
+             if (pair.placed->GetComponent<MeshRenderer>()->GetMaterial() == materials[0]) {
+               Object::Destroy(pair.baked);
+               pair.baked = &scene.CreateGameObject("Baked", &bakedRoot.transform());
+               pair.baked->AddComponent<MeshRenderer>(nullptr, twinOf(materials[0]));
+               rebake(pair);
+             }
+           }
+           scene.ProcessDestroys();
          },
          true},
         {"the see-through one moves",

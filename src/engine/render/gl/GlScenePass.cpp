@@ -22,10 +22,10 @@ namespace engine::gl {
 namespace {
 
 constexpr size_t kShadowFloats = 5; // centre xyz, radius, strength
-// A record: the world matrix's rows 0-2, the colour, the emission (GlShaders.cpp reads the same layout).
-constexpr int kRecordTexels = 5;
-constexpr int kRecordsPerRow = 256;
-constexpr int kRecordRowTexels = kRecordTexels * kRecordsPerRow; // 1280: inside the 2048 every GL ES 3 offers
+// A record: the world matrix's rows 0-2 (GlShaders.cpp reads the same layout).
+constexpr int kRecordTexels = 3;
+constexpr int kRecordsPerRow = 512;
+constexpr int kRecordRowTexels = kRecordTexels * kRecordsPerRow; // 1536: inside the 2048 every GL ES 3 offers
 constexpr GLint kRecordUnit = 1;                                 // texture unit; materials' textures use 0
 
 // Binds the records' texture to its unit (where it stays: nothing else uses that unit), leaving unit 0
@@ -34,11 +34,6 @@ void BindRecords(Api& api, GLuint texture) {
   api.ActiveTexture(GL_TEXTURE0 + kRecordUnit);
   api.BindTexture(GL_TEXTURE_2D, texture);
   api.ActiveTexture(GL_TEXTURE0);
-}
-
-// A colour as the vertex colours were given before records (bytes), so the picture stays the same.
-glm::vec4 Quantised(const Color& c, float alpha) {
-  return glm::vec4(Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(alpha)) / 255.0f;
 }
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -99,8 +94,10 @@ bool ScenePass::Create(Api& api) {
     api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, position)));
     api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, normal)));
     api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, uv)));
-    api.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, record)));
-    for (GLuint attribute = 0; attribute < 4; ++attribute) {
+    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(ObjectVertex, color)));
+    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(ObjectVertex, emission)));
+    api.VertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, record)));
+    for (GLuint attribute = 0; attribute < 6; ++attribute) {
       api.EnableVertexAttribArray(attribute);
     }
   }
@@ -254,8 +251,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
       m_batches.push_back(batch);
     }
     if (m_materials.empty() || m_materials.back().material != material) {
-      m_materials.push_back(
-          {material, static_cast<int>(i), 0, material->GetColor(), material->Emission(), material->GetTexture().get()});
+      m_materials.push_back({material, material->GetTexture().get()});
     }
     Batch& batch = m_batches.back();
     item.firstIndex = static_cast<GLuint>(m_indices.size());
@@ -265,7 +261,6 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
     batch.indexCount += item.indexCount;
     ++batch.itemCount;
-    ++m_materials.back().itemCount;
     if (material->Transparent()) {
       m_transparent.push_back(static_cast<int>(i));
     }
@@ -375,11 +370,24 @@ void ScenePass::LayOutAgain(Api& api, RenderStats& stats) {
   }
 }
 
-void ScenePass::UploadCopy(Api& api, const Item& item, RenderStats& stats) {
+void ScenePass::UploadCopy(Api& api, Item& item, RenderStats& stats) {
+  const Material& material = *item.renderer->GetMaterial();
+  const Color& c = material.GetColor();
+  const Color& e = material.Emission();
+  item.slot.color = c;
+  item.slot.emission = e;
+  ObjectVertex vertex{{},
+                      {},
+                      {},
+                      {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
+                      {Color::ToByte(e.r), Color::ToByte(e.g), Color::ToByte(e.b), 0},
+                      static_cast<float>(item.slot.record)};
   m_run.clear();
-  const auto record = static_cast<float>(item.slot.record);
   for (const MeshVertex& v : item.mesh->Vertices()) {
-    m_run.push_back({v.position, v.normal, v.uv, record});
+    vertex.position = v.position;
+    vertex.normal = v.normal;
+    vertex.uv = v.uv;
+    m_run.push_back(vertex);
   }
   if (m_run.empty()) {
     return;
@@ -416,13 +424,10 @@ void ScenePass::WriteRecord(Item& item) {
   // The lit shader multiplies by these rows; the normal goes through their upper 3x3 (the shader
   // normalises it).
   const glm::mat4& m = item.renderer->transform().LocalToWorld();
-  const Material& material = *item.renderer->GetMaterial();
   glm::vec4* texels = &m_records[static_cast<size_t>(item.slot.record) * kRecordTexels];
   for (int row = 0; row < 3; ++row) {
     texels[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
   }
-  texels[3] = Quantised(material.GetColor(), material.GetColor().a);
-  texels[4] = Quantised(material.Emission(), 0.0f);
   m_dirtyFirst = m_dirtyFirst < 0 ? item.slot.record : std::min(m_dirtyFirst, item.slot.record);
   m_dirtyLast = std::max(m_dirtyLast, item.slot.record);
   // World bounds: the mesh's box turned, and its bounding sphere stretched, whichever is tighter on each
@@ -461,14 +466,21 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   if (m_texturesChanged || m_generation != RenderRegistry::Generation()) {
     Regroup(api, stats);
   }
-  // The records of objects that moved or changed colour.
+  // The records of objects that moved; the copies of objects whose material changed colour (the game's
+  // materials keep theirs: this is rare).
   for (Item& item : m_items) {
+    const Material& material = *item.renderer->GetMaterial();
+    const bool recoloured = material.GetColor() != item.slot.color || material.Emission() != item.slot.emission;
+    if (recoloured) {
+      UploadCopy(api, item, stats);
+    }
     const unsigned version = item.renderer->transform().Version();
     if (version == item.version) {
+      item.moved = item.moved || recoloured;
       continue;
     }
     item.version = version;
-    item.moved = version != item.drawnVersion; // a regroup writes every record again, not all of them moved
+    item.moved = recoloured || version != item.drawnVersion; // a regroup writes every record again, not all moved
     item.drawnVersion = ~0u;
     WriteRecord(item);
   }
@@ -477,21 +489,9 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   return m_texturesChanged;
 }
 
-bool ScenePass::CheckMaterials() {
-  for (MaterialRun& run : m_materials) {
-    const Material& material = *run.material;
-    if (material.GetTexture().get() != run.texture) {
-      return true;
-    }
-    if (material.GetColor() != run.color || material.Emission() != run.emission) {
-      run.color = material.GetColor();
-      run.emission = material.Emission();
-      for (int i = run.firstItem; i < run.firstItem + run.itemCount; ++i) {
-        m_items[static_cast<size_t>(i)].version = ~0u;
-      }
-    }
-  }
-  return false;
+bool ScenePass::CheckMaterials() const {
+  return std::any_of(m_materials.begin(), m_materials.end(),
+                     [](const MaterialRun& run) { return run.material->GetTexture().get() != run.texture; });
 }
 
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {

@@ -1,19 +1,21 @@
-// ScenePass: draws the 3D scene — mesh renderers in one vertex buffer, each placed and coloured by a
-// record of its own, drawn in batches, blob shadows, transparent objects far to near. Private to the render
-// module.
+// ScenePass: draws the 3D scene — mesh renderers in one vertex buffer, each placed by a record of its
+// own, drawn in batches, blob shadows, transparent objects far to near. Private to the render module.
 //
 // Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed or a material changed
-// its texture; writes the record of each object whose transform or material colour changed since the
-// last frame and uploads the rows of records that changed), then Draw() for each camera: the opaque
-// batches nearest first, the blob shadows, then the transparent objects one at a time, far to near.
-// Each object's mesh is copied into the vertex buffer once, in object space, every vertex carrying the
-// number of its object's record; a record (80 bytes: the world matrix's three rows, the material's colour
-// and emission) lives in a float texture the lit vertex shader reads. So a moving object costs its
-// record, not its vertices, and a still scene uploads nothing. Objects are not drawn as GL instances of
-// their meshes: a software rasteriser (llvmpipe) pays several microseconds per draw call, and the mine
-// has over a hundred meshes, so one call per mesh (and per damaged rectangle) would cost more than
-// the copies; with the copies all opaque objects without a texture are one batch and one draw call
-// (one more per texture). Objects are sorted by (opaque before transparent, texture, material, mesh).
+// its texture; writes the record of each object whose transform changed since the last frame and uploads
+// the rows of records that changed; copies an object again whose material changed colour), then Draw()
+// for each camera: the opaque batches nearest first, the blob shadows, then the transparent objects one at
+// a time, far to near.
+// Each object's mesh is copied into the vertex buffer once, in object space, with its material's colour
+// and emission, every vertex carrying the number of its object's record; a record (48 bytes: the world
+// matrix's three rows) lives in a float texture the lit vertex shader reads. Colours stay in the vertices:
+// the game's materials keep theirs, and each texel the vertex shader fetches costs llvmpipe more than an
+// attribute does. So a moving object costs its record, not its vertices, and a still scene uploads nothing.
+// Objects are not drawn as GL instances of their meshes: a software rasteriser (llvmpipe) pays for every
+// draw call, and the full mine has over a hundred meshes; one call per mesh and damaged rectangle made
+// about 300 calls a frame instead of 69 and cost more CPU than the copies' memory saves. With the copies
+// all opaque objects without a texture are one batch and one draw call (one more per texture). Objects are
+// sorted by (opaque before transparent, texture, material, mesh).
 // A regroup keeps every remaining object's copy and record where they are: only objects that came (or
 // changed mesh) are copied, into room others left or at the end; the buffer is laid out again only when
 // it must grow.
@@ -80,16 +82,19 @@ private:
     GLuint id = 0;
     std::weak_ptr<Texture> source;
   };
-  struct ObjectVertex { // a mesh's vertex as it is, and the record that places it
+  struct ObjectVertex { // a mesh's vertex as it is, its material's colour, and the record that places it
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
+    std::uint8_t color[4];
+    std::uint8_t emission[4];
     float record;
   };
   struct Slot { // where an object's copy and record are
     GLuint firstVertex = 0;
     GLuint vertexCount = 0;
-    int record = -1; // -1: none yet
+    int record = -1;       // -1: none yet
+    Color color, emission; // the material's, as copied
   };
   struct Item { // one drawn renderer, in batch order
     MeshRenderer* renderer = nullptr;
@@ -112,11 +117,8 @@ private:
     bool transparent = false;
     float nearest = 0; // squared distance of its nearest object to the eye, this draw
   };
-  struct MaterialRun { // items of one material (they are neighbours), and what their records hold of it
+  struct MaterialRun { // items of one material (they are neighbours), and the texture they were grouped by
     Material* material = nullptr;
-    int firstItem = 0;
-    int itemCount = 0;
-    Color color, emission;
     const Texture* texture = nullptr;
   };
   struct Span { // indices in the stream: one batch in one region
@@ -149,16 +151,16 @@ private:
   bool PlaceNewObjects(Api& api, RenderStats& stats);
   // Every object copied again, one after another, into a buffer with room to grow.
   void LayOutAgain(Api& api, RenderStats& stats);
-  void UploadCopy(Api& api, const Item& item, RenderStats& stats);
+  // The object's mesh with its material's colours, at its slot.
+  void UploadCopy(Api& api, Item& item, RenderStats& stats);
   [[nodiscard]] int NewRecord(Api& api);
   void CollectGarbage(Api& api);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
-  // The object's record (its transform, its material's colour) and its world bounds.
+  // The object's record (its transform) and its world bounds.
   void WriteRecord(Item& item);
   void UploadRecords(Api& api, RenderStats& stats);
-  // True when a material changed its texture (the batches must be regrouped); marks the objects of
-  // materials whose colour or emission changed for their records to be written again.
-  bool CheckMaterials();
+  // True when a material changed its texture (the batches must be regrouped).
+  [[nodiscard]] bool CheckMaterials() const;
   void UseTexture(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void PrepareShadows();
   void DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderStats& stats);
