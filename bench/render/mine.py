@@ -19,7 +19,9 @@ varies between runs):
      shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
   4. peak memory of the game's first seconds next to bench_render_bare --triangle;
   5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
-  6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame.
+  6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame;
+  7. what the game asks of the GL driver per frame at 60 fps, off-screen (bench_gl_call_counter preloaded): draw
+     calls, indices submitted, bytes uploaded to buffers and textures, program binds, state calls.
 The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
 levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
@@ -46,12 +48,14 @@ def section(number):
 
 
 build = os.path.abspath(args[0] if args else os.path.join(root, "build/release"))
-subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare"],
+subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare",
+                "bench_gl_call_counter"],
                check=True, stdout=subprocess.DEVNULL)
 game = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--game=")),
             os.path.join(build, "src/app/millstone"))
 clearswap = os.path.join(build, "bench/render/bench_render_clearswap")
 bare = os.path.join(build, "bench/render/bench_render_bare")
+call_counter = os.path.join(build, "bench/render/libbench_gl_call_counter.so")
 tmp = tempfile.mkdtemp(prefix="mine-bench-")
 base_env = dict(os.environ, LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"), XMODIFIERS="@im=none",
                 XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CACHE_HOME=os.path.join(tmp, "cache"))
@@ -257,6 +261,16 @@ if section(6):
         # The mean over a game minute: the difference of two run lengths leaves the start-up out.
         per_frame = (headless_instructions(80) - headless_instructions(20)) / (60 * 60)
         print(f"  {per_frame:,.0f} instructions per headless frame (callgrind, the mean of a game minute)")
+
+
+if section(7):
+    # 7. GL calls per frame.
+    print("\n== 7. GL calls per frame at 60 fps, 540x960, off-screen (frames 121 on)")
+    for _ in range(runs):
+        text = timed([game, "--seconds", "10", "--fps", "60", "--save", fresh_copy("gl.db")],
+                     dict(offscreen, LD_PRELOAD=call_counter, GLCOUNT_SKIP="120"))[3]
+        found = re.search(r"^gl per frame: (.*)$", text, re.M)
+        print(f"  {found.group(1) if found else 'no count (the counter did not load)'}")
 
 
 shutil.rmtree(tmp, ignore_errors=True)

@@ -1,10 +1,10 @@
 // Mesh: triangle geometry on the CPU, and the primitives scenes are built from.
 //
 // A Mesh is immutable once built and shared (std::shared_ptr<const Mesh>) by every MeshRenderer that
-// shows it. The GL renderer keeps no GPU copy per mesh: it bakes every renderer's mesh into world space
-// on the CPU, into one vertex buffer for the whole scene, and draws the objects of one texture as one
-// batch (gl/GlScenePass.h); Id() is the last key of its draw order, so objects that share a mesh are
-// neighbours. Primitive(desc) builds the six primitives — box, cylinder, sphere, capsule, cone, plane —
+// shows it. The GL renderer copies each renderer's mesh once, in object space, into one vertex buffer for
+// the whole scene, places it with a per-object transform the GPU applies, and draws the objects of one
+// texture as one batch (gl/GlScenePass.h); Id() is the last key of its draw order, so objects that share a
+// mesh are neighbours. Primitive(desc) builds the six primitives — box, cylinder, sphere, capsule, cone, plane —
 // and caches them by their (clamped) parameters, so a hundred boxes of one size share one mesh.
 //
 // Conventions: Y up, left-handed (+Z forward, as Transform), counter-clockwise front faces seen from
@@ -66,6 +66,8 @@ public:
   [[nodiscard]] const std::vector<MeshVertex>& Vertices() const { return m_vertices; }
   [[nodiscard]] const std::vector<std::uint16_t>& Indices() const { return m_indices; }
   [[nodiscard]] const Bounds& LocalBounds() const { return m_bounds; }
+  // The farthest vertex from LocalBounds().Center(): with the box, a tight world box of a turned round part.
+  [[nodiscard]] float BoundingRadius() const { return m_radius; }
   // Unique for the life of the process; the renderer orders objects by it (after texture and material).
   [[nodiscard]] std::uint64_t Id() const { return m_id; }
 
@@ -74,6 +76,7 @@ private:
   std::vector<MeshVertex> m_vertices;
   std::vector<std::uint16_t> m_indices;
   Bounds m_bounds;
+  float m_radius = 0.0f;
   std::uint64_t m_id;
 };
 
