@@ -17,7 +17,8 @@ varies between runs):
      up to a third of a second, than at 60 fps: more moves per frame, an upper bound);
   3. start-up to the first presented frame: the game next to bench_render_bare --triangle, with Mesa's
      shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
-  4. peak memory of the game's first seconds next to bench_render_bare --triangle;
+  4. peak memory with both maps' views built (a script opens map 2 and goes back), off-screen and under Xvfb,
+     next to bench_render_bare --triangle;
   5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
   6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame;
   7. what the game asks of the GL driver per frame at 60 fps, off-screen (bench_gl_call_counter preloaded): draw
@@ -207,12 +208,48 @@ if section(3):
 
 
 if section(4):
-    # 4. Peak memory.
-    print("\n== 4. peak memory (off-screen)")
-    game_rss = [game_run(5, offscreen)[2] for _ in range(runs)]
-    tri_rss = [timed([bare, "--triangle"], offscreen)[2] for _ in range(runs)]
-    print(f"  game, 5 s of the first map: {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
-          f"{statistics.median(game_rss) / statistics.median(tri_rss):.2f}x (target <= 1.25x)")
+    # 4. Peak memory with both maps' views built: map 2's view is built only when the player first opens it, so the
+    # store has map 2 unlocked and a script opens it from the map list and goes back to map 1 (a view once built
+    # stays, hidden).
+    print("\n== 4. peak memory, both maps' views built (map 2 opened at 2 s, map 1 again at 4 s; 6 s in all)")
+    dump = subprocess.run([game, "--dump-save", full_mine], capture_output=True, text=True, check=True).stdout
+    both_maps = os.path.join(tmp, "both-maps.txt")
+    with open(both_maps, "w") as f:
+        f.write("".join(line + "\n" for line in dump.splitlines() if not line.startswith("Map_Level_2\t")))
+        f.write("Map_Level_2\tint\t1\n")
+    both_store = os.path.join(tmp, "both-maps.db")
+    subprocess.run([game, "--load-save", both_store, both_maps], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    both_script = os.path.join(tmp, "both-maps-script.txt")
+    with open(both_script, "w") as f:
+        f.write("1 tap MainWindow Root/btnMap\n2 tap MapWindow Root/BG/Map/Map_2/btnSelect\n"
+                "3 tap MainWindow Root/btnMap\n4 tap MapWindow Root/BG/Map/Map_1/btnSelect\n")
+
+    def peak_with_both_maps(env, under_xvfb):
+        save = os.path.join(tmp, "both-run.db")
+        for leftover in (save, save + "-wal", save + "-shm"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+        shutil.copy(both_store, save)
+        rss, text = timed([game, "--seconds", "6", "--save", save, "--script", both_script], env, under_xvfb)[2:]
+        if "no element" in text:
+            sys.exit("section 4: a tap of the map script missed:\n" + text)
+        return rss
+
+    for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
+        if in_x and not xvfb:
+            print(f"  {name}: xvfb-run not installed")
+            continue
+        peak_with_both_maps(env, in_x)  # Mesa's shader cache and the game's program cache warm, as in a player's run
+        timed([bare, "--triangle"], env, in_x)
+        game_rss, tri_rss = [], []
+        for _ in range(runs):  # interleaved
+            game_rss.append(peak_with_both_maps(env, in_x))
+            tri_rss.append(timed([bare, "--triangle"], env, in_x)[2])
+        ratios = [g / t for g, t in zip(game_rss, tri_rss)]
+        print(f"  {name}: game {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
+              f"{span(ratios)}x, medians {statistics.median(game_rss) / statistics.median(tri_rss):.2f}x "
+              f"(target <= 1.25x)")
 
 
 if section(5):
