@@ -56,9 +56,9 @@ struct WindowHost::State {
   bool loggedClockPacing = false; // said once that measured swaps led to pacing by the clock
   bool swapMeasured = false;      // the swap could wait for the display: the pacer decides from its times
 
-  std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
+  std::vector<std::uint8_t> pixels;            // screenshot read-back, kept to avoid re-allocating
   std::unique_ptr<FrameStatistics> frameStats; // --frame-stats: what the frames redrew
-  bool presented = false;           // the first frame has been swapped to the screen
+  bool presented = false;                      // the first frame has been swapped to the screen
 
   WindowPlacement placement; // where the window is when neither maximised nor full screen
   bool minimized = false;
