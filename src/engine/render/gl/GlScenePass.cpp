@@ -290,20 +290,13 @@ void ScenePass::Bake(Item& item) {
                            {},
                            {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
                            {Color::ToByte(e.r), Color::ToByte(e.g), Color::ToByte(e.b), 0}};
-  glm::vec3 lo(std::numeric_limits<float>::max());
-  glm::vec3 hi(std::numeric_limits<float>::lowest());
   for (const MeshVertex& v : item.mesh->Vertices()) {
-    const glm::vec3 position(model * glm::vec4(v.position, 1.0f));
-    lo = glm::min(lo, position);
-    hi = glm::max(hi, position);
     BakedVertex baked = colors;
-    baked.position = position;
+    baked.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
     baked.normal = normals * v.normal;
     baked.uv = v.uv;
     m_run.push_back(baked);
   }
-  item.boundsMin = lo;
-  item.boundsMax = hi;
 }
 
 bool ScenePass::Prepare(Api& api, RenderStats& stats) {
@@ -358,6 +351,13 @@ bool ScenePass::CheckMaterials() {
   return false;
 }
 
+ScreenHull ScenePass::ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen) {
+  // The mesh's own box where the object stands, not the box round its world vertices: a turned part
+  // (a pole of the millstone, a worker's arm) keeps an outline about its size.
+  const Bounds& bounds = item.mesh->LocalBounds();
+  return ScreenHull::OfBox(bounds.min, bounds.max, viewProjection * item.renderer->transform().LocalToWorld(), screen);
+}
+
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
   const glm::ivec2 screen = damage.Screen();
   // Objects that a regroup removed, then those that moved, came or changed colour: where they were and are.
@@ -365,11 +365,18 @@ void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
     damage.Add(rect);
   }
   m_vanished.clear();
+  const bool all = damage.All();
   for (Item& item : m_items) {
-    if (item.moved || damage.All()) {
-      damage.Add(item.screen);
-      item.screen = ScreenRect::OfBox(item.boundsMin, item.boundsMax, viewProjection, screen);
-      damage.Add(item.screen);
+    if (item.moved || all) {
+      // Where it was (its outline; its rectangle when a regroup carried it over), and where it is.
+      if (item.hull.count > 0 || item.hull.whole) {
+        damage.Add(item.hull);
+      } else {
+        damage.Add(item.screen);
+      }
+      item.hull = ItemHull(item, viewProjection, screen);
+      item.screen = item.hull.Bounds(screen);
+      damage.Add(item.hull);
       item.moved = false;
     }
   }

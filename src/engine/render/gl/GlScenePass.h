@@ -89,8 +89,8 @@ private:
     GLuint firstVertex = 0;
     GLuint firstIndex = 0; // its indices (absolute vertex numbers)
     GLsizei indexCount = 0;
-    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; // world space, as baked
-    ScreenRect screen;                          // where it was last seen
+    ScreenRect screen; // where it was last seen
+    ScreenHull hull;   // and its outline there (none when a regroup carried the rectangle over)
   };
   struct Batch { // items of one texture (or none), opaque or transparent
     std::shared_ptr<Texture> texture;
@@ -139,6 +139,8 @@ private:
   // Gathers the opaque batches' objects touching each region into the index stream (m_spans).
   void StreamRegions(Api& api, std::span<const ScreenRect> regions, RenderStats& stats);
   void TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const;
+  // Where the item is on the screen now: the outline of its mesh's box as its transform places it.
+  static ScreenHull ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen);
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
