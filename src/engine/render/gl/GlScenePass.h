@@ -10,7 +10,7 @@
 // for a few hundred objects cost more than all their triangles; a still scene uploads nothing. So all
 // opaque objects without a texture are one batch and one draw call (one more per texture); objects are
 // sorted by (opaque before transparent, texture, material, mesh).
-// For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
+// For a partial frame (FrameCache) TrackDamage() adds the screen outlines (ScreenHull) of what moved or changed
 // colour, before and after; Draw() then gathers, per damaged rectangle, the indices of the objects that
 // touch it, nearest first, into one stream and draws each rectangle (scissored) with one call per batch.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
