@@ -23,6 +23,10 @@ varies between runs):
   6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame;
   7. what the game asks of the GL driver per frame at 60 fps, off-screen (bench_gl_call_counter preloaded): draw
      calls, indices submitted, bytes uploaded to buffers and textures, program binds, state calls.
+  8. what is redrawn (the game's --frame-stats, 10 s at 60 fps under Xvfb, else off-screen): the share of the
+     screen redrawn per frame (mean), the share of full redraws, rectangles and draw calls per frame, next to
+     the share of pixels (and 8x8 blocks) that really change from one frame to the next; the full mine and a
+     fresh store side by side (both, whatever --fresh says).
 The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
 levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
@@ -308,6 +312,37 @@ if section(7):
                      dict(offscreen, LD_PRELOAD=call_counter, GLCOUNT_SKIP="120"))[3]
         found = re.search(r"^gl per frame: (.*)$", text, re.M)
         print(f"  {found.group(1) if found else 'no count (the counter did not load)'}")
+
+
+def redrawn_figures():
+    """Section 8: the game's frame statistics on the full mine and on a fresh store."""
+    print("\n== 8. what is redrawn per frame (--frame-stats, 10 s at 60 fps, 540x960, "
+          f"{'Xvfb' if xvfb else 'off-screen'})")
+    if "--frame-stats" not in subprocess.run([game, "--help"], capture_output=True, text=True).stdout:
+        print("  this game has no --frame-stats")
+        return
+    stores = {}
+    stores["full mine"] = os.path.join(tmp, "stats-full.db")
+    subprocess.run([game, "--load-save", stores["full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stores["fresh store"] = os.path.join(tmp, "stats-fresh.db")
+    subprocess.run([game, "--seconds", "0", "--save", stores["fresh store"]], env=offscreen, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for name, store in stores.items():
+        for _ in range(runs):
+            save = os.path.join(tmp, "stats.db")
+            for leftover in (save, save + "-wal", save + "-shm"):
+                if os.path.exists(leftover):
+                    os.remove(leftover)
+            shutil.copy(store, save)
+            text = timed([game, "--seconds", "10", "--fps", "60", "--frame-stats", "--save", save],
+                         base_env if xvfb else offscreen, bool(xvfb))[3]
+            found = re.search(r"Frame statistics: (.*)", text)
+            print(f"  {name}: {found.group(1) if found else 'no statistics in the log'}")
+
+
+if section(8):
+    redrawn_figures()
 
 
 shutil.rmtree(tmp, ignore_errors=True)

@@ -284,10 +284,6 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
       m_bounds.min = glm::min(m_bounds.min, v.position);
       m_bounds.max = glm::max(m_bounds.max, v.position);
     }
-    const glm::vec3 centre = m_bounds.Center();
-    for (const MeshVertex& v : m_vertices) {
-      m_radius = std::max(m_radius, glm::length(v.position - centre));
-    }
   }
 }
 

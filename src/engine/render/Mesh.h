@@ -66,8 +66,6 @@ public:
   [[nodiscard]] const std::vector<MeshVertex>& Vertices() const { return m_vertices; }
   [[nodiscard]] const std::vector<std::uint16_t>& Indices() const { return m_indices; }
   [[nodiscard]] const Bounds& LocalBounds() const { return m_bounds; }
-  // The farthest vertex from LocalBounds().Center(): with the box, a tight world box of a turned round part.
-  [[nodiscard]] float BoundingRadius() const { return m_radius; }
   // Unique for the life of the process; the renderer orders objects by it (after texture and material).
   [[nodiscard]] std::uint64_t Id() const { return m_id; }
 
@@ -76,7 +74,6 @@ private:
   std::vector<MeshVertex> m_vertices;
   std::vector<std::uint16_t> m_indices;
   Bounds m_bounds;
-  float m_radius = 0.0f;
   std::uint64_t m_id;
 };
 

@@ -518,6 +518,13 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     GameObject& stone =
         add("Stone", {PrimitiveType::Cylinder, {1, 1, 1}, 1.0f, 0.5f, 16}, Color(0.6f, 0.6f, 0.6f), {1.5f, 0.25f, 1});
     GameObject& crate = add("Crate", {PrimitiveType::Box}, Color(0.6f, 0.4f, 0.2f), {0, 0.5f, 2});
+    // A long pole turning about a pivot, as the millstone's poles do: redrawn along its outline.
+    GameObject& pivot = scene.CreateGameObject("Pivot");
+    pivot.transform().SetPosition({0.5f, 0.4f, 0.5f});
+    GameObject& pole =
+        add("Pole", {PrimitiveType::Box, {2.4f, 0.12f, 0.12f}}, Color(0.55f, 0.35f, 0.2f), {1.2f, 0.4f, 0.5f});
+    pole.transform().SetParent(&pivot.transform(), false);
+    pole.transform().SetLocalPosition({1.2f, 0, 0});
     GameObject& glass =
         add("Glass", {PrimitiveType::Sphere, {1, 1, 1}, 0.5f}, Color(0.3f, 0.9f, 1.0f, 0.5f), {-0.5f, 1.0f, -1});
     glass.GetComponent<MeshRenderer>()->GetMaterial()->SetTransparent(true);
@@ -585,6 +592,16 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         {"a stone turns",
          [&] {
            stone.transform().SetLocalEulerAngles({0, 20, 0});
+         },
+         kPart},
+        {"a pole turns about its pivot",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 30, 0});
+         },
+         kPart},
+        {"and on, past the crate",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 75, 0});
          },
          kPart},
         {"a material changes colour",
@@ -657,6 +674,11 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         {"a new object comes",
          [&] {
            add("Pebble", {PrimitiveType::Sphere}, Color(0.8f, 0.8f, 0.7f), {-1, 0.3f, 1});
+         },
+         kPart},
+        {"the pole turns on after the regroups (its rectangle carried over)",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 110, 0});
          },
          kPart},
         {"an object turns see-through",

@@ -430,19 +430,6 @@ void ScenePass::WriteRecord(Item& item) {
   }
   m_dirtyFirst = m_dirtyFirst < 0 ? item.slot.record : std::min(m_dirtyFirst, item.slot.record);
   m_dirtyLast = std::max(m_dirtyLast, item.slot.record);
-  // World bounds: the mesh's box turned, and its bounding sphere stretched, whichever is tighter on each
-  // axis (the box for boxes, the sphere for turned round parts).
-  const Bounds& local = item.mesh->LocalBounds();
-  const glm::vec3 centre(m * glm::vec4(local.Center(), 1.0f));
-  const glm::vec3 half = local.Size() * 0.5f;
-  const float radius = item.mesh->BoundingRadius();
-  glm::vec3 reach;
-  for (int axis = 0; axis < 3; ++axis) {
-    const glm::vec3 row(m[0][axis], m[1][axis], m[2][axis]);
-    reach[axis] = std::min(glm::dot(glm::abs(row), half), radius * glm::length(row));
-  }
-  item.boundsMin = centre - reach;
-  item.boundsMax = centre + reach;
 }
 
 void ScenePass::UploadRecords(Api& api, RenderStats& stats) {
@@ -494,6 +481,13 @@ bool ScenePass::CheckMaterials() const {
                      [](const MaterialRun& run) { return run.material->GetTexture().get() != run.texture; });
 }
 
+ScreenHull ScenePass::ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen) {
+  // The mesh's own box where the object stands, not the box round its world vertices: a turned part
+  // (a pole of the millstone, a worker's arm) keeps an outline about its size.
+  const Bounds& bounds = item.mesh->LocalBounds();
+  return ScreenHull::OfBox(bounds.min, bounds.max, viewProjection * item.renderer->transform().LocalToWorld(), screen);
+}
+
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
   const glm::ivec2 screen = damage.Screen();
   // Objects that a regroup removed, then those that moved, came or changed colour: where they were and are.
@@ -501,11 +495,18 @@ void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
     damage.Add(rect);
   }
   m_vanished.clear();
+  const bool all = damage.All();
   for (Item& item : m_items) {
-    if (item.moved || damage.All()) {
-      damage.Add(item.screen);
-      item.screen = ScreenRect::OfBox(item.boundsMin, item.boundsMax, viewProjection, screen);
-      damage.Add(item.screen);
+    if (item.moved || all) {
+      // Where it was (its outline; its rectangle when a regroup carried it over), and where it is.
+      if (item.hull.count > 0 || item.hull.whole) {
+        damage.Add(item.hull);
+      } else {
+        damage.Add(item.screen);
+      }
+      item.hull = ItemHull(item, viewProjection, screen);
+      item.screen = item.hull.Bounds(screen);
+      damage.Add(item.hull);
       item.moved = false;
     }
   }

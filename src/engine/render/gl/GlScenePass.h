@@ -19,7 +19,7 @@
 // A regroup keeps every remaining object's copy and record where they are: only objects that came (or
 // changed mesh) are copied, into room others left or at the end; the buffer is laid out again only when
 // it must grow.
-// For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
+// For a partial frame (FrameCache) TrackDamage() adds the screen outlines (ScreenHull) of what moved or changed
 // colour, before and after; Draw() then gathers, per damaged rectangle, the indices of the objects that
 // touch it, nearest first, into one stream and draws each rectangle (scissored) with one call per batch.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
@@ -105,8 +105,8 @@ private:
     Slot slot;
     GLuint firstIndex = 0; // its indices (absolute vertex numbers)
     GLsizei indexCount = 0;
-    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; // world space, at the record's transform
-    ScreenRect screen;                          // where it was last seen
+    ScreenRect screen; // where it was last seen
+    ScreenHull hull;   // and its outline there (none when a regroup carried the rectangle over)
   };
   struct Batch { // items of one texture (or none), opaque or transparent
     std::shared_ptr<Texture> texture;
@@ -167,6 +167,8 @@ private:
   // Gathers the opaque batches' objects touching each region into the index stream (m_spans).
   void StreamRegions(Api& api, std::span<const ScreenRect> regions, RenderStats& stats);
   void TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const;
+  // Where the item is on the screen now: the outline of its mesh's box as its transform places it.
+  static ScreenHull ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen);
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
