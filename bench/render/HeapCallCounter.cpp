@@ -48,7 +48,7 @@ constexpr int kMaxFrames = 100000;
 constexpr int kStackDepth = 48;
 constexpr int kMaxObjects = 128;
 constexpr int kCallerSlots = 8192; // distinct (object, game frames) keys
-constexpr int kGameFrames = 6;     // the innermost frames in the executable, kept per key
+constexpr int kGameFrames = 12;    // the innermost frames in the executable, kept per key
 
 std::atomic<long> g_allocs{0};
 std::atomic<long> g_frees{0};
@@ -204,7 +204,7 @@ void Report(bool partial) {
     allocs += g_frameAllocs[i];
   }
   std::sort(g_frameAllocs, g_frameAllocs + g_counted);
-  char line[512];
+  char line[1024];
   std::snprintf(line, sizeof line, "heap frames=%ld from=%ld allocs=%ld frees=%ld median=%d min=%d max=%d%s\n",
                 g_counted, g_skip, allocs, g_countedFrees, g_frameAllocs[g_counted / 2], g_frameAllocs[0],
                 g_frameAllocs[g_counted - 1], partial ? " partial" : "");

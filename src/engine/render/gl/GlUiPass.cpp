@@ -133,6 +133,12 @@ void UiPass::Destroy(Api& api) {
     }
   }
   m_layers.clear();
+  for (Layers::node_type& node : m_spareLayers) {
+    if (node.mapped()->m_buffer != 0) {
+      api.DeleteBuffers(1, &node.mapped()->m_buffer);
+    }
+  }
+  m_spareLayers.clear();
   if (m_fill.m_buffer != 0) {
     api.DeleteBuffers(1, &m_fill.m_buffer);
     m_fill = UiLayer();
@@ -150,12 +156,19 @@ void UiPass::Destroy(Api& api) {
 }
 
 UiLayer& UiPass::LayerFor(const void* key) {
-  auto& slot = m_layers[key];
-  if (!slot) {
-    slot = std::make_unique<UiLayer>();
+  auto found = m_layers.find(key);
+  if (found == m_layers.end()) {
+    if (m_spareLayers.empty()) {
+      found = m_layers.emplace(key, std::make_unique<UiLayer>()).first;
+    } else {
+      Layers::node_type node = std::move(m_spareLayers.back());
+      m_spareLayers.pop_back();
+      node.key() = key;
+      found = m_layers.insert(std::move(node)).position;
+    }
   }
-  slot->m_usedThisFrame = true;
-  return *slot;
+  found->second->m_usedThisFrame = true;
+  return *found->second;
 }
 
 void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats) {
@@ -292,13 +305,13 @@ void UiPass::EndRun(Api& api) {
   }
 }
 
-void UiPass::EndFrame(Api& api) {
+void UiPass::EndFrame(Api& /*api*/) {
   for (auto it = m_layers.begin(); it != m_layers.end();) {
     if (!it->second->m_usedThisFrame) {
-      if (it->second->m_buffer != 0) {
-        api.DeleteBuffers(1, &it->second->m_buffer);
-      }
-      it = m_layers.erase(it);
+      UiLayer& layer = *it->second;
+      layer.Clear();
+      layer.m_signature = 0;
+      m_spareLayers.push_back(m_layers.extract(it++));
     } else {
       it->second->m_usedThisFrame = false;
       ++it;

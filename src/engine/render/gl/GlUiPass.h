@@ -5,7 +5,8 @@
 // (y up) plus draw ranges per atlas page. Layers are kept between frames by key; the caller rebuilds a
 // layer's quads only when what it shows has changed (its signature), and the pass uploads a layer's
 // vertices only after such a rebuild, so a still UI costs its draw calls and nothing else. Layers not
-// used in a frame are freed at EndFrame. Owns its GL objects; Destroy() frees them.
+// used in a frame are put aside at EndFrame and reused for the next new key (emptied, storage kept).
+// Owns its GL objects; Destroy() frees them.
 #pragma once
 
 #include <cstdint>
@@ -144,7 +145,11 @@ private:
   GLuint m_vao = 0;
   GLuint m_quadIndices = 0;
   UiAtlas m_atlas;
-  std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
+  using Layers = std::unordered_map<const void*, std::unique_ptr<UiLayer>>;
+  Layers m_layers;
+  // Layers no canvas drew in a frame, with their vectors, buffer and map node, handed to the next new key:
+  // texts and effects that come and go make no heap call once the pass has met as many at once.
+  std::vector<Layers::node_type> m_spareLayers;
   TextLayoutResult m_layout; // reused by AddText
   UiLayer m_fill;            // FillRects' quads, kept through full frames (which fill none)
   Run m_run;
