@@ -370,13 +370,17 @@ void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const 
                       std::span<const ScreenRect> regions, RenderStats& stats) {
   const glm::vec2 screen(framebufferSize);
   const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
-  pass.BeginRun(); // one canvas after another: state is set once, not per canvas
-  for (const Drawn& drawn : m_drawList) {
-    const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
-    ForEachRegion(api, regions, [&](const ScreenRect* region) {
+  pass.UploadChanged(api, stats); // the canvases rebuilt by Update, in one upload
+  pass.BeginRun();                // one canvas after another: state is set once, not per canvas
+  // Region by region, every canvas in its order inside each: the regions do not overlap, so this draws
+  // what canvas by canvas would, with one scissor box per region instead of one per canvas and region (a
+  // new box costs the driver a heap call at the next draw).
+  ForEachRegion(api, regions, [&](const ScreenRect* region) {
+    for (const Drawn& drawn : m_drawList) {
+      const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
       if (region == nullptr) {
         pass.Draw(api, *drawn.layer, transform, !drawn.screenSpace, stats);
-        return;
+        continue;
       }
       // The graphics touching the region, neighbours joined.
       const CanvasCache& cache = *drawn.cache;
@@ -394,8 +398,8 @@ void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const 
         }
       }
       pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
-    });
-  }
+    }
+  });
   pass.EndRun(api);
 }
 

@@ -143,6 +143,11 @@ void UiPass::Destroy(Api& api) {
     api.DeleteBuffers(1, &m_fill.m_buffer);
     m_fill = UiLayer();
   }
+  if (m_stream != 0) {
+    api.DeleteBuffers(1, &m_stream);
+    m_stream = 0;
+    m_streamCapacity = 0;
+  }
   if (m_quadIndices != 0) {
     api.DeleteBuffers(1, &m_quadIndices);
     m_quadIndices = 0;
@@ -211,10 +216,17 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
   if (fresh) {
     api.BindVertexArray(m_vao);
   }
-  if (layer.m_buffer == 0) {
+  if (layer.m_dirty) {
+    layer.m_inStream = false; // rebuilt after the stream was filled: uploaded into its own buffer
+  }
+  if (layer.m_inStream) {
+    api.BindBuffer(GL_ARRAY_BUFFER, m_stream);
+  } else if (layer.m_buffer == 0) {
     api.GenBuffers(1, &layer.m_buffer);
   }
-  api.BindBuffer(GL_ARRAY_BUFFER, layer.m_buffer);
+  if (!layer.m_inStream) {
+    api.BindBuffer(GL_ARRAY_BUFFER, layer.m_buffer);
+  }
   if (layer.m_dirty) {
     const size_t count = layer.m_vertices.size();
     if (count > layer.m_capacity) {
@@ -252,7 +264,8 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
         bound = range.texture;
       }
       // Each draw restarts the shared index pattern at its first quad's vertices.
-      const size_t base = static_cast<size_t>(first) * 4 * sizeof(UiVertex);
+      const size_t base =
+          ((layer.m_inStream ? layer.m_streamBase : 0) + static_cast<size_t>(first) * 4) * sizeof(UiVertex);
       api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, position)));
       api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, uv)));
       api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
@@ -305,12 +318,43 @@ void UiPass::EndRun(Api& api) {
   }
 }
 
+void UiPass::UploadChanged(Api& api, RenderStats& stats) {
+  m_staging.clear();
+  for (auto& [key, owned] : m_layers) {
+    UiLayer& layer = *owned;
+    if (layer.m_dirty && !layer.m_vertices.empty()) {
+      layer.m_streamBase = m_staging.size();
+      m_staging.insert(m_staging.end(), layer.m_vertices.begin(), layer.m_vertices.end());
+      layer.m_inStream = true;
+      layer.m_dirty = false;
+    } else if (layer.m_inStream) {
+      layer.m_inStream = false; // the stream is about to be overwritten: its own buffer at its next draw
+      layer.m_dirty = true;
+    }
+  }
+  if (m_staging.empty()) {
+    return;
+  }
+  if (m_stream == 0) {
+    api.GenBuffers(1, &m_stream);
+  }
+  api.BindBuffer(GL_ARRAY_BUFFER, m_stream);
+  if (m_staging.size() > m_streamCapacity) {
+    m_streamCapacity = m_staging.size() + m_staging.size() / 2;
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity * sizeof(UiVertex)), nullptr,
+                   GL_STREAM_DRAW);
+  }
+  api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_staging.size() * sizeof(UiVertex)), m_staging.data());
+  ++stats.uploads;
+}
+
 void UiPass::EndFrame(Api& /*api*/) {
   for (auto it = m_layers.begin(); it != m_layers.end();) {
     if (!it->second->m_usedThisFrame) {
       UiLayer& layer = *it->second;
       layer.Clear();
       layer.m_signature = 0;
+      layer.m_inStream = false;
       m_spareLayers.push_back(m_layers.extract(it++));
     } else {
       it->second->m_usedThisFrame = false;
