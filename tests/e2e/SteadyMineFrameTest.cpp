@@ -17,9 +17,8 @@
 
 namespace {
 
-// Off until the last two allocate no more in these frames: the scene pass's regroup (its index list gives
-// its storage back after each upload, so every rock that comes or goes grows it again) and the rocks' pool,
-// which still makes new rocks of a kind for as long as more of them are out at once than ever before.
+// Off until the scene pass's regroup allocates no more in these frames: its index list gives its storage back
+// after each upload, so every rock that comes or goes grows it again (about 1,100 calls in these frames).
 TEST(SteadyMineFrameTest, DISABLED_TheFullMinesSteadyWindowFramesAllocateNothing) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -59,6 +59,38 @@ glm::vec3 CarSlot(glm::vec3 car, int n) {
 
 } // namespace
 
+void MapView::PrepareRocks() {
+  if (rocksPrepared || !CanWork()) {
+    return;
+  }
+  // A full car, a full box and those on their way (porters' hands, the shaft, the conveyor), shared by
+  // the kinds the mine makes, with a fifth more for chance: half an hour of the full mine had at most 31
+  // of one kind out of five.
+  const FloorInfo* firstLocked = mapInfo->GetLastFloor();
+  const int kinds = std::clamp(firstLocked != nullptr ? firstLocked->Id() : static_cast<int>(kRockNames.size()), 1,
+                               static_cast<int>(kRockNames.size()));
+  const int inPlay = OreBox::CarCapacity + mapInfo->Box().Capacity() + 10;
+  const int perKind = (inPlay * 6 + kinds * 5 - 1) / (kinds * 5);
+  bool more = false;
+  for (int i = 0; i < kinds; ++i) {
+    engine::GameObject* rock =
+        ObjectPool::Instance().MakeAhead("Map/Rock", kRockNames[static_cast<size_t>(i)], perKind);
+    if (rock == nullptr) {
+      continue;
+    }
+    // Each ore it may carry is woken once (a part builds its model when it first becomes active).
+    for (engine::Transform* item : rock->transform().Children()) {
+      if (!item->gameObject().ActiveSelf()) {
+        item->gameObject().SetActive(true);
+        item->gameObject().SetActive(false);
+      }
+    }
+    ObjectPool::Instance().Recycle(rock, false);
+    more = true;
+  }
+  rocksPrepared = !more;
+}
+
 void MapView::ProductMine() {
   const std::map<int, FloorView*>& floorViews = floors->Views();
   if (!CanWork() || floorViews.empty() || floorViews.begin()->second->OutPoint() == nullptr) {
@@ -157,6 +189,11 @@ void MapView::AddCarRock(Rock* rock) {
     return;
   }
   engine::Transform& t = rock->transform();
+  // A car takes a full load in play: room for it from its first rock, so loading it never grows a list.
+  if (carRocks.empty()) {
+    trCar->ReserveChildren(trCar->ChildCount() + OreBox::CarCapacity + 1);
+    carRocks.reserve(OreBox::CarCapacity + 1);
+  }
   t.SetParent(trCar, true);
   const glm::vec3 slot = CarSlot(trCar->Position(), static_cast<int>(carRocks.size()));
   const glm::vec3 from = t.Position();

@@ -13,6 +13,8 @@ namespace engine::gl {
 namespace {
 
 constexpr int kMaxQuadsPerDraw = 16384;
+// A new layer's room, in quads: a label, its shadow and its plate without growing (4 KiB of vertices).
+constexpr int kQuadsReservedPerLayer = 32;
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -165,6 +167,7 @@ UiLayer& UiPass::LayerFor(const void* key) {
   if (found == m_layers.end()) {
     if (m_spareLayers.empty()) {
       found = m_layers.emplace(key, std::make_unique<UiLayer>()).first;
+      found->second->Reserve(kQuadsReservedPerLayer);
     } else {
       Layers::node_type node = std::move(m_spareLayers.back());
       m_spareLayers.pop_back();
