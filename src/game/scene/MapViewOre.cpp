@@ -4,6 +4,7 @@
 // arc past the millstone, 1 s per 3 units along the conveyor.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefLanguage.h"
 #include "game/economy/FloorInfo.h"
@@ -60,7 +62,9 @@ glm::vec3 CarSlot(glm::vec3 car, int n) {
 } // namespace
 
 void MapView::PrepareRocks() {
-  if (rocksPrepared || !CanWork()) {
+  // Not in the first frames: the first picture is not to wait for rocks.
+  constexpr std::int64_t kFirstFrame = 3;
+  if (rocksPrepared || !CanWork() || engine::Time::FrameCount() < kFirstFrame) {
     return;
   }
   // A full car, a full box and those on their way (porters' hands, the shaft, the conveyor), shared by
