@@ -27,6 +27,9 @@ varies between runs):
      screen redrawn per frame (mean), the share of full redraws, rectangles and draw calls per frame, next to
      the share of pixels (and 8x8 blocks) that really change from one frame to the next; the full mine and a
      fresh store side by side (both, whatever --fresh says).
+  9. heap calls per steady frame, everything in the process counted (bench/render/HeapCallCounter.cpp
+     preloaded): the full mine and a fresh store, off-screen and under Xvfb, and once split by caller (the
+     game, the GL driver, X, SDL, others) with the call sites that allocate most.
 The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
 levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
@@ -54,7 +57,7 @@ def section(number):
 
 build = os.path.abspath(args[0] if args else os.path.join(root, "build/release"))
 subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare",
-                "bench_gl_call_counter"],
+                "bench_gl_call_counter", "millstone_heap_calls", "bench_render_heap_probe"],
                check=True, stdout=subprocess.DEVNULL)
 game = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--game=")),
             os.path.join(build, "src/app/millstone"))
@@ -343,6 +346,118 @@ def redrawn_figures():
 
 if section(8):
     redrawn_figures()
+
+
+def heap_calls_section():
+    """9. Heap calls per steady frame, counted by the preloaded library over frames 300-900 of each run."""
+    print("\n== 9. heap calls per steady frame (the whole process; frames 300-900 of a 60 fps run, 540x960)")
+    counter = os.path.join(build, "bench/render/libmillstone_heap_calls.so")
+    stores = {}
+    stores["the full mine"] = os.path.join(tmp, "heap-full.db")
+    subprocess.run([game, "--load-save", stores["the full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stores["a fresh store"] = os.path.join(tmp, "heap-fresh.db")
+    subprocess.run([game, "--seconds", "0", "--save", stores["a fresh store"]], env=offscreen, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def counted(store, env, in_x, callers=False):
+        """One run's report: (allocations per frame, frees per frame, median, min, max, frames, caller lines)."""
+        save = os.path.join(tmp, "heap-run.db")
+        for leftover in (save, save + "-wal", save + "-shm"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+        shutil.copy(store, save)
+        out = os.path.join(tmp, "heap.txt")
+        if os.path.exists(out):
+            os.remove(out)
+        cmd = ["env", "LD_PRELOAD=" + counter, "MILLSTONE_HEAP_OUT=" + out, "MILLSTONE_HEAP_SKIP=300",
+               "MILLSTONE_HEAP_FRAMES=600", "MILLSTONE_HEAP_CALLERS=" + ("1" if callers else "0"),
+               game, "--seconds", "22", "--save", save]
+        if in_x:
+            cmd = [xvfb, "-a", "-s", "-screen 0 1080x1920x24"] + cmd
+        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        text = open(out).read() if os.path.exists(out) else ""
+        found = re.search(r"^heap frames=(\d+) from=\d+ allocs=(\d+) frees=(\d+) median=(\d+) min=(\d+) max=(\d+)",
+                          text, re.M)
+        if not found:
+            return None
+        frames, allocs, frees, median, low, high = (int(g) for g in found.groups())
+        callers_found = [(int(n), obj, [int(a, 16) for a in g.split(",")]) for n, obj, g in
+                         re.findall(r"^heap-caller allocs=(\d+) object=(\S+) game=(\S+)", text, re.M)]
+        return allocs / frames, frees / frames, median, low, high, frames, callers_found
+
+    for store_name, store in stores.items():
+        for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
+            if in_x and not xvfb:
+                print(f"  {store_name}, {name}: xvfb-run not installed")
+                continue
+            results = [r for r in (counted(store, env, in_x) for _ in range(runs)) if r is not None]
+            if not results:
+                print(f"  {store_name}, {name}: no report (the counter did not load, or the run was too short)")
+                continue
+            target = " (target <= 20)" if store_name == "the full mine" else ""
+            print(f"  {store_name}, {name}: {span([r[0] for r in results], '{:.1f}')} allocations per frame{target}, "
+                  f"frees {span([r[1] for r in results], '{:.1f}')}; a frame's median {results[0][2]}, "
+                  f"{results[0][3]}..{results[0][4]} (over {min(r[5] for r in results)} frames)")
+
+    # Once, by caller: which library made the call, and the game's call sites behind the most of them.
+    split = counted(stores["the full mine"], offscreen, False, callers=True)
+    if split is None:
+        print("  by caller: no report")
+        return
+    frames = split[5]
+    names = {}
+    addresses = sorted({a for _, _, chain in split[6] for a in chain if a})
+    if addresses and shutil.which("addr2line"):
+        lines = subprocess.run(["addr2line", "-f", "-C", "-e", game] + [hex(a) for a in addresses],
+                               capture_output=True, text=True).stdout.splitlines()
+        for i, address in enumerate(addresses):
+            function = lines[2 * i] if 2 * i < len(lines) else "??"
+            place = os.path.basename(lines[2 * i + 1]) if 2 * i + 1 < len(lines) else "??"
+            names[address] = (function, place)
+
+    def kind(obj):
+        base = os.path.basename(obj)
+        if os.path.realpath(obj) == os.path.realpath(game) or base == os.path.basename(game):
+            return "the game"
+        if re.match(r"(swrast_dri|libgallium|libLLVM|libGL|libEGL|libglapi|libdrm|libgbm)", base):
+            return "the GL driver"
+        if re.match(r"(libX|libxcb|libxkb)", base):
+            return "X"
+        if base.startswith("libSDL2"):
+            return "SDL"
+        return base if base != "?" else "unknown"
+
+    def site(chain):
+        """The first of the game's frames that is not the standard library's: where the call was made."""
+        for address in chain:
+            function, place = names.get(address, ("??", "??"))
+            if address and not re.match(r"(void |bool )?(std::|__gnu_cxx::|operator new)", function):
+                short = re.sub(r"\(.*", "", function.replace("(anonymous namespace)", "{anonymous}"))
+                return short + ("" if place.startswith("??") else f" ({place})")
+        return "another thread" if not any(chain) else "??"
+
+    by_kind, by_site = {}, {}
+    for count, obj, chain in split[6]:
+        by_kind[kind(obj)] = by_kind.get(kind(obj), 0) + count
+        key = (kind(obj), site(chain))
+        by_site[key] = by_site.get(key, 0) + count
+    print(f"  by caller (the full mine, off-screen, {frames} frames; {split[0]:.1f} per frame): " +
+          ", ".join(f"{k} {v / frames:.2f}" for k, v in sorted(by_kind.items(), key=lambda kv: -kv[1])))
+    print("  the call sites behind them, per frame (library: the game's innermost frame outside the standard library):")
+    for (k, where), count in sorted(by_site.items(), key=lambda kv: -kv[1])[:25]:
+        if count / frames >= 0.05:
+            print(f"    {count / frames:8.2f}  {k}: {where}")
+    # What each kind of GL call costs in heap calls on this driver (GlHeapProbe.cpp).
+    probe = subprocess.run(["env", "LD_PRELOAD=" + counter, os.path.join(build, "bench/render/bench_render_heap_probe")],
+                           env=offscreen, capture_output=True, text=True).stdout
+    print("  the GL driver's heap calls by GL call (bench_render_heap_probe, off-screen):")
+    for line in probe.splitlines():
+        print("    " + line)
+
+
+if section(9):
+    heap_calls_section()
 
 
 shutil.rmtree(tmp, ignore_errors=True)

@@ -268,15 +268,14 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   m_itemDepth.resize(m_items.size());
   // Room for a span per opaque batch and damaged rectangle, so a partial frame never grows it.
   m_spans.reserve(m_batches.size() * Damage::kMaxRects);
-  // 5. Every record is written again at the next Prepare. The GL buffer is the only full copy of the
-  //    indices: the list is dropped once uploaded.
+  // 5. Every record is written again at the next Prepare. The list is emptied once uploaded but keeps its
+  //    room: regroups come several times a second on a busy mine, and each would grow it again.
   api.BindVertexArray(m_vao); // the index buffer belongs to it
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint32_t)),
                  m_indices.data(), GL_STATIC_DRAW);
   api.BindVertexArray(0);
   m_indices.clear();
-  m_indices.shrink_to_fit();
   ++stats.uploads;
   m_generation = RenderRegistry::Generation();
 }
@@ -302,6 +301,7 @@ void ScenePass::CarryOver() {
       found->matched = true;
     }
   }
+  m_vanished.reserve(m_previous.capacity()); // room for every previous object, grown as rarely as that list
   for (const Previous& previous : m_previous) {
     if (!previous.matched) {
       m_vanished.push_back(previous.screen);

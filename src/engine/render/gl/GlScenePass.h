@@ -199,7 +199,7 @@ private:
   std::vector<ScreenRect> m_vanished;   // where objects a regroup removed were, for the next damage
   bool m_texturesChanged = false;       // a material changed its texture: everything is redrawn
   std::vector<ObjectVertex> m_run;      // one object's copy, before it uploads
-  std::vector<std::uint32_t> m_indices; // only while regrouping
+  std::vector<std::uint32_t> m_indices; // filled while regrouping (its room is kept)
   std::vector<std::uint32_t> m_stream;  // the index stream of a partial frame
   std::vector<Batch> m_batches;         // opaque then transparent, in item order
   std::vector<MaterialRun> m_materials; // in item order
