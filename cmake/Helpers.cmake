@@ -2,7 +2,7 @@
 # so their headers and include paths never reach the game or another module. glm, the math type
 # shared by every layer, is the one library a module may pass on.
 set(MILLSTONE_WRAPPED_LIBRARIES
-  SDL2::SDL2 SDL2::SDL2main SDL2_mixer::SDL2_mixer SDL2_ttf::SDL2_ttf
+  SDL2::SDL2 SDL2::SDL2main SDL2_ttf::SDL2_ttf
   OpenGL::GL OpenGL::OpenGL OpenGL::EGL OpenGL::GLES2 OpenGL::GLES3
   SQLite::SQLite3 nlohmann_json::nlohmann_json)
 

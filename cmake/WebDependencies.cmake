@@ -24,8 +24,6 @@ endfunction()
 millstone_web_library(SDL2::SDL2 ARCHIVES libSDL2.a INCLUDES "${WEB_INCLUDE}/SDL2")
 millstone_web_library(SDL2_ttf::SDL2_ttf ARCHIVES libSDL2_ttf.a libfreetype.a INCLUDES "${WEB_INCLUDE}/SDL2"
   LINKS SDL2::SDL2)
-millstone_web_library(SDL2_mixer::SDL2_mixer ARCHIVES libSDL2_mixer.a INCLUDES "${WEB_INCLUDE}/SDL2"
-  LINKS SDL2::SDL2)
 millstone_web_library(SQLite::SQLite3 ARCHIVES libsqlite3.a INCLUDES "${WEB_INCLUDE}")
 millstone_web_library(nlohmann_json::nlohmann_json INCLUDES "${WEB_INCLUDE}/host")
 millstone_web_library(glm::glm INCLUDES "${WEB_INCLUDE}/host")

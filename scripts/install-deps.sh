@@ -9,7 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev librecast-dev libstb-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libegl-dev libgles-dev libgl-dev libopengl-dev
+  libsdl2-dev libsdl2-ttf-dev libegl-dev libgles-dev libgl-dev libopengl-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-ttf
   xvfb xauth
   # the balance simulator's plots (tools/simplot/plot_report.py)

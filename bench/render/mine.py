@@ -17,9 +17,19 @@ varies between runs):
      up to a third of a second, than at 60 fps: more moves per frame, an upper bound);
   3. start-up to the first presented frame: the game next to bench_render_bare --triangle, with Mesa's
      shader cache and the game's program cache warm, then both cold (fresh cache folders per run);
-  4. peak memory of the game's first seconds next to bench_render_bare --triangle;
+  4. peak memory with both maps' views built (a script opens map 2 and goes back), off-screen and under Xvfb,
+     next to bench_render_bare --triangle;
   5. unpaced frame rate under Xvfb at 1080x1920 and 540x960: the game (--fps 1000) next to clear-and-swap;
-  6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame.
+  6. headless: one hour of game time, wall and CPU, with and without the autosave; instructions per frame;
+  7. what the game asks of the GL driver per frame at 60 fps, off-screen (bench_gl_call_counter preloaded): draw
+     calls, indices submitted, bytes uploaded to buffers and textures, program binds, state calls.
+  8. what is redrawn (the game's --frame-stats, 10 s at 60 fps under Xvfb, else off-screen): the share of the
+     screen redrawn per frame (mean), the share of full redraws, rectangles and draw calls per frame, next to
+     the share of pixels (and 8x8 blocks) that really change from one frame to the next; the full mine and a
+     fresh store side by side (both, whatever --fresh says).
+  9. heap calls per steady frame, everything in the process counted (bench/render/HeapCallCounter.cpp
+     preloaded): the full mine and a fresh store, off-screen and under Xvfb, and once split by caller (the
+     game, the GL driver, X, SDL, others) with the call sites that allocate most.
 The game runs on a copy of the full mine each time (bench/sim/full-mine.txt: the first map with 24 workers of
 levels 1-8 pushing, five floors producing, five porters walking).
 llvmpipe is pinned to LP_NUM_THREADS (4 unless set); an input method is kept out (XMODIFIERS).
@@ -46,12 +56,14 @@ def section(number):
 
 
 build = os.path.abspath(args[0] if args else os.path.join(root, "build/release"))
-subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare"],
+subprocess.run(["cmake", "--build", build, "--target", "millstone", "bench_render_clearswap", "bench_render_bare",
+                "bench_gl_call_counter", "millstone_heap_calls", "bench_render_heap_probe"],
                check=True, stdout=subprocess.DEVNULL)
 game = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--game=")),
             os.path.join(build, "src/app/millstone"))
 clearswap = os.path.join(build, "bench/render/bench_render_clearswap")
 bare = os.path.join(build, "bench/render/bench_render_bare")
+call_counter = os.path.join(build, "bench/render/libbench_gl_call_counter.so")
 tmp = tempfile.mkdtemp(prefix="mine-bench-")
 base_env = dict(os.environ, LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"), XMODIFIERS="@im=none",
                 XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CACHE_HOME=os.path.join(tmp, "cache"))
@@ -203,12 +215,48 @@ if section(3):
 
 
 if section(4):
-    # 4. Peak memory.
-    print("\n== 4. peak memory (off-screen)")
-    game_rss = [game_run(5, offscreen)[2] for _ in range(runs)]
-    tri_rss = [timed([bare, "--triangle"], offscreen)[2] for _ in range(runs)]
-    print(f"  game, 5 s of the first map: {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
-          f"{statistics.median(game_rss) / statistics.median(tri_rss):.2f}x (target <= 1.25x)")
+    # 4. Peak memory with both maps' views built: map 2's view is built only when the player first opens it, so the
+    # store has map 2 unlocked and a script opens it from the map list and goes back to map 1 (a view once built
+    # stays, hidden).
+    print("\n== 4. peak memory, both maps' views built (map 2 opened at 2 s, map 1 again at 4 s; 6 s in all)")
+    dump = subprocess.run([game, "--dump-save", full_mine], capture_output=True, text=True, check=True).stdout
+    both_maps = os.path.join(tmp, "both-maps.txt")
+    with open(both_maps, "w") as f:
+        f.write("".join(line + "\n" for line in dump.splitlines() if not line.startswith("Map_Level_2\t")))
+        f.write("Map_Level_2\tint\t1\n")
+    both_store = os.path.join(tmp, "both-maps.db")
+    subprocess.run([game, "--load-save", both_store, both_maps], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    both_script = os.path.join(tmp, "both-maps-script.txt")
+    with open(both_script, "w") as f:
+        f.write("1 tap MainWindow Root/btnMap\n2 tap MapWindow Root/BG/Map/Map_2/btnSelect\n"
+                "3 tap MainWindow Root/btnMap\n4 tap MapWindow Root/BG/Map/Map_1/btnSelect\n")
+
+    def peak_with_both_maps(env, under_xvfb):
+        save = os.path.join(tmp, "both-run.db")
+        for leftover in (save, save + "-wal", save + "-shm"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+        shutil.copy(both_store, save)
+        rss, text = timed([game, "--seconds", "6", "--save", save, "--script", both_script], env, under_xvfb)[2:]
+        if "no element" in text:
+            sys.exit("section 4: a tap of the map script missed:\n" + text)
+        return rss
+
+    for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
+        if in_x and not xvfb:
+            print(f"  {name}: xvfb-run not installed")
+            continue
+        peak_with_both_maps(env, in_x)  # Mesa's shader cache and the game's program cache warm, as in a player's run
+        timed([bare, "--triangle"], env, in_x)
+        game_rss, tri_rss = [], []
+        for _ in range(runs):  # interleaved
+            game_rss.append(peak_with_both_maps(env, in_x))
+            tri_rss.append(timed([bare, "--triangle"], env, in_x)[2])
+        ratios = [g / t for g, t in zip(game_rss, tri_rss)]
+        print(f"  {name}: game {span(game_rss, '{:.0f}')} KiB, one triangle {span(tri_rss, '{:.0f}')} KiB: "
+              f"{span(ratios)}x, medians {statistics.median(game_rss) / statistics.median(tri_rss):.2f}x "
+              f"(target <= 1.25x)")
 
 
 if section(5):
@@ -257,6 +305,159 @@ if section(6):
         # The mean over a game minute: the difference of two run lengths leaves the start-up out.
         per_frame = (headless_instructions(80) - headless_instructions(20)) / (60 * 60)
         print(f"  {per_frame:,.0f} instructions per headless frame (callgrind, the mean of a game minute)")
+
+
+if section(7):
+    # 7. GL calls per frame.
+    print("\n== 7. GL calls per frame at 60 fps, 540x960, off-screen (frames 121 on)")
+    for _ in range(runs):
+        text = timed([game, "--seconds", "10", "--fps", "60", "--save", fresh_copy("gl.db")],
+                     dict(offscreen, LD_PRELOAD=call_counter, GLCOUNT_SKIP="120"))[3]
+        found = re.search(r"^gl per frame: (.*)$", text, re.M)
+        print(f"  {found.group(1) if found else 'no count (the counter did not load)'}")
+
+
+def redrawn_figures():
+    """Section 8: the game's frame statistics on the full mine and on a fresh store."""
+    print("\n== 8. what is redrawn per frame (--frame-stats, 10 s at 60 fps, 540x960, "
+          f"{'Xvfb' if xvfb else 'off-screen'})")
+    if "--frame-stats" not in subprocess.run([game, "--help"], capture_output=True, text=True).stdout:
+        print("  this game has no --frame-stats")
+        return
+    stores = {}
+    stores["full mine"] = os.path.join(tmp, "stats-full.db")
+    subprocess.run([game, "--load-save", stores["full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stores["fresh store"] = os.path.join(tmp, "stats-fresh.db")
+    subprocess.run([game, "--seconds", "0", "--save", stores["fresh store"]], env=offscreen, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for name, store in stores.items():
+        for _ in range(runs):
+            save = os.path.join(tmp, "stats.db")
+            for leftover in (save, save + "-wal", save + "-shm"):
+                if os.path.exists(leftover):
+                    os.remove(leftover)
+            shutil.copy(store, save)
+            text = timed([game, "--seconds", "10", "--fps", "60", "--frame-stats", "--save", save],
+                         base_env if xvfb else offscreen, bool(xvfb))[3]
+            found = re.search(r"Frame statistics: (.*)", text)
+            print(f"  {name}: {found.group(1) if found else 'no statistics in the log'}")
+
+
+if section(8):
+    redrawn_figures()
+
+
+def heap_calls_section():
+    """9. Heap calls per steady frame, counted by the preloaded library over frames 300-900 of each run."""
+    print("\n== 9. heap calls per steady frame (the whole process; frames 300-900 of a 60 fps run, 540x960)")
+    counter = os.path.join(build, "bench/render/libmillstone_heap_calls.so")
+    stores = {}
+    stores["the full mine"] = os.path.join(tmp, "heap-full.db")
+    subprocess.run([game, "--load-save", stores["the full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stores["a fresh store"] = os.path.join(tmp, "heap-fresh.db")
+    subprocess.run([game, "--seconds", "0", "--save", stores["a fresh store"]], env=offscreen, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def counted(store, env, in_x, callers=False):
+        """One run's report: (allocations per frame, frees per frame, median, min, max, frames, caller lines)."""
+        save = os.path.join(tmp, "heap-run.db")
+        for leftover in (save, save + "-wal", save + "-shm"):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+        shutil.copy(store, save)
+        out = os.path.join(tmp, "heap.txt")
+        if os.path.exists(out):
+            os.remove(out)
+        cmd = ["env", "LD_PRELOAD=" + counter, "MILLSTONE_HEAP_OUT=" + out, "MILLSTONE_HEAP_SKIP=300",
+               "MILLSTONE_HEAP_FRAMES=600", "MILLSTONE_HEAP_CALLERS=" + ("1" if callers else "0"),
+               game, "--seconds", "22", "--save", save]
+        if in_x:
+            cmd = [xvfb, "-a", "-s", "-screen 0 1080x1920x24"] + cmd
+        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        text = open(out).read() if os.path.exists(out) else ""
+        found = re.search(r"^heap frames=(\d+) from=\d+ allocs=(\d+) frees=(\d+) median=(\d+) min=(\d+) max=(\d+)",
+                          text, re.M)
+        if not found:
+            return None
+        frames, allocs, frees, median, low, high = (int(g) for g in found.groups())
+        callers_found = [(int(n), obj, [int(a, 16) for a in g.split(",")]) for n, obj, g in
+                         re.findall(r"^heap-caller allocs=(\d+) object=(\S+) game=(\S+)", text, re.M)]
+        return allocs / frames, frees / frames, median, low, high, frames, callers_found
+
+    for store_name, store in stores.items():
+        for name, env, in_x in (("off-screen", offscreen, False), ("Xvfb", base_env, True)):
+            if in_x and not xvfb:
+                print(f"  {store_name}, {name}: xvfb-run not installed")
+                continue
+            results = [r for r in (counted(store, env, in_x) for _ in range(runs)) if r is not None]
+            if not results:
+                print(f"  {store_name}, {name}: no report (the counter did not load, or the run was too short)")
+                continue
+            target = " (target <= 20)" if store_name == "the full mine" else ""
+            print(f"  {store_name}, {name}: {span([r[0] for r in results], '{:.1f}')} allocations per frame{target}, "
+                  f"frees {span([r[1] for r in results], '{:.1f}')}; a frame's median {results[0][2]}, "
+                  f"{results[0][3]}..{results[0][4]} (over {min(r[5] for r in results)} frames)")
+
+    # Once, by caller: which library made the call, and the game's call sites behind the most of them.
+    split = counted(stores["the full mine"], offscreen, False, callers=True)
+    if split is None:
+        print("  by caller: no report")
+        return
+    frames = split[5]
+    names = {}
+    addresses = sorted({a for _, _, chain in split[6] for a in chain if a})
+    if addresses and shutil.which("addr2line"):
+        lines = subprocess.run(["addr2line", "-f", "-C", "-e", game] + [hex(a) for a in addresses],
+                               capture_output=True, text=True).stdout.splitlines()
+        for i, address in enumerate(addresses):
+            function = lines[2 * i] if 2 * i < len(lines) else "??"
+            place = os.path.basename(lines[2 * i + 1]) if 2 * i + 1 < len(lines) else "??"
+            names[address] = (function, place)
+
+    def kind(obj):
+        base = os.path.basename(obj)
+        if os.path.realpath(obj) == os.path.realpath(game) or base == os.path.basename(game):
+            return "the game"
+        if re.match(r"(swrast_dri|libgallium|libLLVM|libGL|libEGL|libglapi|libdrm|libgbm)", base):
+            return "the GL driver"
+        if re.match(r"(libX|libxcb|libxkb)", base):
+            return "X"
+        if base.startswith("libSDL2"):
+            return "SDL"
+        return base if base != "?" else "unknown"
+
+    def site(chain):
+        """The first of the game's frames that is not the standard library's: where the call was made."""
+        for address in chain:
+            function, place = names.get(address, ("??", "??"))
+            if address and not re.match(r"(void |bool )?(std::|__gnu_cxx::|operator new)", function):
+                short = re.sub(r"\(.*", "", function.replace("(anonymous namespace)", "{anonymous}"))
+                return short + ("" if place.startswith("??") else f" ({place})")
+        return "another thread" if not any(chain) else "??"
+
+    by_kind, by_site = {}, {}
+    for count, obj, chain in split[6]:
+        by_kind[kind(obj)] = by_kind.get(kind(obj), 0) + count
+        key = (kind(obj), site(chain))
+        by_site[key] = by_site.get(key, 0) + count
+    print(f"  by caller (the full mine, off-screen, {frames} frames; {split[0]:.1f} per frame): " +
+          ", ".join(f"{k} {v / frames:.2f}" for k, v in sorted(by_kind.items(), key=lambda kv: -kv[1])))
+    print("  the call sites behind them, per frame (library: the game's innermost frame outside the standard library):")
+    for (k, where), count in sorted(by_site.items(), key=lambda kv: -kv[1])[:25]:
+        if count / frames >= 0.05:
+            print(f"    {count / frames:8.2f}  {k}: {where}")
+    # What each kind of GL call costs in heap calls on this driver (GlHeapProbe.cpp).
+    probe = subprocess.run(["env", "LD_PRELOAD=" + counter, os.path.join(build, "bench/render/bench_render_heap_probe")],
+                           env=offscreen, capture_output=True, text=True).stdout
+    print("  the GL driver's heap calls by GL call (bench_render_heap_probe, off-screen):")
+    for line in probe.splitlines():
+        print("    " + line)
+
+
+if section(9):
+    heap_calls_section()
 
 
 shutil.rmtree(tmp, ignore_errors=True)

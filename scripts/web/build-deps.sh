@@ -11,7 +11,7 @@ deps="$root/build/web-deps"
 jobs="${WEB_JOBS:-6}"
 
 # Debian source package, in build order.
-sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer sqlite3 recastnavigation)
+sources=(libsdl2 freetype libsdl2-ttf sqlite3 recastnavigation)
 
 aptdir="$deps/apt"
 apt_opts=(
@@ -99,10 +99,6 @@ cmake_lib freetype "$(fetch freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZI
 cmake_lib SDL2_ttf "$(fetch libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
   -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
-# The game loads only Ogg Vorbis; SDL_mixer's own stb_vorbis decoder reads it, so no codec library is needed.
-cmake_lib SDL2_mixer "$(fetch libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 cmake_lib recastnavigation "$(fetch recastnavigation)" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
   -DRECASTNAVIGATION_EXAMPLES=OFF
 

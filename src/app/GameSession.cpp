@@ -40,6 +40,12 @@ GameSession::GameSession(engine::Runtime& runtime) : m_runtime(runtime) {
   engine::RenderAssets::SetRoot(dataRoot.string());
   engine::RenderAssets::SetReader(
       [store = m_resources.get()](std::string_view path) { return store->Files().ReadFile(path); });
+  engine::RenderAssets::SetLocator([store = m_resources.get()](std::string_view path) -> std::optional<std::string> {
+    if (auto onDisk = store->Files().DiskPath(path)) {
+      return onDisk->string();
+    }
+    return std::nullopt;
+  });
   m_resources->InstallSceneLoader();
   engine::RegisterEngineComponents(engine::ComponentRegistry::Current());
   game::RegisterGameComponents(engine::ComponentRegistry::Current());

@@ -110,6 +110,9 @@ std::vector<OptionRow> OptionTable(CommandLine& c) {
        }},
       {"--fps", &o.fps, "Window: frames per second, paced by the clock (default: the display's rate)",
        [](CLI::Option& option) { option.check(CLI::Range(1.0, 1000.0)); }},
+      {"--frame-stats", &o.frameStats,
+       "Window: at quit, log the share of the screen the frames redrew (mean, full redraws), their draw calls, "
+       "and the share of pixels that changed from one frame to the next (every frame is read back: slower)"},
       {"--width", &o.width, "Window width in pixels",
        [](CLI::Option& option) { option.check(CLI::Range(64, 8192))->capture_default_str(); }},
       {"--height", &o.height, "Window height in pixels",

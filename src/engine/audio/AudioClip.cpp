@@ -1,10 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cstring>
-#include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -25,56 +23,45 @@ Format Sniff(std::span<const std::byte> data) {
   return Format::Unknown;
 }
 
-// The length of a WAV from its header and data size, decoded by SDL alone (no device needed).
-bool MeasureWav(std::span<const std::byte> data, float& seconds) {
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  SDL_AudioSpec wavFormat;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) {
-    return false;
-  }
-  const double bytesPerSecond = static_cast<double>(wavFormat.freq) * wavFormat.channels *
-                                static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
-  seconds = bytesPerSecond > 0 ? static_cast<float>(length / bytesPerSecond) : 0.0f;
-  SDL_FreeWAV(buffer);
-  return true;
-}
-
 } // namespace
 
-AudioClip::~AudioClip() {
-  if (m_chunk != nullptr) {
-    Mix_FreeChunk(m_chunk);
-  }
-}
-
-Mix_Chunk* AudioClip::Chunk() const {
+std::shared_ptr<const PcmSamples> AudioClip::Samples() const {
   if (!AudioDevice::IsOpen()) {
     return nullptr;
   }
-  if (m_chunk != nullptr && m_generation == AudioDevice::Generation()) {
-    return m_chunk;
+  if (m_samples && m_generation == AudioDevice::Generation()) {
+    return m_samples;
   }
-  if (m_undecoded.empty()) {
-    return nullptr; // decoded for a device that has closed since
+  m_samples.reset();
+  if (m_file.bytes.empty()) {
+    return nullptr; // converted for a device that has closed since
   }
-  std::vector<std::byte> bytes;
-  bytes.swap(m_undecoded);
-  return Decode(bytes) ? m_chunk : nullptr;
+  return Convert() ? m_samples : nullptr;
 }
 
-bool AudioClip::Decode(std::span<const std::byte> data) const {
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  m_chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (m_chunk == nullptr) {
-    Log::Error("Audio: cannot decode '" + m_name + "' (" + Mix_GetError() + ")");
+bool AudioClip::Convert() const {
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, m_file.format, static_cast<Uint8>(m_file.channels), m_file.frequency, AUDIO_S16SYS,
+                        static_cast<Uint8>(AudioDevice::Channels()), AudioDevice::Frequency()) < 0) {
+    Log::Error("Audio: cannot convert '" + m_name + "' to the device's format (" + SDL_GetError() + ")");
+    m_file = {};
     return false;
   }
-  m_generation = AudioDevice::Generation();
-  if (AudioDevice::BytesPerSecond() > 0) {
-    m_length = static_cast<float>(static_cast<double>(m_chunk->alen) / AudioDevice::BytesPerSecond());
+  std::vector<std::uint8_t> buffer(m_file.bytes.size() * static_cast<size_t>(cvt.len_mult));
+  std::memcpy(buffer.data(), m_file.bytes.data(), m_file.bytes.size());
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(m_file.bytes.size());
+  cvt.len_cvt = cvt.len;
+  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) {
+    Log::Error("Audio: cannot convert '" + m_name + "' to the device's format (" + SDL_GetError() + ")");
+    m_file = {};
+    return false;
   }
+  auto samples = std::make_shared<PcmSamples>(static_cast<size_t>(cvt.len_cvt) / sizeof(std::int16_t));
+  std::memcpy(samples->data(), buffer.data(), samples->size() * sizeof(std::int16_t));
+  m_samples = std::move(samples);
+  m_generation = AudioDevice::Generation();
+  m_file = {}; // converted: the file's samples are no longer needed
   return true;
 }
 
@@ -97,22 +84,32 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 
 std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::span<const std::byte> data, std::string name) {
   const Format format = Sniff(data);
+  if (format == Format::Ogg) {
+    Log::Error("Audio: '" + name + "' is an Ogg file; the game plays WAV files only (convert it to 16-bit PCM WAV)");
+    return nullptr;
+  }
   if (format == Format::Unknown) {
-    Log::Error("Audio: '" + name + "' is not a WAV or OGG file (" + std::to_string(data.size()) +
-               " bytes); expected a RIFF/WAVE or Ogg header");
+    Log::Error("Audio: '" + name + "' is not a WAV file (" + std::to_string(data.size()) +
+               " bytes); expected a RIFF/WAVE header");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+    Log::Error("Audio: '" + name + "' is a damaged WAV file or one of an encoding the game cannot play (" +
+               SDL_GetError() + ")");
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->m_name = std::move(name);
-  if (format == Format::Wav && !MeasureWav(data, clip->m_length)) {
-    Log::Error("Audio: '" + clip->m_name + "' is a damaged WAV file (" + SDL_GetError() + ")");
-    return nullptr;
-  }
-  if (!AudioDevice::IsOpen()) {
-    clip->m_undecoded.assign(data.begin(), data.end()); // checked and measured; silent until a device opens
-    return clip;
-  }
-  if (!clip->Decode(data)) {
+  clip->m_file = {spec.freq, spec.format, spec.channels, std::vector<std::uint8_t>(buffer, buffer + length)};
+  SDL_FreeWAV(buffer);
+  const double bytesPerSecond =
+      static_cast<double>(spec.freq) * spec.channels * static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+  clip->m_length = bytesPerSecond > 0 ? static_cast<float>(length / bytesPerSecond) : 0.0f;
+  if (AudioDevice::IsOpen() && !clip->Convert()) {
     return nullptr;
   }
   return clip;

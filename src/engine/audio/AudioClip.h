@@ -1,20 +1,22 @@
-// AudioClip: one decoded sound (a WAV or OGG file; the game's are under resources/Sound/).
+// AudioClip: one sound (a WAV file; the game's are under resources/Sound/).
 //
-// Load returns null after an error line naming the file and the reason when the file is missing, is
-// not a WAV or OGG file, or cannot be decoded; callers skip the sound and go on. With the audio device
-// open the clip is decoded for it and can play; without one it is checked and measured only (its
-// Length is exact for WAV, 0 for OGG, which can only be measured by decoding) and keeps its bytes, so it
-// can play once a device opens. Clips are shared
-// (std::shared_ptr) between the sources that play them and own their sample data. The run's thread only.
+// Load returns null after an error line naming the file and the reason when the file is missing, is not a
+// WAV file (an Ogg file is named as such: the game plays WAV only), or is a WAV that cannot be read
+// (damaged, or an encoding SDL does not decode). The samples are read at load, so the Length is exact with
+// or without a device; they are converted to the open device's format (rate, channels, 16-bit) on first
+// use and the file's own samples are dropped then. A clip loaded without a device keeps them and can play
+// once a device opens. Clips are shared (std::shared_ptr) between the sources that play them; a voice
+// still playing keeps the converted samples alive. The run's thread only.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
+#include "engine/audio/Mixer.h"
 
 namespace engine {
 
@@ -25,27 +27,35 @@ public:
   // From bytes already read (the resource store's reader); `name` is used in log lines.
   [[nodiscard]] static std::shared_ptr<AudioClip> LoadFromMemory(std::span<const std::byte> data, std::string name);
 
-  ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
   [[nodiscard]] const std::string& Name() const { return m_name; }
   [[nodiscard]] float Length() const { return m_length; } // seconds, >= 0
-  // Decoded for the device that is open now (a clip loaded before the device opened is decoded here, once).
-  [[nodiscard]] bool IsPlayable() const { return Chunk() != nullptr; }
-  [[nodiscard]] Mix_Chunk* Chunk() const;
+  // Converted for the device that is open now (a clip loaded before the device opened is converted here,
+  // once).
+  [[nodiscard]] bool IsPlayable() const { return Samples() != nullptr; }
+  // The samples in the open device's format, or null (no device, or they cannot be converted: logged).
+  [[nodiscard]] std::shared_ptr<const PcmSamples> Samples() const;
 
 private:
   AudioClip() = default;
 
-  std::string m_name;
-  // Decodes the kept bytes for the open device; false (logged) when they cannot be.
-  bool Decode(std::span<const std::byte> data) const;
+  // Converts the file's samples for the open device; false (logged) when they cannot be.
+  bool Convert() const;
 
-  mutable float m_length = 0;
-  mutable Mix_Chunk* m_chunk = nullptr;       // owned; null when loaded without a device
-  mutable unsigned m_generation = 0;          // AudioDevice::Generation() at decoding
-  mutable std::vector<std::byte> m_undecoded; // the file, kept while no device has decoded it
+  std::string m_name;
+  float m_length = 0;
+  // The file's samples as SDL read them, kept until converted for a device.
+  struct FileSamples {
+    int frequency = 0;
+    std::uint16_t format = 0; // SDL_AudioFormat
+    int channels = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  mutable FileSamples m_file;
+  mutable std::shared_ptr<const PcmSamples> m_samples; // for the device of m_generation
+  mutable unsigned m_generation = 0;                   // AudioDevice::Generation() at conversion
 };
 
 } // namespace engine

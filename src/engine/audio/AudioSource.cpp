@@ -5,8 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include <SDL_mixer.h>
-
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
@@ -16,7 +14,7 @@ namespace engine {
 
 namespace {
 
-// Which source started what on each mixer channel. A serial tells a channel's current sound from an
+// Which source started what on each mixer voice. A serial tells a channel's current sound from an
 // earlier one of the same source; entries are never dereferenced, only compared.
 struct ChannelUse {
   const AudioSource* source = nullptr;
@@ -32,8 +30,6 @@ bool Owns(const AudioSource* source, int channel) {
   return channel >= 0 && static_cast<size_t>(channel) < channels.size() && channels[channel].source == source &&
          channels[channel].generation == AudioDevice::Generation();
 }
-
-int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
@@ -76,23 +72,23 @@ void AudioSource::ApplyVolume() {
   const auto& channels = Channels();
   for (size_t i = 0; i < channels.size(); ++i) {
     if (Owns(this, static_cast<int>(i))) {
-      Mix_Volume(static_cast<int>(i), m_mute ? 0 : MixerVolume(m_volume * channels[i].volumeScale));
+      AudioDevice::SetVoiceVolume(static_cast<int>(i), m_mute ? 0.0f : m_volume * channels[i].volumeScale);
     }
   }
 }
 
 int AudioSource::Start(const std::shared_ptr<AudioClip>& clipToPlay, bool main, bool looping, float volumeScale) {
   const AudioClip& sound = *clipToPlay;
-  Mix_Chunk* chunk = sound.Chunk();
-  if (chunk == nullptr) {
+  std::shared_ptr<const PcmSamples> samples = sound.Samples();
+  if (samples == nullptr) {
     if (!AudioDevice::IsOpen() && AudioDevice::OpensSoon()) {
       EngineContext::Current().Module<PendingSounds>().push_back({this, clipToPlay, main, looping, volumeScale});
     }
     return -1; // no device (yet), or a clip it cannot decode: silent
   }
-  const int channel = Mix_PlayChannel(-1, chunk, looping ? -1 : 0);
+  const int channel = AudioDevice::PlayVoice(std::move(samples), looping, m_mute ? 0.0f : m_volume * volumeScale);
   if (channel < 0) {
-    Log::Debug("Audio: no free mixer channel for '" + sound.Name() + "' (" + Mix_GetError() + ")");
+    Log::Debug("Audio: no free mixer voice for '" + sound.Name() + "'");
     return -1;
   }
   auto& channels = Channels();
@@ -100,7 +96,6 @@ int AudioSource::Start(const std::shared_ptr<AudioClip>& clipToPlay, bool main, 
     channels.resize(static_cast<size_t>(std::max(channel + 1, AudioDevice::MixChannels())));
   }
   channels[static_cast<size_t>(channel)] = {this, main, volumeScale, AudioDevice::Generation()};
-  Mix_Volume(channel, m_mute ? 0 : MixerVolume(m_volume * volumeScale));
   return channel;
 }
 
@@ -133,7 +128,7 @@ void AudioSource::Play() {
   auto& channels = Channels();
   for (size_t i = 0; i < channels.size(); ++i) {
     if (Owns(this, static_cast<int>(i)) && channels[i].main) {
-      Mix_HaltChannel(static_cast<int>(i));
+      AudioDevice::HaltVoice(static_cast<int>(i));
       channels[i] = {};
     }
   }
@@ -159,7 +154,7 @@ void AudioSource::Stop() {
   for (size_t i = 0; i < channels.size(); ++i) {
     if (channels[i].source == this) {
       if (Owns(this, static_cast<int>(i))) {
-        Mix_HaltChannel(static_cast<int>(i));
+        AudioDevice::HaltVoice(static_cast<int>(i));
       }
       channels[i] = {};
     }
@@ -170,11 +165,11 @@ bool AudioSource::IsPlaying() const {
   if (AudioDevice::IsOpen()) {
     const auto& channels = Channels();
     for (size_t i = 0; i < channels.size(); ++i) {
-      if (Owns(this, static_cast<int>(i)) && Mix_Playing(static_cast<int>(i)) != 0) {
+      if (Owns(this, static_cast<int>(i)) && AudioDevice::VoicePlaying(static_cast<int>(i))) {
         return true;
       }
     }
-    // A clip that could not be decoded for this device falls through to the logical state.
+    // A clip that could not be converted for this device falls through to the logical state.
     if ((clip == nullptr || clip->IsPlayable())) {
       return false;
     }

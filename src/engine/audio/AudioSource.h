@@ -8,7 +8,7 @@
 // about to open (AudioDevice::OpenSoon: the window host opens it after its first frame) start when it
 // opens, unless stopped or replaced before.
 //
-// Ownership: the source shares its clips (std::shared_ptr); the mixer channels it plays on are the
+// Ownership: the source shares its clips (std::shared_ptr); the mixer voices it plays on are the
 // device's, and the source only ever halts or changes the ones it started. Disabling or destroying the
 // source stops its sounds. Settings are plain fields and setters (for the component registry): clip and
 // loop take effect on the next Play, volume and mute at once. Play with no clip does nothing (the load
@@ -54,7 +54,7 @@ protected:
 private:
   friend class AudioDevice;
 
-  // Starts a clip on a free mixer channel (when the device is open); returns the channel or -1. While the
+  // Starts a clip on a free mixer voice (when the device is open); returns the voice or -1. While the
   // device opens soon, the request is kept and started when it does.
   int Start(const std::shared_ptr<AudioClip>& clipToPlay, bool main, bool looping, float volumeScale);
   // The kept requests start (the device opened) or are dropped (it could not open).

@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "engine/core/EngineContext.h"
@@ -70,6 +71,57 @@ void Routine::promise_type::unhandled_exception() {
   } catch (...) {
     Log::Error("A routine failed and was stopped");
   }
+}
+
+namespace {
+
+// Freed coroutine frames by size class (64 bytes each, up to 4 KiB), each list threaded through the frames.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+thread_local bool t_freeFramesGone = false; // the lists below are gone: frames ended later are freed at once
+
+struct FreeFrames {
+  std::array<void*, kFrameClasses> heads{};
+  ~FreeFrames() {
+    t_freeFramesGone = true;
+    for (void*& head : heads) {
+      while (head != nullptr) {
+        void* next = *static_cast<void**>(head);
+        ::operator delete(head);
+        head = next;
+      }
+    }
+  }
+};
+
+thread_local FreeFrames t_freeFrames;
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t sizeClass = FrameClass(size);
+  if (sizeClass >= kFrameClasses || t_freeFramesGone) {
+    return ::operator new(size);
+  }
+  if (void*& head = t_freeFrames.heads[sizeClass]; head != nullptr) {
+    void* frame = head;
+    head = *static_cast<void**>(frame);
+    return frame;
+  }
+  return ::operator new(sizeClass* kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t sizeClass = FrameClass(size);
+  if (sizeClass >= kFrameClasses || t_freeFramesGone) {
+    ::operator delete(frame);
+    return;
+  }
+  *static_cast<void**>(frame) = t_freeFrames.heads[sizeClass];
+  t_freeFrames.heads[sizeClass] = frame;
 }
 
 Routine::Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)), m_owned(other.m_owned) {}

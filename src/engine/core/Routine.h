@@ -23,6 +23,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,10 @@ public:
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Coroutine frames are kept for reuse, by size, on the thread that freed them: a routine started
+    // every few frames (a rock's flight) makes no heap call once one of its size has ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;

@@ -7,6 +7,7 @@
 // which is the order Find walks and the order the UI draws.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
   [[nodiscard]] int ChildCount() const { return static_cast<int>(m_children.size()); }
   [[nodiscard]] Transform* GetChild(int index) const;
   [[nodiscard]] const std::vector<Transform*>& Children() const { return m_children; }
+  // Room for this many children without growing (a parent that takes many in play, such as the ore car).
+  void ReserveChildren(int count) { m_children.reserve(static_cast<size_t>(std::max(count, 0))); }
   [[nodiscard]] int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -30,6 +30,8 @@ struct HostOptions {
   TestAdSettings ads;        // the local test ad network (--ads)
   std::optional<double> fps; // window host: frames per second, paced by the clock (1..1000); unset: the
                              // display's rate (60 where the swap does not wait for it, FramePacer.h)
+  bool frameStats = false;   // window host: at quit, log what the frames redrew and how much really changed
+                             // (FrameStatistics.h; every frame is read back: slower)
   int width = 540;           // window size in pixels
   int height = 960;
   ScreenInsets safeArea;      // window host: pixels along each edge the HUD keeps clear (a notch, a gesture bar)

@@ -24,6 +24,7 @@
 #include "engine/platform/WindowSurface.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameStatistics.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
@@ -55,8 +56,9 @@ struct WindowHost::State {
   bool loggedClockPacing = false; // said once that measured swaps led to pacing by the clock
   bool swapMeasured = false;      // the swap could wait for the display: the pacer decides from its times
 
-  std::vector<std::uint8_t> pixels; // screenshot read-back, kept to avoid re-allocating
-  bool presented = false;           // the first frame has been swapped to the screen
+  std::vector<std::uint8_t> pixels;            // screenshot read-back, kept to avoid re-allocating
+  std::unique_ptr<FrameStatistics> frameStats; // --frame-stats: what the frames redrew
+  bool presented = false;                      // the first frame has been swapped to the screen
 
   WindowPlacement placement; // where the window is when neither maximised nor full screen
   bool minimized = false;
@@ -219,6 +221,12 @@ void RenderFrame(WindowHost::State& s) {
   s.renderer->Render(s.drawableSize);
   if (s.changedRects.Loaded()) {
     s.changedRects.Add(s.gl->LastDamage());
+  }
+  if (s.frameStats && s.gl != nullptr) {
+    s.frameStats->AddFrame(s.gl->LastStats(), s.gl->LastDamage(), s.drawableSize);
+    if (s.gl->ReadPixels(s.drawableSize, s.pixels)) {
+      s.frameStats->AddPixels(s.pixels, s.drawableSize);
+    }
   }
 }
 
@@ -450,6 +458,9 @@ bool OpenWindow(WindowHost::State& s, const HostOptions& options, const std::str
     ToggleFullscreen(s.window);
   }
   CreateRenderer(s, options);
+  if (options.frameStats) {
+    s.frameStats = std::make_unique<FrameStatistics>();
+  }
   UpdateSizes(s);
   s.alive = true;
   return true;
@@ -493,8 +504,9 @@ void PresentFrame(WindowHost::State& s, double frequency) {
   if (!s.presented) {
     s.presented = true;
     Log::Info("First frame presented"); // start-up benchmarks read the clock here
-    // Sound opens now, off the way to the first frame (sounds asked for before play once it is open).
-    AudioDevice::Open();
+    // Sound opens now, off the way to the first frame and on a thread of its own, so the next frames do not
+    // wait for it either (sounds asked for before play once it is open).
+    AudioDevice::OpenInBackground();
   }
 }
 
@@ -534,6 +546,7 @@ void RunFrames(WindowHost::State& s, Runtime& runtime) {
     ApplyDeviceSettings(s);
     running = runtime.Frame(dt);
     PresentFrame(s, frequency);
+    AudioDevice::FinishOpening();
     const Uint64 now = PaceFrame(s, options, frequency);
     dt = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
@@ -543,6 +556,9 @@ void RunFrames(WindowHost::State& s, Runtime& runtime) {
 // The window's place remembered, then the sound, the renderer, the context and the window gone, in that
 // order, while the context is current.
 void CloseWindow(WindowHost::State& s, Runtime& runtime, const std::string& settingsPath) {
+  if (s.frameStats) {
+    Log::Info(s.frameStats->Summary());
+  }
   AudioDevice::Close();
   RememberPlacement(s, settingsPath);
   runtime.SetScreenshotter(nullptr);

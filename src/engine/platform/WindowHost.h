@@ -35,8 +35,9 @@
 //   - There, on GLX, the host stops swapping and copies only what each frame changed to the window
 //     (ChangedRectPresenter.h, said once in the log): a swap would send the whole picture to the X server
 //     every frame.
-//   - After the first swap the log says "First frame presented" once, and the sound device opens then
-//     (AudioDevice.h), so start-up does not wait for it; it closes with the window.
+//   - After the first swap the log says "First frame presented" once, and the sound device starts opening
+//     then, on a thread of its own that each frame looks at (AudioDevice.h), so neither start-up nor the
+//     frames after it wait for it; it closes with the window.
 //
 // 4. Events and input, every frame before the frame runs
 //   - Window close and SDL_QUIT, and SIGINT / SIGTERM / SIGHUP (QuitSignals, installed after SDL_Init so

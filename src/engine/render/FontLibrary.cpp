@@ -44,7 +44,7 @@ std::uint64_t Key(char32_t codepoint, int size) {
 struct FontLibrary::Impl {
   struct Face {
     std::string file;
-    std::string bytes; // the file's contents when read through a custom reader (SDL_ttf reads them in place)
+    std::string bytes; // the file's contents when it is not on disk (SDL_ttf reads them in place)
     TTF_Font* font = nullptr;
     int size = 0; // the pixel size the font is set to now
     bool tried = false;
@@ -68,8 +68,10 @@ struct FontLibrary::Impl {
         return nullptr;
       }
       std::string path = RenderAssets::Describe(face.file);
-      std::optional<std::string> bytes = RenderAssets::Read(face.file);
-      if (bytes && !bytes->empty()) {
+      if (std::optional<std::string> onDisk = RenderAssets::DiskPath(face.file)) {
+        path = *onDisk;
+        face.font = TTF_OpenFontIndex(onDisk->c_str(), size, 0); // FreeType reads the file as glyphs need it
+      } else if (std::optional<std::string> bytes = RenderAssets::Read(face.file); bytes && !bytes->empty()) {
         face.bytes = std::move(*bytes);
         SDL_RWops* rw = SDL_RWFromConstMem(face.bytes.data(), static_cast<int>(face.bytes.size()));
         face.font = rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, 0) : nullptr;

@@ -8,6 +8,7 @@
 // face measures with fixed advances (so layout still works) and draws nothing. Metrics are cached per
 // pixel size; sizes are rounded to whole pixels, fractions scale the rounded size's metrics.
 //
+// A face on disk is opened there and read as glyphs need it; one that is not (RenderAssets::DiskPath) is held whole.
 // Owns its SDL_ttf fonts (and TTF_Init while any library lives). The run's thread only.
 #pragma once
 

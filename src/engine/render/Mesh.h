@@ -1,10 +1,10 @@
 // Mesh: triangle geometry on the CPU, and the primitives scenes are built from.
 //
 // A Mesh is immutable once built and shared (std::shared_ptr<const Mesh>) by every MeshRenderer that
-// shows it. The GL renderer keeps no GPU copy per mesh: it bakes every renderer's mesh into world space
-// on the CPU, into one vertex buffer for the whole scene, and draws the objects of one texture as one
-// batch (gl/GlScenePass.h); Id() is the last key of its draw order, so objects that share a mesh are
-// neighbours. Primitive(desc) builds the six primitives — box, cylinder, sphere, capsule, cone, plane —
+// shows it. The GL renderer copies each renderer's mesh once, in object space, into one vertex buffer for
+// the whole scene, places it with a per-object transform the GPU applies, and draws the objects of one
+// texture as one batch (gl/GlScenePass.h); Id() is the last key of its draw order, so objects that share a
+// mesh are neighbours. Primitive(desc) builds the six primitives — box, cylinder, sphere, capsule, cone, plane —
 // and caches them by their (clamped) parameters, so a hundred boxes of one size share one mesh.
 //
 // Conventions: Y up, left-handed (+Z forward, as Transform), counter-clockwise front faces seen from

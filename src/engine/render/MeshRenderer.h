@@ -3,10 +3,11 @@
 // Drawn while the component is enabled and its object is active in the hierarchy. Mesh and material
 // are shared (see Mesh.h, Material.h); SetMaterial swaps one object's look at run time (a character
 // changing team), SetMesh its shape. A renderer with no mesh or no material draws nothing. The renderer
-// bakes each object's mesh into world space with its material's colour, draws objects of one material
-// together, and bakes and uploads an object again only when its transform has moved (Transform::Version) or
-// its material's colour changed, so a still scene costs no uploads. AppendWorldTriangles gives the meshes of
-// an object's renderers to whoever needs the geometry itself (the navigation build reads walkable ground).
+// copies each object's mesh to the GPU once with its material's colour, draws objects of one material
+// together, uploads an object's transform (48 bytes) again only when it has moved (Transform::Version) and
+// its copy only when its material's colour changed, so a still scene costs no uploads. AppendWorldTriangles
+// gives the meshes of an object's renderers to whoever needs the geometry itself (the navigation build reads
+// walkable ground).
 #pragma once
 
 #include <memory>

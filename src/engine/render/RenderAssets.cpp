@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineContext.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,9 +14,15 @@ namespace {
 struct RunAssets {
   std::string root;
   RenderAssets::Reader reader;
+  RenderAssets::Locator locator;
 };
 std::string& RootStorage() { return EngineContext::Current().Module<RunAssets>().root; }
 RenderAssets::Reader& ReaderStorage() { return EngineContext::Current().Module<RunAssets>().reader; }
+RenderAssets::Locator& LocatorStorage() { return EngineContext::Current().Module<RunAssets>().locator; }
+
+bool LeavesTheRoot(std::string_view relativePath) {
+  return relativePath.empty() || relativePath.front() == '/' || relativePath.find("..") != std::string_view::npos;
+}
 
 std::optional<std::string> ReadFromFolder(std::string_view relativePath) {
   std::ifstream file(RenderAssets::Describe(relativePath), std::ios::binary);
@@ -33,16 +40,36 @@ void RenderAssets::SetRoot(std::string root) { RootStorage() = std::move(root); 
 
 const std::string& RenderAssets::Root() { return RootStorage(); }
 
-void RenderAssets::SetReader(Reader reader) { ReaderStorage() = std::move(reader); }
+void RenderAssets::SetReader(Reader reader) {
+  ReaderStorage() = std::move(reader);
+  LocatorStorage() = nullptr;
+}
+
+void RenderAssets::SetLocator(Locator locator) { LocatorStorage() = std::move(locator); }
 
 std::optional<std::string> RenderAssets::Read(std::string_view relativePath) {
-  if (relativePath.empty() || relativePath.front() == '/' || relativePath.find("..") != std::string_view::npos) {
+  if (LeavesTheRoot(relativePath)) {
     return std::nullopt; // data must not reach outside the root
   }
   if (ReaderStorage()) {
     return ReaderStorage()(relativePath);
   }
   return ReadFromFolder(relativePath);
+}
+
+std::optional<std::string> RenderAssets::DiskPath(std::string_view relativePath) {
+  if (LeavesTheRoot(relativePath)) {
+    return std::nullopt;
+  }
+  if (ReaderStorage()) {
+    return LocatorStorage() ? LocatorStorage()(relativePath) : std::nullopt;
+  }
+  std::string path = Describe(relativePath);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  return path;
 }
 
 std::string RenderAssets::Describe(std::string_view relativePath) {

@@ -41,4 +41,14 @@ std::string OverlayFileSystem::Where(std::string_view relativePath) const {
   return m_shipped->Where(relativePath);
 }
 
+std::optional<std::filesystem::path> OverlayFileSystem::DiskPath(std::string_view relativePath) const {
+  if (auto replacing = m_overlay.DiskPath(relativePath)) {
+    return replacing;
+  }
+  if (m_overlay.Read(std::string(relativePath) + std::string(kPatchSuffix)).outcome != FileRead::Outcome::Missing) {
+    return std::nullopt;
+  }
+  return m_shipped->DiskPath(relativePath);
+}
+
 } // namespace engine

@@ -28,6 +28,8 @@ public:
   [[nodiscard]] FileRead Read(std::string_view relativePath) const override;
   [[nodiscard]] std::string Describe() const override;
   [[nodiscard]] std::string Where(std::string_view relativePath) const override;
+  // The replacing file, else the shipped one unless a patch changes it.
+  [[nodiscard]] std::optional<std::filesystem::path> DiskPath(std::string_view relativePath) const override;
 
 private:
   std::unique_ptr<ResourceFileSystem> m_shipped;

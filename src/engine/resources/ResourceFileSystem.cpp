@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -84,6 +85,11 @@ FileRead FolderFileSystem::Read(std::string_view relativePath) const {
     return Failed(errno);
   }
   FileRead read{FileRead::Outcome::Read, {}, {}};
+  // Room for the whole file at once: the contents are often kept (a font), and grown by doubling they would keep
+  // up to twice their size.
+  if (struct stat info{}; ::fstat(file.Get(), &info) == 0 && info.st_size > 0) {
+    read.contents.reserve(static_cast<size_t>(info.st_size));
+  }
   char buffer[64 * 1024];
   while (true) {
     const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
@@ -104,6 +110,18 @@ std::string FolderFileSystem::Describe() const { return "folder " + m_root.strin
 
 std::string FolderFileSystem::Where(std::string_view relativePath) const {
   return (m_root / std::filesystem::path(relativePath)).string();
+}
+
+std::optional<std::filesystem::path> FolderFileSystem::DiskPath(std::string_view relativePath) const {
+  if (CheckResourcePath(relativePath)) {
+    return std::nullopt;
+  }
+  std::filesystem::path full = m_root / std::filesystem::path(relativePath);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(full, error)) {
+    return std::nullopt;
+  }
+  return full;
 }
 
 FileRead MemoryFileSystem::Read(std::string_view relativePath) const {

@@ -42,6 +42,11 @@ public:
   [[nodiscard]] virtual std::string Describe() const = 0;
   // Where one file is, for log lines ("/opt/app/resources/ui/Win_Main.json").
   [[nodiscard]] virtual std::string Where(std::string_view relativePath) const { return std::string(relativePath); }
+  // The file on disk, as it is, when a library may open it there and read only the parts it needs (a font);
+  // nothing when it is not a plain file on disk or the read would change it (a patch).
+  [[nodiscard]] virtual std::optional<std::filesystem::path> DiskPath(std::string_view /*relativePath*/) const {
+    return std::nullopt;
+  }
 
   // Read, with a failure logged and noted (above).
   [[nodiscard]] FileRead ReadReporting(std::string_view relativePath) const;
@@ -60,6 +65,7 @@ public:
   [[nodiscard]] FileRead Read(std::string_view relativePath) const override;
   [[nodiscard]] std::string Describe() const override;
   [[nodiscard]] std::string Where(std::string_view relativePath) const override;
+  [[nodiscard]] std::optional<std::filesystem::path> DiskPath(std::string_view relativePath) const override;
   [[nodiscard]] const std::filesystem::path& Root() const { return m_root; }
 
 private:

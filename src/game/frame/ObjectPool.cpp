@@ -15,26 +15,16 @@ engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view pr
 
   engine::GameObject* instance = nullptr;
   if (auto waiting = poolDic.find(m_key); waiting != poolDic.end()) {
-    auto& list = waiting->second;
-    while (instance == nullptr && !list.empty()) {
-      instance = list.front().Get(); // null when it was destroyed while waiting
-      list.pop_front();
+    Waiting& list = waiting->second;
+    while (instance == nullptr && !list.Empty()) {
+      instance = list.PopFront();
     }
     if (instance != nullptr) {
       instance->transform().SetParent(parentTrans, true);
     }
   }
   if (instance == nullptr) {
-    auto cached = GODic.find(prefabName);
-    if (cached == GODic.end()) {
-      const std::string name(prefabName);
-      auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? name : std::string(path) + "/" + name);
-      if (!loaded) {
-        return nullptr;
-      }
-      cached = GODic.emplace(name, std::move(loaded)).first;
-    }
-    instance = engine::Instantiate(cached->second, parentTrans, engine::Placement::KeepTemplate);
+    instance = MakeCopy(path, prefabName, parentTrans);
     if (instance == nullptr) {
       return nullptr;
     }
@@ -52,11 +42,46 @@ engine::GameObject* ObjectPool::GetGO(std::string_view path, std::string_view pr
   return instance;
 }
 
+engine::GameObject* ObjectPool::MakeCopy(std::string_view path, std::string_view prefabName,
+                                         engine::Transform* parentTrans) {
+  auto cached = GODic.find(prefabName);
+  if (cached == GODic.end()) {
+    const std::string name(prefabName);
+    auto loaded = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? name : std::string(path) + "/" + name);
+    if (!loaded) {
+      return nullptr;
+    }
+    cached = GODic.emplace(name, std::move(loaded)).first;
+  }
+  engine::GameObject* instance = engine::Instantiate(cached->second, parentTrans, engine::Placement::KeepTemplate);
+  if (instance != nullptr) {
+    const std::string key = std::string(prefabName) + "(Clone)";
+    auto made = madeCount.find(key);
+    if (made == madeCount.end()) {
+      made = madeCount.emplace(key, 0).first;
+    }
+    ++made->second;
+  }
+  return instance;
+}
+
+engine::GameObject* ObjectPool::MakeAhead(std::string_view path, std::string_view prefabName, int count) {
+  const std::string key = std::string(prefabName) + "(Clone)";
+  if (const auto made = madeCount.find(key); made != madeCount.end() && made->second >= count) {
+    return nullptr;
+  }
+  engine::GameObject* instance = MakeCopy(path, prefabName, PoolTrans());
+  if (instance != nullptr) {
+    instance->SetName(key);
+  }
+  return instance; // null also when the template is missing (its load logged why)
+}
+
 engine::GameObject* ObjectPool::Recycle(engine::GameObject* o, bool isResetParent) {
   if (o == nullptr) {
     return nullptr;
   }
-  poolDic[o->Name()].emplace_back(o);
+  poolDic[o->Name()].objects.emplace_back(o);
   if (isResetParent) {
     o->transform().SetParent(PoolTrans(), true);
   }
@@ -66,7 +91,19 @@ engine::GameObject* ObjectPool::Recycle(engine::GameObject* o, bool isResetParen
 
 int ObjectPool::WaitingCount(std::string_view instanceName) const {
   const auto waiting = poolDic.find(instanceName);
-  return waiting == poolDic.end() ? 0 : static_cast<int>(waiting->second.size());
+  return waiting == poolDic.end() ? 0 : static_cast<int>(waiting->second.objects.size() - waiting->second.head);
+}
+
+engine::GameObject* ObjectPool::Waiting::PopFront() {
+  engine::GameObject* object = objects[head++].Get();
+  if (head == objects.size()) {
+    objects.clear(); // keeps its storage
+    head = 0;
+  } else if (head >= 64 && head * 2 >= objects.size()) {
+    objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(head)); // moves the rest up
+    head = 0;
+  }
+  return object;
 }
 
 } // namespace game

@@ -8,11 +8,11 @@
 // Nothing checks that an object is returned only once. Objects destroyed while waiting are skipped.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "game/frame/Singleton.h"
@@ -60,6 +60,12 @@ public:
   // Takes an object back (deactivated; under the pool's root when isResetParent). Returns it.
   engine::GameObject* Recycle(engine::GameObject* o, bool isResetParent);
 
+  // One more copy of the template made ahead of need while fewer than `count` copies of it have been made
+  // (null once that many have): active under the pool's root, named, for the caller to get ready and give
+  // back with Recycle. For objects a scene has many of out at once (rocks), made a few a frame before they
+  // are asked for, so the frames after take them from the pool.
+  engine::GameObject* MakeAhead(std::string_view path, std::string_view prefabName, int count);
+
   // How many objects wait under that instance name (tests and tools).
   [[nodiscard]] int WaitingCount(std::string_view instanceName) const;
 
@@ -67,10 +73,22 @@ private:
   friend class Singleton<ObjectPool>;
   ObjectPool() = default;
 
-  std::map<std::string, std::deque<engine::WeakRef<engine::GameObject>>, std::less<>> poolDic;
+  // The objects waiting under one name, first come first out: a vector read from `head` (a deque would
+  // take a new block of memory every few dozen returns as the queue moves along).
+  struct Waiting {
+    std::vector<engine::WeakRef<engine::GameObject>> objects;
+    size_t head = 0;
+    [[nodiscard]] bool Empty() const { return head == objects.size(); }
+    engine::GameObject* PopFront(); // null when the object was destroyed while waiting
+  };
+  std::map<std::string, Waiting, std::less<>> poolDic;
   std::map<std::string, std::shared_ptr<const engine::Template>, std::less<>> GODic;
   engine::WeakRef<engine::GameObject> poolTrans;
-  std::string m_key; // GetGO's instance name, reused
+  std::string m_key;                                 // GetGO's instance name, reused
+  std::map<std::string, int, std::less<>> madeCount; // copies made so far, by instance name
+
+  // A new copy of the template under parentTrans (counted in madeCount); null when the template is missing.
+  engine::GameObject* MakeCopy(std::string_view path, std::string_view prefabName, engine::Transform* parentTrans);
 };
 
 } // namespace game

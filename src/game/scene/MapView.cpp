@@ -131,6 +131,7 @@ void MapView::m_Update() {
   }
   factoryUI->RefreshActive();
   floors->RefreshActive();
+  PrepareRocks();
 }
 
 void MapView::SetData(MapInfo* info) {

@@ -70,6 +70,8 @@ public:
 
   // Ore flow.
   void ProductMine();
+  // Makes the rocks the mine will have out at once ahead, a few a frame, once it works (MapViewOre.cpp).
+  void PrepareRocks();
   engine::Routine MineMove(Rock* rock);
   void BoxAddMine(Rock* rock);
   [[nodiscard]] Rock* GetMine();
@@ -162,6 +164,7 @@ private:
   int maxWorkerLevel = kMaxWorkerLevel;
   int mergeNumber = kMergeNumber;
   bool isEmpty = false;
+  bool rocksPrepared = false;
   bool onAnim = false;
   std::array<glm::vec3, 4> carLeavePath;
   std::array<glm::vec3, 5> carEnterPath;

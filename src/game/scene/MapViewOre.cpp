@@ -4,6 +4,7 @@
 // arc past the millstone, 1 s per 3 units along the conveyor.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "engine/anim/TweenManager.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/data/LanguageMgr.h"
 #include "game/data/RefLanguage.h"
 #include "game/economy/FloorInfo.h"
@@ -58,6 +60,40 @@ glm::vec3 CarSlot(glm::vec3 car, int n) {
 }
 
 } // namespace
+
+void MapView::PrepareRocks() {
+  // Not in the first frames: the first picture is not to wait for rocks.
+  constexpr std::int64_t kFirstFrame = 3;
+  if (rocksPrepared || !CanWork() || engine::Time::FrameCount() < kFirstFrame) {
+    return;
+  }
+  // A full car, a full box and those on their way (porters' hands, the shaft, the conveyor), shared by
+  // the kinds the mine makes, with a fifth more for chance: half an hour of the full mine had at most 31
+  // of one kind out of five.
+  const FloorInfo* firstLocked = mapInfo->GetLastFloor();
+  const int kinds = std::clamp(firstLocked != nullptr ? firstLocked->Id() : static_cast<int>(kRockNames.size()), 1,
+                               static_cast<int>(kRockNames.size()));
+  const int inPlay = OreBox::CarCapacity + mapInfo->Box().Capacity() + 10;
+  const int perKind = (inPlay * 6 + kinds * 5 - 1) / (kinds * 5);
+  bool more = false;
+  for (int i = 0; i < kinds; ++i) {
+    engine::GameObject* rock =
+        ObjectPool::Instance().MakeAhead("Map/Rock", kRockNames[static_cast<size_t>(i)], perKind);
+    if (rock == nullptr) {
+      continue;
+    }
+    // Each ore it may carry is woken once (a part builds its model when it first becomes active).
+    for (engine::Transform* item : rock->transform().Children()) {
+      if (!item->gameObject().ActiveSelf()) {
+        item->gameObject().SetActive(true);
+        item->gameObject().SetActive(false);
+      }
+    }
+    ObjectPool::Instance().Recycle(rock, false);
+    more = true;
+  }
+  rocksPrepared = !more;
+}
 
 void MapView::ProductMine() {
   const std::map<int, FloorView*>& floorViews = floors->Views();
@@ -157,6 +193,11 @@ void MapView::AddCarRock(Rock* rock) {
     return;
   }
   engine::Transform& t = rock->transform();
+  // A car takes a full load in play: room for it from its first rock, so loading it never grows a list.
+  if (carRocks.empty()) {
+    trCar->ReserveChildren(trCar->ChildCount() + OreBox::CarCapacity + 1);
+    carRocks.reserve(OreBox::CarCapacity + 1);
+  }
   t.SetParent(trCar, true);
   const glm::vec3 slot = CarSlot(trCar->Position(), static_cast<int>(carRocks.size()));
   const glm::vec3 from = t.Position();

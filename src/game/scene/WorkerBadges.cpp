@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -97,8 +98,12 @@ void Layout(const engine::Camera& camera) {
     }
     seen.push_back({badge, *plate});
   }
-  std::stable_sort(seen.begin(), seen.end(),
-                   [](const Placed& a, const Placed& b) { return a.plate.depth < b.plate.depth; });
+  // Nearest first, keeping the workers' order among equals: an insertion sort, as std::stable_sort would
+  // allocate a buffer every frame for two dozen plates.
+  const auto nearer = [](const Placed& a, const Placed& b) { return a.plate.depth < b.plate.depth; };
+  for (auto it = seen.begin(); it != seen.end(); ++it) {
+    std::rotate(std::upper_bound(seen.begin(), it, *it, nearer), it, std::next(it));
+  }
   std::vector<const ScreenPlate*>& shown = crowd.shown;
   shown.clear();
   for (const Placed& p : seen) {

@@ -2,6 +2,7 @@
 // the check that refuses a broken overlay (naming file, line and what was not found) before anything is played.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,31 @@ TEST_F(OverlayTest, TheGameReadsReplacementsFirstThenPatchesThenTheShippedFiles)
   const engine::FileRead orphan = files.Read("refdata/units.txt");
   EXPECT_EQ(orphan.outcome, engine::FileRead::Outcome::Failed);
   EXPECT_NE(orphan.error.find("units.txt.patch"), std::string::npos) << orphan.error;
+}
+
+// A font is opened where it lies, so the file it is read from is the one a whole read would give.
+TEST_F(OverlayTest, TheDiskPathIsTheFileAReadWouldGiveAndNoneForAPatchedOne) {
+  Write("overlay/ui/Win.json", "{ \"name\": \"mine\" }");
+  Write("overlay/SDKBundle/Settings.txt.patch", "set enableFPS = true\n");
+  const engine::OverlayFileSystem files(std::make_unique<engine::FolderFileSystem>(m_dir.Path("shipped")),
+                                        m_dir.Path("overlay"));
+  const struct {
+    const char* path;
+    std::string expected; // empty: none
+  } cases[] = {
+      {"ui/Win.json", m_dir.Path("overlay/ui/Win.json")},
+      {"refdata/shop.txt", m_dir.Path("shipped/refdata/shop.txt")},
+      {"SDKBundle/Settings.txt", ""},
+      {"refdata/none.txt", ""},
+      {"refdata", ""},
+      {"../shipped/ui/Win.json", ""},
+  };
+  for (const auto& c : cases) {
+    const auto found = files.DiskPath(c.path);
+    EXPECT_EQ(found ? std::filesystem::path(*found).lexically_normal().string() : "",
+              c.expected.empty() ? "" : std::filesystem::path(c.expected).lexically_normal().string())
+        << c.path;
+  }
 }
 
 TEST_F(OverlayTest, ABrokenOverlayIsRefusedNamingEachFile) {

@@ -1,9 +1,14 @@
 // Audio with no device (the headless case: silent, logical state only), with SDL's dummy driver (a real
-// mixer with no sound card), a device that cannot open, and sound files that are missing or broken.
+// device and our mixer with no sound card), a device that cannot open, sound files that are missing, broken
+// or of a kind the game does not play, and what the device outputs (the mixer's own sums: MixerTest.cpp).
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,14 +34,14 @@ void Put16(std::string& out, std::uint16_t v) {
   out.push_back(static_cast<char>(v >> 8));
 }
 
-// A mono 16-bit PCM WAV of `seconds` of a quiet square wave.
-std::string Wav(float seconds, int rate = 22050) {
+// A mono 16-bit WAV of `seconds` of a quiet square wave; `encoding` 1 is PCM.
+std::string Wav(float seconds, int rate = 22050, std::uint16_t encoding = 1) {
   const auto frames = static_cast<std::uint32_t>(seconds * static_cast<float>(rate));
   std::string out = "RIFF";
   Put32(out, 36 + frames * 2);
   out += "WAVEfmt ";
   Put32(out, 16);
-  Put16(out, 1); // PCM
+  Put16(out, encoding);
   Put16(out, 1); // mono
   Put32(out, static_cast<std::uint32_t>(rate));
   Put32(out, static_cast<std::uint32_t>(rate) * 2);
@@ -123,9 +128,11 @@ TEST_F(AudioTest, BadSoundFilesAreLoggedAndGiveNoClip) {
   };
   std::string damaged = Wav(0.1f).substr(0, 20); // the header stops inside the format chunk
   const Case cases[] = {
-      {"missing", testing::TempDir() + "millstone_audio_none.ogg", "cannot open sound file"},
-      {"not audio", WriteFile("notes.wav", "these are not samples"), "is not a WAV or OGG file"},
+      {"missing", testing::TempDir() + "millstone_audio_none.wav", "cannot open sound file"},
+      {"not audio", WriteFile("notes.wav", "these are not samples"), "is not a WAV file"},
+      {"ogg", WriteFile("music.ogg", std::string("OggS") + std::string(60, '\0')), "the game plays WAV files only"},
       {"damaged wav", WriteFile("cut.wav", damaged), "is a damaged WAV file"},
+      {"mp3 in a wav", WriteFile("mp3.wav", Wav(0.1f, 22050, 0x55)), "an encoding the game cannot play"},
   };
   for (bool withDevice : {false, true}) {
     if (withDevice) {
@@ -147,7 +154,10 @@ TEST_F(AudioTest, DummyDriverPlaysAndStopsOnlyItsOwnSounds) {
   auto clip = AudioClip::Load(WriteFile("loop.wav", Wav(0.5f)));
   ASSERT_NE(clip, nullptr);
   EXPECT_TRUE(clip->IsPlayable());
-  EXPECT_NEAR(clip->Length(), 0.5f, 1e-3f) << "measured after conversion to the device format";
+  EXPECT_NEAR(clip->Length(), 0.5f, 1e-3f);
+  ASSERT_NE(clip->Samples(), nullptr);
+  const double frames = static_cast<double>(clip->Samples()->size()) / AudioDevice::Channels();
+  EXPECT_NEAR(frames / AudioDevice::Frequency(), 0.5, 2e-3) << "converted to the device's rate and channels";
 
   AudioSource& a = Source("a");
   AudioSource& b = Source("b");
@@ -170,6 +180,42 @@ TEST_F(AudioTest, DummyDriverPlaysAndStopsOnlyItsOwnSounds) {
   AudioDevice::Close();
   a.Play();
   EXPECT_FALSE(clip->IsPlayable());
+}
+
+// SDL's disk driver writes what the device plays to a file: the mix of a clip reaches it at its volume.
+TEST_F(AudioTest, TheDeviceOutputsTheMix) {
+  const std::string output = WriteFile("out.raw", "");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  AudioDeviceSettings settings;
+  settings.frequency = 22050; // the clip's own format: no conversion, so the samples can be compared
+  settings.outputChannels = 1;
+  settings.bufferFrames = 512;
+  ASSERT_TRUE(AudioDevice::Open(settings));
+  auto clip = AudioClip::Load(WriteFile("square.wav", Wav(0.5f)));
+  ASSERT_NE(clip, nullptr);
+  AudioSource& music = Source("music");
+  music.clip = clip;
+  music.loop = true;
+  music.SetVolume(0.5f);
+  music.Play();
+  // Wait for the audio thread to have written a few buffers (an event, not a time: the cap only ends a
+  // broken run).
+  for (int i = 0; i < 1000 && std::filesystem::file_size(output) < 16 * 1024; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  AudioDevice::Close();
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream in(output, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loud = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto sample =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    ASSERT_TRUE(sample == 0 || sample == 1000 || sample == -1000) << "sample " << i / 2 << " is " << sample;
+    loud += sample != 0 ? 1 : 0;
+  }
+  EXPECT_GT(loud, 4000) << "the square wave at half volume, in " << bytes.size() << " bytes";
 }
 
 TEST_F(AudioTest, DeviceThatCannotOpenLeavesTheGameSilent) {
@@ -214,6 +260,44 @@ TEST_F(AudioTest, SoundsAskedForBeforeTheDeviceOpensStartWhenItDoes) {
   EXPECT_FALSE(stopped.IsPlaying()) << "a sound stopped before the device opened does not start";
   fx.Stop();
   EXPECT_FALSE(fx.IsPlaying());
+}
+
+// The window host's order: the device opens on a thread of its own while frames go on.
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundPlaysWhatWasAskedForMeanwhile) {
+  struct Case {
+    const char* driver;
+    bool opens;
+  };
+  for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    auto clip = AudioClip::Load(WriteFile("long.wav", Wav(5.0f)));
+    ASSERT_NE(clip, nullptr);
+    LogCapture capture;
+    AudioDevice::OpenInBackground();
+    EXPECT_TRUE(AudioDevice::OpensSoon()) << c.driver;
+    AudioSource& fx = Source("fx");
+    fx.PlayOneShot(clip);
+    // Frames until the opening has answered (an event; the cap only ends a broken run).
+    for (int frame = 0; frame < 10000 && !AudioDevice::FinishOpening(); ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(AudioDevice::FinishOpening()) << c.driver;
+    EXPECT_EQ(AudioDevice::IsOpen(), c.opens) << c.driver;
+    EXPECT_FALSE(AudioDevice::OpensSoon()) << c.driver;
+    for (int i = 0; i < 20; ++i) {
+      Time::Advance(0.3f); // past the logical end: only the mixer can still say the sound plays
+    }
+    EXPECT_EQ(fx.IsPlaying(), c.opens) << c.driver << ": the sound asked for while the device opened";
+    EXPECT_EQ(capture.Contains(LogLevel::Warning, "the game runs silent"), !c.opens) << c.driver;
+    m_scene.Clear();
+    AudioDevice::Close();
+  }
+  // Closed while it opens: Close waits for the opening, then closes.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioDevice::OpenInBackground();
+  AudioDevice::Close();
+  EXPECT_FALSE(AudioDevice::IsOpen());
+  EXPECT_TRUE(AudioDevice::FinishOpening());
 }
 
 TEST_F(AudioTest, SoundsKeptForADeviceThatCannotOpenAreDropped) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -51,6 +52,58 @@ TEST(ScreenRectTest, ABoxIsWhereTheCameraSeesItAndEverywhereWhenBehindTheEye) {
   EXPECT_LT(ahead.Area(), 100 * 200 / 4);
   // A box reaching behind the eye cannot be projected: all of the screen may show it.
   EXPECT_EQ(ScreenRect::OfBox({-1, -1, -1}, {1, 1, 5}, vp, kScreen), (ScreenRect{0, 0, 100, 200}));
+}
+
+// A matrix that maps world x and y straight to pixels of a screen (z into the depth range).
+glm::mat4 PixelMatrix(glm::ivec2 screen) {
+  return glm::ortho(0.0f, static_cast<float>(screen.x), 0.0f, static_cast<float>(screen.y), -10.0f, 10.0f);
+}
+
+TEST(ScreenHullTest, ATurnedBarMarksTheBlocksAlongItNotTheBoxRoundIt) {
+  // A bar 400 x 8 pixels turned by each angle: the damage covers every pixel of it, and for a slanted bar
+  // far less than its bounding rectangle.
+  constexpr glm::ivec2 screen{512, 512};
+  for (const float degrees : {0.0f, 10.0f, 45.0f, 80.0f, 135.0f}) {
+    SCOPED_TRACE(degrees);
+    const glm::mat4 model =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(256, 256, 0)), glm::radians(degrees), glm::vec3(0, 0, 1));
+    const ScreenHull hull = ScreenHull::OfBox({-200, -4, -1}, {200, 4, 1}, PixelMatrix(screen) * model, screen);
+    ASSERT_FALSE(hull.whole);
+    ASSERT_GE(hull.count, 4);
+    Damage damage;
+    damage.Reset(screen);
+    damage.Add(hull);
+    ASSERT_FALSE(damage.All());
+    const glm::mat4 toBar = glm::inverse(model);
+    for (int y = 0; y < screen.y; ++y) {
+      for (int x = 0; x < screen.x; ++x) {
+        const glm::vec4 local = toBar * glm::vec4(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0, 1);
+        if (std::abs(local.x) <= 200 && std::abs(local.y) <= 4) {
+          ASSERT_TRUE(damage.Touches({x, y, x + 1, y + 1})) << "pixel " << x << ", " << y << " left out";
+        }
+      }
+    }
+    Damage round; // the rectangle round the bar
+    round.Reset(screen);
+    round.Add(hull.Bounds(screen));
+    EXPECT_LE(damage.Area(), round.Area());
+    if (degrees == 45.0f) {
+      EXPECT_LT(damage.Area(), round.Area() / 2) << "a slanted bar redraws a strip, not a square";
+    }
+  }
+}
+
+TEST(ScreenHullTest, ABoxBehindTheEyeIsTheWholeScreenAndAnEmptyHullAddsNothing) {
+  const glm::mat4 projection = glm::perspectiveLH(glm::radians(60.0f), 0.5f, 0.1f, 100.0f);
+  const ScreenHull behind = ScreenHull::OfBox({-1, -1, -1}, {1, 1, 5}, projection, kScreen);
+  EXPECT_TRUE(behind.whole);
+  EXPECT_EQ(behind.Bounds(kScreen), (ScreenRect{0, 0, 100, 200}));
+  Damage damage;
+  damage.Reset(kScreen);
+  damage.Add(ScreenHull{});
+  EXPECT_TRUE(damage.None());
+  damage.Add(behind);
+  EXPECT_TRUE(damage.All());
 }
 
 TEST(DamageTest, RectanglesGrowToBlocksAndOverlappingOnesMerge) {

@@ -4,7 +4,8 @@
 // yellow box where it was moved to after the first frame (and not where it was drawn first). Particles
 // and trails are checked the same way: where they are drawn, where they are hidden, and that a partial
 // frame clears them once they are gone. Then frames that redraw only what changed are compared, pixel for
-// pixel, with the same frames drawn in full, and steady frames are checked to allocate nothing.
+// pixel, with the same frames drawn in full, objects placed by the GPU with the same objects placed on the
+// CPU, and steady frames are checked to allocate nothing.
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -517,6 +518,13 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
     GameObject& stone =
         add("Stone", {PrimitiveType::Cylinder, {1, 1, 1}, 1.0f, 0.5f, 16}, Color(0.6f, 0.6f, 0.6f), {1.5f, 0.25f, 1});
     GameObject& crate = add("Crate", {PrimitiveType::Box}, Color(0.6f, 0.4f, 0.2f), {0, 0.5f, 2});
+    // A long pole turning about a pivot, as the millstone's poles do: redrawn along its outline.
+    GameObject& pivot = scene.CreateGameObject("Pivot");
+    pivot.transform().SetPosition({0.5f, 0.4f, 0.5f});
+    GameObject& pole =
+        add("Pole", {PrimitiveType::Box, {2.4f, 0.12f, 0.12f}}, Color(0.55f, 0.35f, 0.2f), {1.2f, 0.4f, 0.5f});
+    pole.transform().SetParent(&pivot.transform(), false);
+    pole.transform().SetLocalPosition({1.2f, 0, 0});
     GameObject& glass =
         add("Glass", {PrimitiveType::Sphere, {1, 1, 1}, 0.5f}, Color(0.3f, 0.9f, 1.0f, 0.5f), {-0.5f, 1.0f, -1});
     glass.GetComponent<MeshRenderer>()->GetMaterial()->SetTransparent(true);
@@ -584,6 +592,16 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         {"a stone turns",
          [&] {
            stone.transform().SetLocalEulerAngles({0, 20, 0});
+         },
+         kPart},
+        {"a pole turns about its pivot",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 30, 0});
+         },
+         kPart},
+        {"and on, past the crate",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 75, 0});
          },
          kPart},
         {"a material changes colour",
@@ -656,6 +674,11 @@ TEST_F(RenderSmokeTest, PartialFramesMatchFullFrames) {
         {"a new object comes",
          [&] {
            add("Pebble", {PrimitiveType::Sphere}, Color(0.8f, 0.8f, 0.7f), {-1, 0.3f, 1});
+         },
+         kPart},
+        {"the pole turns on after the regroups (its rectangle carried over)",
+         [&] {
+           pivot.transform().SetLocalEulerAngles({0, 110, 0});
          },
          kPart},
         {"an object turns see-through",
@@ -836,6 +859,193 @@ TEST_F(RenderSmokeTest, OneObjectOfManyGoingOrComingRedrawsOnlyItsPlace) {
       EXPECT_GT(part->LastStats().redrawnPixels, 0);
       EXPECT_LT(part->LastStats().redrawnPixels, screen / 20) << "a cube covers about a 50th of the screen";
     }
+  }
+  scene.Clear();
+}
+
+// Objects sharing meshes, each turned and stretched by a record of its own, give the picture of the
+// same objects whose vertices were placed on the CPU into meshes of their own (the reference, drawn in full),
+// and keep giving it while one moves (a partial frame: it is redrawn where it was and where it is), one goes
+// and another takes its room, many come at once (the copies are laid out again), a material changes colour
+// and glow, and a see-through one moves.
+TEST_F(RenderSmokeTest, ObjectsPlacedOnTheGpuLookAsIfPlacedOnTheCpu) {
+  const glm::ivec2 size{160, 240};
+  DirectRun run(size);
+  ASSERT_TRUE(run.videoReady) << SDL_GetError();
+  Scene& scene = run.scene;
+  {
+    GlWindow placedWindow(size.x, size.y), bakedWindow(size.x, size.y);
+    ASSERT_NE(placedWindow.context, nullptr) << SDL_GetError();
+    ASSERT_NE(bakedWindow.context, nullptr) << SDL_GetError();
+    auto loader = reinterpret_cast<GlRenderer::ProcLoader>(SDL_GL_GetProcAddress);
+    placedWindow.MakeCurrent();
+    auto placed = GlRenderer::Create(loader);
+    bakedWindow.MakeCurrent();
+    auto baked = GlRenderer::Create(loader);
+    ASSERT_TRUE(placed && baked);
+    baked->SetPartialRedraw(false);
+
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>().backgroundColor = Color(0.2f, 0.3f, 0.6f);
+    cameraObject.transform().SetPosition({0, 5, -8});
+    cameraObject.transform().LookAt({0, 0.5f, 0});
+    Light& light = scene.CreateGameObject("Light").AddComponent<Light>();
+    light.transform().SetEulerAngles({40, -30, 0});
+    light.ambientColor = Color(0.4f, 0.4f, 0.5f);
+    light.groundColor = Color(0.2f, 0.15f, 0.1f);
+    scene.CreateGameObject("Floor").AddComponent<MeshRenderer>(Mesh::Primitive({PrimitiveType::Plane, {12, 1, 12}}),
+                                                               Material::Create("floor", Color(0.5f, 0.5f, 0.4f)));
+    // Each object twice: under one root placed by its transform, under the other baked at the same place.
+    GameObject& placedRoot = scene.CreateGameObject("Placed");
+    GameObject& bakedRoot = scene.CreateGameObject("Baked");
+    auto bake = [](const Mesh& mesh, const glm::mat4& model) {
+      std::vector<MeshVertex> vertices = mesh.Vertices();
+      for (MeshVertex& v : vertices) {
+        v.position = glm::vec3(model * glm::vec4(v.position, 1.0f));
+        v.normal = glm::mat3(model) * v.normal;
+      }
+      return std::make_shared<const Mesh>("baked", std::move(vertices), mesh.Indices());
+    };
+    const std::vector<std::shared_ptr<const Mesh>> meshes = {
+        Mesh::Primitive({PrimitiveType::Sphere, {1, 1, 1}, 0.4f, 1, 10, 6}),
+        Mesh::Primitive({PrimitiveType::Box, {0.6f, 0.3f, 0.4f}}),
+        Mesh::Primitive({PrimitiveType::Capsule, {1, 1, 1}, 0.2f, 0.9f, 8, 4})};
+    std::vector<std::shared_ptr<Material>> materials = {Material::Create("a", Color(0.9f, 0.4f, 0.2f)),
+                                                        Material::Create("b", Color(0.3f, 0.8f, 0.4f)),
+                                                        Material::Create("c", Color(0.5f, 0.5f, 0.9f))};
+    materials[2]->SetEmission(Color(0.2f, 0.1f, 0.0f));
+    auto glass = Material::Create("glass", Color(0.6f, 0.9f, 1.0f, 0.5f));
+    glass->SetTransparent(true);
+    // The reference's objects have materials of their own, so a colour change reaches them the plain way: as
+    // new objects.
+    std::map<const Material*, std::shared_ptr<Material>> twins;
+    auto twinOf = [&](const std::shared_ptr<Material>& material) {
+      std::shared_ptr<Material>& twin = twins[material.get()];
+      if (!twin) {
+        twin = Material::Create("twin", material->GetColor());
+        twin->SetEmission(material->Emission());
+        twin->SetTransparent(material->Transparent());
+      }
+      return twin;
+    };
+    struct Pair {
+      GameObject* placed;
+      GameObject* baked;
+    };
+    std::vector<Pair> pairs;
+    auto rebake = [&](Pair& pair) {
+      const Mesh& mesh = *pair.placed->GetComponent<MeshRenderer>()->GetMesh();
+      pair.baked->GetComponent<MeshRenderer>()->SetMesh(bake(mesh, pair.placed->transform().LocalToWorld()));
+    };
+    auto place = [&](Pair& pair, glm::vec3 at, float turn) {
+      Transform& t = pair.placed->transform();
+      t.SetLocalPosition(at);
+      t.SetLocalEulerAngles({turn * 0.5f, turn, turn * 0.25f});
+      t.SetLocalScale({1.0f + 0.01f * turn, 1.3f, 0.8f});
+      rebake(pair);
+    };
+    auto add = [&](size_t shape, std::shared_ptr<Material> material, glm::vec3 at, float turn) {
+      Pair pair{&scene.CreateGameObject("Placed", &placedRoot.transform()),
+                &scene.CreateGameObject("Baked", &bakedRoot.transform())};
+      pair.placed->AddComponent<MeshRenderer>(meshes[shape], material);
+      pair.baked->AddComponent<MeshRenderer>(nullptr, twinOf(material));
+      place(pair, at, turn);
+      pairs.push_back(pair);
+    };
+    for (int i = 0; i < 12; ++i) {
+      add(static_cast<size_t>(i % 3), materials[static_cast<size_t>(i / 3 % 3)],
+          {static_cast<float>(i % 4) * 1.6f - 2.4f, 0.5f, static_cast<float>(i / 4) * 1.6f - 1.6f},
+          static_cast<float>(i) * 25.0f);
+    }
+    add(0, glass, {0.3f, 1.6f, -1.0f}, 10.0f);
+
+    std::vector<std::uint8_t> placedPixels, bakedPixels;
+    auto render = [&] {
+      placedRoot.SetActive(true);
+      bakedRoot.SetActive(false);
+      scene.RunUpdates();
+      placedWindow.MakeCurrent();
+      placed->Render(size);
+      ASSERT_TRUE(placed->ReadPixels(size, placedPixels));
+      placedRoot.SetActive(false);
+      bakedRoot.SetActive(true);
+      scene.RunUpdates();
+      bakedWindow.MakeCurrent();
+      baked->Render(size);
+      ASSERT_TRUE(baked->ReadPixels(size, bakedPixels));
+    };
+    // Where the GPU's arithmetic and the CPU's round an edge pixel the other way.
+    constexpr int kRoundedEdgePixels = 12;
+    const long long screen = static_cast<long long>(size.x) * size.y;
+    struct Step {
+      const char* change;
+      std::function<void()> apply;
+      bool partial; // the placed renderer redraws only a part
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}, false},
+        {"the off-screen copy's first", [] {}, false},
+        {"one moves and turns",
+         [&] {
+           place(pairs[5], {0.4f, 0.8f, 0.2f}, 70.0f);
+         },
+         true},
+        {"one goes and another of its mesh takes its room",
+         [&] {
+           Object::Destroy(pairs[4].placed);
+           Object::Destroy(pairs[4].baked);
+           scene.ProcessDestroys();
+           pairs.erase(pairs.begin() + 4);
+           add(1, materials[1], {-2.4f, 0.5f, 2.6f}, 140.0f);
+         },
+         true},
+        {"many come at once",
+         [&] {
+           for (int i = 0; i < 40; ++i) {
+             add(static_cast<size_t>(i % 3), materials[static_cast<size_t>(i % 3)],
+                 {static_cast<float>(i % 8) * 0.7f - 2.5f, 1.8f + 0.1f * static_cast<float>(i / 8), 3.0f},
+                 static_cast<float>(i) * 9.0f);
+           }
+         },
+         true},
+        {"a material changes colour and glow",
+         [&] {
+           materials[0]->SetColor(Color(0.2f, 0.6f, 0.9f));
+           materials[0]->SetEmission(Color(0.1f, 0.1f, 0.3f));
+           twins.erase(materials[0].get());
+           for (Pair& pair : pairs) {
+             if (pair.placed->GetComponent<MeshRenderer>()->GetMaterial() == materials[0]) {
+               Object::Destroy(pair.baked);
+               pair.baked = &scene.CreateGameObject("Baked", &bakedRoot.transform());
+               pair.baked->AddComponent<MeshRenderer>(nullptr, twinOf(materials[0]));
+               rebake(pair);
+             }
+           }
+           scene.ProcessDestroys();
+         },
+         true},
+        {"the see-through one moves",
+         [&] {
+           place(pairs[11], {-0.5f, 1.4f, -1.5f}, 30.0f);
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.change);
+      step.apply();
+      render();
+      EXPECT_LE(DifferingPixels(placedPixels, bakedPixels), kRoundedEdgePixels);
+      const long long redrawn = placed->LastStats().redrawnPixels;
+      if (step.partial) {
+        EXPECT_GT(redrawn, 0);
+        EXPECT_LT(redrawn, screen);
+      }
+    }
+    placedWindow.MakeCurrent();
+    placed.reset();
+    bakedWindow.MakeCurrent();
+    baked.reset();
   }
   scene.Clear();
 }

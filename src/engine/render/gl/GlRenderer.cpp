@@ -329,7 +329,12 @@ void GlRenderer::Render(glm::ivec2 framebufferSize) {
     r.cache.Present(api, size);
   }
   r.ui.EndFrame(api);
-  r.lastFrameDone = api.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // A frame that drew nothing (at most the copy to the window) leaves nothing to wait for: no fence, so a
+  // still screen makes no heap call in the driver either.
+  const bool drew = !r.damage.None() || r.stats.drawCalls > 0;
+  if (drew) {
+    r.lastFrameDone = api.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  }
   api.CheckErrors("frame");
 }
 

@@ -21,8 +21,20 @@ namespace engine::gl {
 
 namespace {
 
-constexpr size_t kShadowFloats = 5;      // centre xyz, radius, strength
-constexpr size_t kMaxRunVertices = 4096; // baked vertices held on the CPU before they go up
+constexpr size_t kShadowFloats = 5; // centre xyz, radius, strength
+// A record: the world matrix's rows 0-2 (GlShaders.cpp reads the same layout).
+constexpr int kRecordTexels = 3;
+constexpr int kRecordsPerRow = 512;
+constexpr int kRecordRowTexels = kRecordTexels * kRecordsPerRow; // 1536: inside the 2048 every GL ES 3 offers
+constexpr GLint kRecordUnit = 1;                                 // texture unit; materials' textures use 0
+
+// Binds the records' texture to its unit (where it stays: nothing else uses that unit), leaving unit 0
+// active for the others.
+void BindRecords(Api& api, GLuint texture) {
+  api.ActiveTexture(GL_TEXTURE0 + kRecordUnit);
+  api.BindTexture(GL_TEXTURE_2D, texture);
+  api.ActiveTexture(GL_TEXTURE0);
+}
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -42,6 +54,7 @@ bool ScenePass::Lit::Build(Api& api, ProgramKind kind) {
   const GLuint id = program.Id();
   viewProjection = api.GetUniformLocation(id, "uViewProjection");
   texture = api.GetUniformLocation(id, "uTexture");
+  records = api.GetUniformLocation(id, "uRecords");
   toLight = api.GetUniformLocation(id, "uToLight");
   lightColor = api.GetUniformLocation(id, "uLightColor");
   sky = api.GetUniformLocation(id, "uSkyColor");
@@ -53,6 +66,7 @@ void ScenePass::Lit::SetFrame(Api& api, const glm::mat4& viewProjectionMatrix, c
   api.UseProgram(program.Id());
   api.UniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionMatrix));
   api.Uniform1i(texture, 0);
+  api.Uniform1i(records, kRecordUnit);
   api.Uniform3f(toLight, light.toLight.x, light.toLight.y, light.toLight.z);
   api.Uniform3f(lightColor, light.color.x, light.color.y, light.color.z);
   api.Uniform3f(sky, light.sky.x, light.sky.y, light.sky.z);
@@ -64,8 +78,8 @@ bool ScenePass::Create(Api& api) {
     return false;
   }
 
-  // The scene's world-space vertices and their indices; sized at the first regroup. A second vertex
-  // array reads the same vertices through the partial frames' index stream.
+  // The objects' copies and their indices; sized at the first regroup. A second vertex array reads the
+  // same vertices through the partial frames' index stream.
   api.GenBuffers(1, &m_vertexBuffer);
   api.GenBuffers(1, &m_indexBuffer);
   api.GenBuffers(1, &m_streamBuffer);
@@ -76,18 +90,29 @@ bool ScenePass::Create(Api& api) {
     api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
     // Indices are absolute (32 bits), so the attributes point at the buffer's start once and for all
     // and a batch of any size is one draw call.
-    constexpr auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
-    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, position)));
-    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, normal)));
-    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BakedVertex, uv)));
-    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(BakedVertex, color)));
-    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(BakedVertex, emission)));
-    for (GLuint attribute = 0; attribute < 5; ++attribute) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(ObjectVertex));
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, position)));
+    api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, normal)));
+    api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, uv)));
+    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(ObjectVertex, color)));
+    api.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(ObjectVertex, emission)));
+    api.VertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ObjectVertex, record)));
+    for (GLuint attribute = 0; attribute < 6; ++attribute) {
       api.EnableVertexAttribArray(attribute);
     }
   }
 
   api.BindVertexArray(0);
+
+  // The records' texture, read texel by texel (float textures filter nowhere in GL ES 3).
+  api.GenTextures(1, &m_recordTexture);
+  api.ActiveTexture(GL_TEXTURE0 + kRecordUnit);
+  api.BindTexture(GL_TEXTURE_2D, m_recordTexture);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  api.ActiveTexture(GL_TEXTURE0);
   return api.CheckErrors("scene pass set-up");
 }
 
@@ -98,6 +123,10 @@ void ScenePass::Destroy(Api& api) {
     }
   }
   m_textures.clear();
+  if (m_recordTexture != 0) {
+    api.DeleteTextures(1, &m_recordTexture);
+    m_recordTexture = 0;
+  }
   for (GLuint* buffer : {&m_vertexBuffer, &m_indexBuffer, &m_streamBuffer}) {
     if (*buffer != 0) {
       api.DeleteBuffers(1, buffer);
@@ -117,7 +146,14 @@ void ScenePass::Destroy(Api& api) {
   m_batches.clear();
   m_materials.clear();
   m_vertexCapacity = 0;
+  m_vertexEnd = 0;
+  m_freeVertices.clear();
   m_streamCapacity = 0;
+  m_records.clear();
+  m_recordRows = 0;
+  m_recordEnd = 0;
+  m_freeRecords.clear();
+  m_dirtyFirst = m_dirtyLast = -1;
   m_shadowBuilt.clear();
   m_generation = 0;
 }
@@ -165,7 +201,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   for (const Item& item : m_items) {
     const Material* material = item.renderer->GetMaterial().get();
     m_previous.push_back({item.renderer, item.mesh, material, material != nullptr && material->Transparent(),
-                          item.version, item.screen, false});
+                          item.version, item.screen, item.slot, false, false});
   }
   m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
@@ -192,13 +228,16 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
     }
     return a.mesh->Id() < b.mesh->Id();
   });
-  // 3. Where each item's vertices and indices go; batches (runs of one texture, or none) and runs of
-  //    one material.
+  // 3. Copies and records: kept for objects that stay, room found for the others.
+  CarryOver();
+  if (!PlaceNewObjects(api, stats)) {
+    LayOutAgain(api, stats);
+  }
+  // 4. Batches (runs of one texture, or none), runs of one material, and every item's indices.
   m_batches.clear();
   m_materials.clear();
   m_transparent.clear();
   m_indices.clear();
-  GLuint vertexCount = 0;
   for (size_t i = 0; i < m_items.size(); ++i) {
     Item& item = m_items[i];
     Material* material = item.renderer->GetMaterial().get();
@@ -212,98 +251,201 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
       m_batches.push_back(batch);
     }
     if (m_materials.empty() || m_materials.back().material != material) {
-      m_materials.push_back(
-          {material, static_cast<int>(i), 0, material->GetColor(), material->Emission(), material->GetTexture().get()});
+      m_materials.push_back({material, material->GetTexture().get()});
     }
     Batch& batch = m_batches.back();
-    item.firstVertex = vertexCount;
     item.firstIndex = static_cast<GLuint>(m_indices.size());
     item.indexCount = static_cast<GLsizei>(item.mesh->Indices().size());
     for (std::uint16_t index : item.mesh->Indices()) {
-      m_indices.push_back(vertexCount + index);
+      m_indices.push_back(item.slot.firstVertex + index);
     }
-    vertexCount += static_cast<GLuint>(item.mesh->Vertices().size());
     batch.indexCount += item.indexCount;
     ++batch.itemCount;
-    ++m_materials.back().itemCount;
     if (material->Transparent()) {
       m_transparent.push_back(static_cast<int>(i));
     }
   }
   m_itemDepth.resize(m_items.size());
-  CarryOver();
   // Room for a span per opaque batch and damaged rectangle, so a partial frame never grows it.
   m_spans.reserve(m_batches.size() * Damage::kMaxRects);
-  // 4. Every vertex is baked again at the next Prepare; the buffers grow with headroom. The GL buffers
-  //    are the only full copy: the index list is dropped once uploaded.
+  // 5. Every record is written again at the next Prepare. The list is emptied once uploaded but keeps its
+  //    room: regroups come several times a second on a busy mine, and each would grow it again.
   api.BindVertexArray(m_vao); // the index buffer belongs to it
-  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-  if (vertexCount > m_vertexCapacity) {
-    m_vertexCapacity = std::max<size_t>(vertexCount + vertexCount / 4, 1024);
-    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(BakedVertex)), nullptr,
-                   GL_DYNAMIC_DRAW);
-  }
   api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
   api.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint32_t)),
                  m_indices.data(), GL_STATIC_DRAW);
   api.BindVertexArray(0);
   m_indices.clear();
-  m_indices.shrink_to_fit();
   ++stats.uploads;
   m_generation = RenderRegistry::Generation();
 }
 
 void ScenePass::CarryOver() {
   // Pointers of renderers that were destroyed may be reused by new ones: a match must also have the
-  // same mesh and material (blended or not), and then shows what it showed if its transform did not change.
+  // same mesh to keep its copy (its record is written again), and the same material (blended or not) to
+  // show what it showed if its transform did not change.
   std::sort(m_previous.begin(), m_previous.end(),
             [](const Previous& a, const Previous& b) { return a.renderer < b.renderer; });
   for (Item& item : m_items) {
     const auto found = std::lower_bound(m_previous.begin(), m_previous.end(), item.renderer,
                                         [](const Previous& p, const MeshRenderer* r) { return p.renderer < r; });
+    if (found == m_previous.end() || found->renderer != item.renderer || found->mesh != item.mesh) {
+      continue;
+    }
+    item.slot = found->slot;
+    found->slotMatched = true;
     const Material* material = item.renderer->GetMaterial().get();
-    if (found != m_previous.end() && found->renderer == item.renderer && found->mesh == item.mesh &&
-        found->material == material && found->transparent == material->Transparent()) {
+    if (found->material == material && found->transparent == material->Transparent()) {
       item.screen = found->screen;
       item.drawnVersion = found->version;
       found->matched = true;
     }
   }
+  m_vanished.reserve(m_previous.capacity()); // room for every previous object, grown as rarely as that list
   for (const Previous& previous : m_previous) {
     if (!previous.matched) {
       m_vanished.push_back(previous.screen);
+    }
+    if (!previous.slotMatched && previous.slot.record >= 0) {
+      m_freeVertices.push_back({previous.slot.firstVertex, previous.slot.vertexCount});
+      m_freeRecords.push_back(previous.slot.record);
     }
   }
   m_previous.clear();
 }
 
-void ScenePass::Bake(Item& item) {
-  // The same arithmetic the lit shader did per instance: the normal through the model matrix's
-  // upper 3x3 (the shader normalises it).
-  const glm::mat4& model = item.renderer->transform().LocalToWorld();
-  const glm::mat3 normals(model);
+bool ScenePass::PlaceNewObjects(Api& api, RenderStats& stats) {
+  for (Item& item : m_items) {
+    if (item.slot.record >= 0) {
+      continue;
+    }
+    // The smallest free room that holds the copy (objects of one mesh come and go: it fits exactly), or
+    // room at the end.
+    const auto count = static_cast<GLuint>(item.mesh->Vertices().size());
+    auto best = m_freeVertices.end();
+    for (auto it = m_freeVertices.begin(); it != m_freeVertices.end(); ++it) {
+      if (it->count >= count && (best == m_freeVertices.end() || it->count < best->count)) {
+        best = it;
+      }
+    }
+    if (best != m_freeVertices.end()) {
+      item.slot.firstVertex = best->first;
+      best->first += count;
+      best->count -= count;
+      if (best->count == 0) {
+        m_freeVertices.erase(best);
+      }
+    } else if (m_vertexEnd + count <= m_vertexCapacity) {
+      item.slot.firstVertex = m_vertexEnd;
+      m_vertexEnd += count;
+    } else {
+      return false;
+    }
+    item.slot.vertexCount = count;
+    item.slot.record = NewRecord(api);
+    UploadCopy(api, item, stats);
+  }
+  return true;
+}
+
+void ScenePass::LayOutAgain(Api& api, RenderStats& stats) {
+  m_freeVertices.clear();
+  m_freeRecords.clear();
+  GLuint vertexCount = 0;
+  for (const Item& item : m_items) {
+    vertexCount += static_cast<GLuint>(item.mesh->Vertices().size());
+  }
+  m_vertexCapacity = std::max<size_t>(vertexCount + vertexCount / 4, 1024);
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertexCapacity * sizeof(ObjectVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  m_vertexEnd = 0;
+  m_recordEnd = 0;
+  for (Item& item : m_items) {
+    item.slot.firstVertex = m_vertexEnd;
+    item.slot.vertexCount = static_cast<GLuint>(item.mesh->Vertices().size());
+    m_vertexEnd += item.slot.vertexCount;
+    item.slot.record = NewRecord(api);
+    UploadCopy(api, item, stats);
+  }
+}
+
+void ScenePass::UploadCopy(Api& api, Item& item, RenderStats& stats) {
   const Material& material = *item.renderer->GetMaterial();
   const Color& c = material.GetColor();
   const Color& e = material.Emission();
-  const BakedVertex colors{{},
-                           {},
-                           {},
-                           {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
-                           {Color::ToByte(e.r), Color::ToByte(e.g), Color::ToByte(e.b), 0}};
-  glm::vec3 lo(std::numeric_limits<float>::max());
-  glm::vec3 hi(std::numeric_limits<float>::lowest());
+  item.slot.color = c;
+  item.slot.emission = e;
+  ObjectVertex vertex{{},
+                      {},
+                      {},
+                      {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)},
+                      {Color::ToByte(e.r), Color::ToByte(e.g), Color::ToByte(e.b), 0},
+                      static_cast<float>(item.slot.record)};
+  m_run.clear();
   for (const MeshVertex& v : item.mesh->Vertices()) {
-    const glm::vec3 position(model * glm::vec4(v.position, 1.0f));
-    lo = glm::min(lo, position);
-    hi = glm::max(hi, position);
-    BakedVertex baked = colors;
-    baked.position = position;
-    baked.normal = normals * v.normal;
-    baked.uv = v.uv;
-    m_run.push_back(baked);
+    vertex.position = v.position;
+    vertex.normal = v.normal;
+    vertex.uv = v.uv;
+    m_run.push_back(vertex);
   }
-  item.boundsMin = lo;
-  item.boundsMax = hi;
+  if (m_run.empty()) {
+    return;
+  }
+  api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(item.slot.firstVertex * sizeof(ObjectVertex)),
+                    static_cast<GLsizeiptr>(m_run.size() * sizeof(ObjectVertex)), m_run.data());
+  ++stats.uploads;
+}
+
+int ScenePass::NewRecord(Api& api) {
+  if (!m_freeRecords.empty()) {
+    const int record = m_freeRecords.back();
+    m_freeRecords.pop_back();
+    return record;
+  }
+  if (m_recordEnd == m_recordRows * kRecordsPerRow) {
+    // More rows, with room to grow; the records written so far go up again with the next upload.
+    m_recordRows = std::max(4, m_recordRows + m_recordRows / 2 + 1);
+    m_records.resize(static_cast<size_t>(m_recordRows) * kRecordRowTexels);
+    api.ActiveTexture(GL_TEXTURE0 + kRecordUnit);
+    api.BindTexture(GL_TEXTURE_2D, m_recordTexture);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRecordRowTexels, m_recordRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    api.ActiveTexture(GL_TEXTURE0);
+    if (m_recordEnd > 0) {
+      m_dirtyFirst = 0;
+      m_dirtyLast = std::max(m_dirtyLast, m_recordEnd - 1);
+    }
+  }
+  return m_recordEnd++;
+}
+
+void ScenePass::WriteRecord(Item& item) {
+  // The lit shader multiplies by these rows; the normal goes through their upper 3x3 (the shader
+  // normalises it).
+  const glm::mat4& m = item.renderer->transform().LocalToWorld();
+  glm::vec4* texels = &m_records[static_cast<size_t>(item.slot.record) * kRecordTexels];
+  for (int row = 0; row < 3; ++row) {
+    texels[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
+  }
+  m_dirtyFirst = m_dirtyFirst < 0 ? item.slot.record : std::min(m_dirtyFirst, item.slot.record);
+  m_dirtyLast = std::max(m_dirtyLast, item.slot.record);
+}
+
+void ScenePass::UploadRecords(Api& api, RenderStats& stats) {
+  if (m_dirtyFirst < 0) {
+    return;
+  }
+  // Whole rows, from the first written record's to the last's: one upload.
+  const int firstRow = m_dirtyFirst / kRecordsPerRow;
+  const int rows = m_dirtyLast / kRecordsPerRow - firstRow + 1;
+  api.ActiveTexture(GL_TEXTURE0 + kRecordUnit);
+  api.BindTexture(GL_TEXTURE_2D, m_recordTexture);
+  api.TexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, kRecordRowTexels, rows, GL_RGBA, GL_FLOAT,
+                    &m_records[static_cast<size_t>(firstRow) * kRecordRowTexels]);
+  api.ActiveTexture(GL_TEXTURE0);
+  ++stats.uploads;
+  m_dirtyFirst = m_dirtyLast = -1;
 }
 
 bool ScenePass::Prepare(Api& api, RenderStats& stats) {
@@ -311,51 +453,39 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
   if (m_texturesChanged || m_generation != RenderRegistry::Generation()) {
     Regroup(api, stats);
   }
-  // Re-bake the objects that moved; each run of neighbouring moved objects is one upload.
-  GLuint runBegin = 0; // first vertex of m_run in the buffer
-  auto flush = [&] {
-    if (!m_run.empty()) {
-      api.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-      api.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(runBegin * sizeof(BakedVertex)),
-                        static_cast<GLsizeiptr>(m_run.size() * sizeof(BakedVertex)), m_run.data());
-      ++stats.uploads;
-      m_run.clear();
-    }
-  };
+  // The records of objects that moved; the copies of objects whose material changed colour (the game's
+  // materials keep theirs: this is rare).
   for (Item& item : m_items) {
+    const Material& material = *item.renderer->GetMaterial();
+    const bool recoloured = material.GetColor() != item.slot.color || material.Emission() != item.slot.emission;
+    if (recoloured) {
+      UploadCopy(api, item, stats);
+    }
     const unsigned version = item.renderer->transform().Version();
     if (version == item.version) {
+      item.moved = item.moved || recoloured;
       continue;
     }
     item.version = version;
-    item.moved = version != item.drawnVersion; // a regroup bakes every object again, not all of them moved
+    item.moved = recoloured || version != item.drawnVersion; // a regroup writes every record again, not all moved
     item.drawnVersion = ~0u;
-    if (item.firstVertex != runBegin + m_run.size() || m_run.size() >= kMaxRunVertices) {
-      flush();
-      runBegin = item.firstVertex;
-    }
-    Bake(item);
+    WriteRecord(item);
   }
-  flush();
+  UploadRecords(api, stats);
   PrepareShadows();
   return m_texturesChanged;
 }
 
-bool ScenePass::CheckMaterials() {
-  for (MaterialRun& run : m_materials) {
-    const Material& material = *run.material;
-    if (material.GetTexture().get() != run.texture) {
-      return true;
-    }
-    if (material.GetColor() != run.color || material.Emission() != run.emission) {
-      run.color = material.GetColor();
-      run.emission = material.Emission();
-      for (int i = run.firstItem; i < run.firstItem + run.itemCount; ++i) {
-        m_items[static_cast<size_t>(i)].version = ~0u;
-      }
-    }
-  }
-  return false;
+bool ScenePass::CheckMaterials() const {
+  return std::any_of(m_materials.begin(), m_materials.end(),
+                     [](const MaterialRun& run) { return run.material->GetTexture().get() != run.texture; });
+}
+
+ScreenHull ScenePass::ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen) {
+  // The mesh's own box where the object stands, not the box round its world vertices: a turned part
+  // (a pole of the millstone, a worker's arm) keeps an outline about its size.
+  const Bounds& bounds = item.mesh->LocalBounds();
+  return ScreenHull::OfBox(bounds.min, bounds.max, viewProjection * item.renderer->transform().LocalToWorld(), screen);
 }
 
 void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
@@ -365,11 +495,18 @@ void ScenePass::TrackDamage(const glm::mat4& viewProjection, Damage& damage) {
     damage.Add(rect);
   }
   m_vanished.clear();
+  const bool all = damage.All();
   for (Item& item : m_items) {
-    if (item.moved || damage.All()) {
-      damage.Add(item.screen);
-      item.screen = ScreenRect::OfBox(item.boundsMin, item.boundsMax, viewProjection, screen);
-      damage.Add(item.screen);
+    if (item.moved || all) {
+      // Where it was (its outline; its rectangle when a regroup carried it over), and where it is.
+      if (item.hull.count > 0 || item.hull.whole) {
+        damage.Add(item.hull);
+      } else {
+        damage.Add(item.screen);
+      }
+      item.hull = ItemHull(item, viewProjection, screen);
+      item.screen = item.hull.Bounds(screen);
+      damage.Add(item.hull);
       item.moved = false;
     }
   }
@@ -487,7 +624,7 @@ void ScenePass::StreamRegions(Api& api, std::span<const ScreenRect> regions, Ren
       for (int i : m_touching) {
         const Item& item = m_items[static_cast<size_t>(i)];
         for (std::uint16_t vertex : item.mesh->Indices()) {
-          m_stream.push_back(item.firstVertex + vertex);
+          m_stream.push_back(item.slot.firstVertex + vertex);
         }
         ++stats.instances;
       }
@@ -539,6 +676,7 @@ void ScenePass::Draw(Api& api, UiPass& ui, const glm::mat4& viewProjection, cons
   m_texturedFrameSet = false;
   m_lit.SetFrame(api, viewProjection, light);
   m_current = &m_lit;
+  BindRecords(api, m_recordTexture);
   if (regions.empty()) {
     api.BindVertexArray(m_vao);
     for (int index : m_opaqueOrder) {

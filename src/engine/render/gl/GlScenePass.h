@@ -1,16 +1,25 @@
-// ScenePass: draws the 3D scene — mesh renderers merged into one world-space vertex buffer and drawn
-// in batches, blob shadows, transparent objects far to near. Private to the render module.
+// ScenePass: draws the 3D scene — mesh renderers in one vertex buffer, each placed by a record of its
+// own, drawn in batches, blob shadows, transparent objects far to near. Private to the render module.
 //
 // Per frame: Prepare() once (regroups when RenderRegistry::Generation() changed or a material changed
-// its texture, re-bakes the vertices of objects whose transform or material colour changed since the
-// last frame and uploads only those ranges), then Draw() for each camera: the opaque batches nearest
-// first, the blob shadows, then the transparent objects one at a time, far to near.
-// Vertices are baked into world space on the CPU, with their material's colour and emission, instead
-// of drawn instanced: a software rasteriser (llvmpipe) pays several microseconds per draw call, which
-// for a few hundred objects cost more than all their triangles; a still scene uploads nothing. So all
-// opaque objects without a texture are one batch and one draw call (one more per texture); objects are
+// its texture; writes the record of each object whose transform changed since the last frame and uploads
+// the rows of records that changed; copies an object again whose material changed colour), then Draw()
+// for each camera: the opaque batches nearest first, the blob shadows, then the transparent objects one at
+// a time, far to near.
+// Each object's mesh is copied into the vertex buffer once, in object space, with its material's colour
+// and emission, every vertex carrying the number of its object's record; a record (48 bytes: the world
+// matrix's three rows) lives in a float texture the lit vertex shader reads. Colours stay in the vertices:
+// the game's materials keep theirs, and each texel the vertex shader fetches costs llvmpipe more than an
+// attribute does. So a moving object costs its record, not its vertices, and a still scene uploads nothing.
+// Objects are not drawn as GL instances of their meshes: a software rasteriser (llvmpipe) pays for every
+// draw call, and the full mine has over a hundred meshes; one call per mesh and damaged rectangle made
+// about 300 calls a frame instead of 69 and cost more CPU than the copies' memory saves. With the copies
+// all opaque objects without a texture are one batch and one draw call (one more per texture). Objects are
 // sorted by (opaque before transparent, texture, material, mesh).
-// For a partial frame (FrameCache) TrackDamage() adds the screen rectangles of what moved or changed
+// A regroup keeps every remaining object's copy and record where they are: only objects that came (or
+// changed mesh) are copied, into room others left or at the end; the buffer is laid out again only when
+// it must grow.
+// For a partial frame (FrameCache) TrackDamage() adds the screen outlines (ScreenHull) of what moved or changed
 // colour, before and after; Draw() then gathers, per damaged rectangle, the indices of the objects that
 // touch it, nearest first, into one stream and draws each rectangle (scissored) with one call per batch.
 // Blob shadows are quads in world space drawn by the UI pass from its atlas's soft disc (one shader
@@ -73,24 +82,31 @@ private:
     GLuint id = 0;
     std::weak_ptr<Texture> source;
   };
-  struct BakedVertex { // world space, with the material's colour
+  struct ObjectVertex { // a mesh's vertex as it is, its material's colour, and the record that places it
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
     std::uint8_t color[4];
     std::uint8_t emission[4];
+    float record;
+  };
+  struct Slot { // where an object's copy and record are
+    GLuint firstVertex = 0;
+    GLuint vertexCount = 0;
+    int record = -1;       // -1: none yet
+    Color color, emission; // the material's, as copied
   };
   struct Item { // one drawn renderer, in batch order
     MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr;  // the renderer's; a new mesh regroups first
-    unsigned version = ~0u;      // transform version the vertices were baked at (~0: bake again)
+    unsigned version = ~0u;      // transform version its record was written at (~0: write again)
     unsigned drawnVersion = ~0u; // after a regroup: the version its pixels on the screen show (~0: none)
     bool moved = false;          // its pixels changed this frame
-    GLuint firstVertex = 0;
+    Slot slot;
     GLuint firstIndex = 0; // its indices (absolute vertex numbers)
     GLsizei indexCount = 0;
-    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; // world space, as baked
-    ScreenRect screen;                          // where it was last seen
+    ScreenRect screen; // where it was last seen
+    ScreenHull hull;   // and its outline there (none when a regroup carried the rectangle over)
   };
   struct Batch { // items of one texture (or none), opaque or transparent
     std::shared_ptr<Texture> texture;
@@ -101,11 +117,8 @@ private:
     bool transparent = false;
     float nearest = 0; // squared distance of its nearest object to the eye, this draw
   };
-  struct MaterialRun { // items of one material (they are neighbours), and what was baked from it
+  struct MaterialRun { // items of one material (they are neighbours), and the texture they were grouped by
     Material* material = nullptr;
-    int firstItem = 0;
-    int itemCount = 0;
-    Color color, emission;
     const Texture* texture = nullptr;
   };
   struct Span { // indices in the stream: one batch in one region
@@ -121,29 +134,46 @@ private:
     bool transparent = false; // the material's, which a regroup follows too
     unsigned version = ~0u;
     ScreenRect screen;
-    bool matched = false; // by an object of the regroup
+    Slot slot;
+    bool matched = false;     // its screen place, by an object of the regroup
+    bool slotMatched = false; // its copy and record
+  };
+  struct Range { // free vertices in the buffer
+    GLuint first = 0;
+    GLuint count = 0;
   };
 
   void Regroup(Api& api, RenderStats& stats);
-  // Carries the screen places of objects the regroup left as they were; the others' places are damage.
+  // Carries the copies and records of objects that kept their mesh, and the screen places of objects the
+  // regroup left as they were; the others' places are damage, their room is free again.
   void CarryOver();
+  // Room for the copies and records of objects that have none; false when the vertex buffer must grow.
+  bool PlaceNewObjects(Api& api, RenderStats& stats);
+  // Every object copied again, one after another, into a buffer with room to grow.
+  void LayOutAgain(Api& api, RenderStats& stats);
+  // The object's mesh with its material's colours, at its slot.
+  void UploadCopy(Api& api, Item& item, RenderStats& stats);
+  [[nodiscard]] int NewRecord(Api& api);
   void CollectGarbage(Api& api);
   GLuint TextureFor(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
-  void Bake(Item& item);
-  // True when a material changed its texture (the batches must be regrouped); marks the objects of
-  // materials whose colour or emission changed for baking again.
-  bool CheckMaterials();
+  // The object's record (its transform) and its world bounds.
+  void WriteRecord(Item& item);
+  void UploadRecords(Api& api, RenderStats& stats);
+  // True when a material changed its texture (the batches must be regrouped).
+  [[nodiscard]] bool CheckMaterials() const;
   void UseTexture(Api& api, const std::shared_ptr<Texture>& texture, RenderStats& stats);
   void PrepareShadows();
   void DrawIndices(Api& api, GLuint firstIndex, GLsizei count, RenderStats& stats);
   // Gathers the opaque batches' objects touching each region into the index stream (m_spans).
   void StreamRegions(Api& api, std::span<const ScreenRect> regions, RenderStats& stats);
   void TrackShadowDamage(const glm::mat4& viewProjection, Damage& damage) const;
+  // Where the item is on the screen now: the outline of its mesh's box as its transform places it.
+  static ScreenHull ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen);
 
   // The lit program and its uniforms (one plain, one textured).
   struct Lit {
     Program program;
-    GLint viewProjection = -1, texture = -1;
+    GLint viewProjection = -1, texture = -1, records = -1;
     GLint toLight = -1, lightColor = -1, sky = -1, ground = -1;
     bool Build(Api& api, ProgramKind kind);
     void SetFrame(Api& api, const glm::mat4& viewProjection, const LightState& light) const;
@@ -168,8 +198,8 @@ private:
   std::vector<Previous> m_previous;     // only while regrouping, by renderer
   std::vector<ScreenRect> m_vanished;   // where objects a regroup removed were, for the next damage
   bool m_texturesChanged = false;       // a material changed its texture: everything is redrawn
-  std::vector<BakedVertex> m_run;       // vertices baked this frame, before they upload
-  std::vector<std::uint32_t> m_indices; // only while regrouping
+  std::vector<ObjectVertex> m_run;      // one object's copy, before it uploads
+  std::vector<std::uint32_t> m_indices; // filled while regrouping (its room is kept)
   std::vector<std::uint32_t> m_stream;  // the index stream of a partial frame
   std::vector<Batch> m_batches;         // opaque then transparent, in item order
   std::vector<MaterialRun> m_materials; // in item order
@@ -181,7 +211,18 @@ private:
   GLuint m_vao = 0, m_vertexBuffer = 0, m_indexBuffer = 0;
   GLuint m_streamVao = 0, m_streamBuffer = 0; // the same vertices with the partial frame's indices
   size_t m_vertexCapacity = 0;                // vertices in the GL buffer
+  GLuint m_vertexEnd = 0;                     // vertices past the last copy
+  std::vector<Range> m_freeVertices;          // room objects that went left between copies
   size_t m_streamCapacity = 0;                // indices in the stream buffer
+
+  // Records: kRecordTexels float texels each, kRecordsPerRow to a row of the texture; the CPU copy
+  // holds every row, the rows between the first and last written this frame upload.
+  GLuint m_recordTexture = 0;
+  std::vector<glm::vec4> m_records;
+  int m_recordRows = 0; // of the texture
+  int m_recordEnd = 0;  // records past the last in use
+  std::vector<int> m_freeRecords;
+  int m_dirtyFirst = -1, m_dirtyLast = -1; // records written since the last upload (-1: none)
 
   // Blob shadows: (centre, radius, strength) per shadow, now and as the shadow layer was last built.
   std::vector<float> m_shadowData, m_shadowBuilt;

@@ -17,15 +17,18 @@ namespace {
 
 // Lighting is computed per vertex: the low-poly look has flat faces anyway, and it keeps the fragment
 // work (what a software rasteriser pays for per pixel) to one multiply, or one texture fetch.
-// Positions and normals arrive in world space, with the material's colour and emission (the scene pass
-// bakes them), so the only matrix is the camera's.
+// Vertices arrive in their object's space, with their material's colour and emission and the number of
+// their object's record (GlScenePass.h): three texels of uRecords, at (number % 512) * 3 along row
+// number / 512, the world matrix's rows 0-2. The normal goes through the matrix's upper 3x3.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aEmission;
+layout(location = 5) in float aRecord;
 uniform mat4 uViewProjection;
+uniform highp sampler2D uRecords;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -33,12 +36,19 @@ uniform vec3 uGroundColor;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-  vec3 n = normalize(aNormal);
+  int record = int(aRecord);
+  ivec2 at = ivec2((record % 512) * 3, record / 512);
+  vec4 row0 = texelFetch(uRecords, at, 0);
+  vec4 row1 = texelFetch(uRecords, at + ivec2(1, 0), 0);
+  vec4 row2 = texelFetch(uRecords, at + ivec2(2, 0), 0);
+  vec4 position = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(row0, position), dot(row1, position), dot(row2, position));
+  vec3 n = normalize(vec3(dot(row0.xyz, aNormal), dot(row1.xyz, aNormal), dot(row2.xyz, aNormal)));
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   vec3 diffuse = uLightColor * max(dot(n, uToLight), 0.0);
   vColor = vec4(aColor.rgb * (ambient + diffuse) + aEmission.rgb, aColor.a);
   vUv = aUv;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 

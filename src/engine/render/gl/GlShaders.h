@@ -3,7 +3,8 @@
 // Sources are written once in GLSL that is valid both as "#version 330 core" and as "#version 300 es";
 // only the first lines differ (ES adds default precisions). Attribute locations are fixed in the
 // sources (layout(location = N)), so vertex layouts never need a program to be bound.
-//   Lit     meshes in world space: directional light + hemisphere ambient per vertex, colour + emission
+//   Lit     meshes placed and coloured by their objects' records (a float texture the vertex stage reads,
+//           GlScenePass.h): directional light + hemisphere ambient per vertex, colour + emission
 //           (LitTextured: times the material's texture)
 //   Ui      quads of images and glyphs from the UI atlas, glyphs with an optional outline; also the
 //           scene's blob shadows (the atlas's soft disc, in world space)

@@ -77,6 +77,7 @@ void UiCanvases::Destroy(Api& api) {
   }
   m_bigTextures.clear();
   m_caches.clear();
+  m_spareCaches.clear();
 }
 
 std::shared_ptr<Sprite> UiCanvases::SpriteFor(const std::string& path) {
@@ -312,7 +313,7 @@ void UiCanvases::Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::i
     if (!screenSpace && worldViewProjection == nullptr) {
       continue;
     }
-    CanvasCache& cache = m_caches[canvas];
+    CanvasCache& cache = CacheFor(canvas);
     cache.used = true;
     MakeKeys(*canvas, cache.scratchKeys);
     UiLayer& layer = pass.LayerFor(canvas);
@@ -342,22 +343,44 @@ void UiCanvases::Update(Api& api, UiPass& pass, const FontLibrary& fonts, glm::i
       damage.Add(rect);
     }
     cache.rects.clear();
-    cache.keys.clear();
-    it = std::find(order.begin(), order.end(), it->first) == order.end() ? m_caches.erase(it) : std::next(it);
+    cache.framebuffer = glm::ivec2(0); // built again in full if it comes back (its keys keep their texts' storage)
+    if (std::find(order.begin(), order.end(), it->first) == order.end()) {
+      m_spareCaches.push_back(m_caches.extract(it++));
+    } else {
+      ++it;
+    }
   }
+}
+
+UiCanvases::CanvasCache& UiCanvases::CacheFor(const Canvas* canvas) {
+  auto found = m_caches.find(canvas);
+  if (found != m_caches.end()) {
+    return found->second;
+  }
+  if (m_spareCaches.empty()) {
+    return m_caches[canvas];
+  }
+  Caches::node_type node = std::move(m_spareCaches.back());
+  m_spareCaches.pop_back();
+  node.key() = canvas;
+  return m_caches.insert(std::move(node)).position->second;
 }
 
 void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const glm::mat4* worldViewProjection,
                       std::span<const ScreenRect> regions, RenderStats& stats) {
   const glm::vec2 screen(framebufferSize);
   const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
-  pass.BeginRun(); // one canvas after another: state is set once, not per canvas
-  for (const Drawn& drawn : m_drawList) {
-    const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
-    ForEachRegion(api, regions, [&](const ScreenRect* region) {
+  pass.UploadChanged(api, stats); // the canvases rebuilt by Update, in one upload
+  pass.BeginRun();                // one canvas after another: state is set once, not per canvas
+  // Region by region, every canvas in its order inside each: the regions do not overlap, so this draws
+  // what canvas by canvas would, with one scissor box per region instead of one per canvas and region (a
+  // new box costs the driver a heap call at the next draw).
+  ForEachRegion(api, regions, [&](const ScreenRect* region) {
+    for (const Drawn& drawn : m_drawList) {
+      const glm::mat4& transform = drawn.screenSpace ? pixels : *worldViewProjection;
       if (region == nullptr) {
         pass.Draw(api, *drawn.layer, transform, !drawn.screenSpace, stats);
-        return;
+        continue;
       }
       // The graphics touching the region, neighbours joined.
       const CanvasCache& cache = *drawn.cache;
@@ -375,8 +398,8 @@ void UiCanvases::Draw(Api& api, UiPass& pass, glm::ivec2 framebufferSize, const 
         }
       }
       pass.DrawSpans(api, *drawn.layer, transform, !drawn.screenSpace, m_quadSpans, stats);
-    });
-  }
+    }
+  });
   pass.EndRun(api);
 }
 

@@ -90,6 +90,8 @@ private:
     std::weak_ptr<Texture> source;
   };
 
+  // The canvas's cache; a new canvas gets a gone one's storage when there is one.
+  CanvasCache& CacheFor(const Canvas* canvas);
   void MakeKeys(const Canvas& canvas, std::vector<GraphicKey>& keys) const;
   // Rebuilds the layer and notes where each graphic's quads begin.
   void Build(Api& api, UiPass& pass, UiLayer& layer, CanvasCache& cache, const Canvas& canvas, const FontLibrary& fonts,
@@ -106,7 +108,10 @@ private:
   GLuint TextureFor(Api& api, UiPass& pass, Sprite& sprite, glm::vec2& uvTopLeft, glm::vec2& uvBottomRight,
                     RenderStats& stats);
 
-  std::unordered_map<const Canvas*, CanvasCache> m_caches;
+  using Caches = std::unordered_map<const Canvas*, CanvasCache>;
+  Caches m_caches;
+  // Caches of canvases that are gone, with their vectors, texts and map node, handed to the next new canvas.
+  std::vector<Caches::node_type> m_spareCaches;
   std::unordered_map<std::string, std::shared_ptr<Sprite>> m_sprites; // null: reported missing
   std::unordered_map<std::uint64_t, BigTexture> m_bigTextures;
   std::vector<Drawn> m_drawList;     // this frame's layers in drawing order

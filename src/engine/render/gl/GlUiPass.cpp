@@ -13,6 +13,8 @@ namespace engine::gl {
 namespace {
 
 constexpr int kMaxQuadsPerDraw = 16384;
+// A new layer's room, in quads: a label, its shadow and its plate without growing (4 KiB of vertices).
+constexpr int kQuadsReservedPerLayer = 32;
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -133,9 +135,20 @@ void UiPass::Destroy(Api& api) {
     }
   }
   m_layers.clear();
+  for (Layers::node_type& node : m_spareLayers) {
+    if (node.mapped()->m_buffer != 0) {
+      api.DeleteBuffers(1, &node.mapped()->m_buffer);
+    }
+  }
+  m_spareLayers.clear();
   if (m_fill.m_buffer != 0) {
     api.DeleteBuffers(1, &m_fill.m_buffer);
     m_fill = UiLayer();
+  }
+  if (m_stream != 0) {
+    api.DeleteBuffers(1, &m_stream);
+    m_stream = 0;
+    m_streamCapacity = 0;
   }
   if (m_quadIndices != 0) {
     api.DeleteBuffers(1, &m_quadIndices);
@@ -150,12 +163,20 @@ void UiPass::Destroy(Api& api) {
 }
 
 UiLayer& UiPass::LayerFor(const void* key) {
-  auto& slot = m_layers[key];
-  if (!slot) {
-    slot = std::make_unique<UiLayer>();
+  auto found = m_layers.find(key);
+  if (found == m_layers.end()) {
+    if (m_spareLayers.empty()) {
+      found = m_layers.emplace(key, std::make_unique<UiLayer>()).first;
+      found->second->Reserve(kQuadsReservedPerLayer);
+    } else {
+      Layers::node_type node = std::move(m_spareLayers.back());
+      m_spareLayers.pop_back();
+      node.key() = key;
+      found = m_layers.insert(std::move(node)).position;
+    }
   }
-  slot->m_usedThisFrame = true;
-  return *slot;
+  found->second->m_usedThisFrame = true;
+  return *found->second;
 }
 
 void UiPass::Draw(Api& api, UiLayer& layer, const glm::mat4& transform, bool depthTest, RenderStats& stats) {
@@ -198,10 +219,17 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
   if (fresh) {
     api.BindVertexArray(m_vao);
   }
-  if (layer.m_buffer == 0) {
+  if (layer.m_dirty) {
+    layer.m_inStream = false; // rebuilt after the stream was filled: uploaded into its own buffer
+  }
+  if (layer.m_inStream) {
+    api.BindBuffer(GL_ARRAY_BUFFER, m_stream);
+  } else if (layer.m_buffer == 0) {
     api.GenBuffers(1, &layer.m_buffer);
   }
-  api.BindBuffer(GL_ARRAY_BUFFER, layer.m_buffer);
+  if (!layer.m_inStream) {
+    api.BindBuffer(GL_ARRAY_BUFFER, layer.m_buffer);
+  }
   if (layer.m_dirty) {
     const size_t count = layer.m_vertices.size();
     if (count > layer.m_capacity) {
@@ -239,7 +267,8 @@ void UiPass::DrawQuads(Api& api, UiLayer& layer, const glm::mat4& transform, Mod
         bound = range.texture;
       }
       // Each draw restarts the shared index pattern at its first quad's vertices.
-      const size_t base = static_cast<size_t>(first) * 4 * sizeof(UiVertex);
+      const size_t base =
+          ((layer.m_inStream ? layer.m_streamBase : 0) + static_cast<size_t>(first) * 4) * sizeof(UiVertex);
       api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, position)));
       api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(UiVertex, uv)));
       api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(base + offsetof(UiVertex, color)));
@@ -292,13 +321,44 @@ void UiPass::EndRun(Api& api) {
   }
 }
 
-void UiPass::EndFrame(Api& api) {
+void UiPass::UploadChanged(Api& api, RenderStats& stats) {
+  m_staging.clear();
+  for (auto& [key, owned] : m_layers) {
+    UiLayer& layer = *owned;
+    if (layer.m_dirty && !layer.m_vertices.empty()) {
+      layer.m_streamBase = m_staging.size();
+      m_staging.insert(m_staging.end(), layer.m_vertices.begin(), layer.m_vertices.end());
+      layer.m_inStream = true;
+      layer.m_dirty = false;
+    } else if (layer.m_inStream) {
+      layer.m_inStream = false; // the stream is about to be overwritten: its own buffer at its next draw
+      layer.m_dirty = true;
+    }
+  }
+  if (m_staging.empty()) {
+    return;
+  }
+  if (m_stream == 0) {
+    api.GenBuffers(1, &m_stream);
+  }
+  api.BindBuffer(GL_ARRAY_BUFFER, m_stream);
+  if (m_staging.size() > m_streamCapacity) {
+    m_streamCapacity = m_staging.size() + m_staging.size() / 2;
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity * sizeof(UiVertex)), nullptr,
+                   GL_STREAM_DRAW);
+  }
+  api.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_staging.size() * sizeof(UiVertex)), m_staging.data());
+  ++stats.uploads;
+}
+
+void UiPass::EndFrame(Api& /*api*/) {
   for (auto it = m_layers.begin(); it != m_layers.end();) {
     if (!it->second->m_usedThisFrame) {
-      if (it->second->m_buffer != 0) {
-        api.DeleteBuffers(1, &it->second->m_buffer);
-      }
-      it = m_layers.erase(it);
+      UiLayer& layer = *it->second;
+      layer.Clear();
+      layer.m_signature = 0;
+      layer.m_inStream = false;
+      m_spareLayers.push_back(m_layers.extract(it++));
     } else {
       it->second->m_usedThisFrame = false;
       ++it;

@@ -4,8 +4,10 @@
 // A layer is what one canvas draws (or the renderer's own notices): vertices in the layer's units
 // (y up) plus draw ranges per atlas page. Layers are kept between frames by key; the caller rebuilds a
 // layer's quads only when what it shows has changed (its signature), and the pass uploads a layer's
-// vertices only after such a rebuild, so a still UI costs its draw calls and nothing else. Layers not
-// used in a frame are freed at EndFrame. Owns its GL objects; Destroy() frees them.
+// vertices only after such a rebuild (the layers rebuilt in a frame together, UploadChanged), so a still UI
+// costs its draw calls and nothing else. Layers not
+// used in a frame are put aside at EndFrame and reused for the next new key (emptied, storage kept).
+// Owns its GL objects; Destroy() frees them.
 #pragma once
 
 #include <cstdint>
@@ -86,8 +88,10 @@ private:
   std::vector<Range> m_ranges;
   std::uint64_t m_signature = 0;
   GLuint m_buffer = 0;
-  size_t m_capacity = 0; // vertices
+  size_t m_capacity = 0;   // vertices
+  size_t m_streamBase = 0; // first vertex in the pass's stream buffer, while m_inStream
   bool m_dirty = true;
+  bool m_inStream = false; // drawn from the stream buffer (it changed when the stream was last filled)
   bool m_usedThisFrame = false;
 };
 
@@ -107,6 +111,10 @@ public:
   // rectangles at once.
   void FillRects(Api& api, std::span<const ScreenRect> rects, const Color& color, glm::ivec2 screen,
                  RenderStats& stats);
+  // One upload for every layer rebuilt since the last: their vertices go, one after another, into a stream
+  // buffer they are drawn from (each buffer upload costs the driver a heap call, and moving world-space
+  // labels change every frame). A layer that stops changing moves to its own buffer at its next draw.
+  void UploadChanged(Api& api, RenderStats& stats);
   void EndFrame(Api& api);
   // Draws between BeginRun and EndRun set only the GL state that differs from the draw before (program,
   // blending, depth, transform, texture) and leave it for the next; EndRun puts back what other passes
@@ -144,9 +152,16 @@ private:
   GLuint m_vao = 0;
   GLuint m_quadIndices = 0;
   UiAtlas m_atlas;
-  std::unordered_map<const void*, std::unique_ptr<UiLayer>> m_layers;
-  TextLayoutResult m_layout; // reused by AddText
-  UiLayer m_fill;            // FillRects' quads, kept through full frames (which fill none)
+  using Layers = std::unordered_map<const void*, std::unique_ptr<UiLayer>>;
+  Layers m_layers;
+  // Layers no canvas drew in a frame, with their vectors, buffer and map node, handed to the next new key:
+  // texts and effects that come and go make no heap call once the pass has met as many at once.
+  std::vector<Layers::node_type> m_spareLayers;
+  TextLayoutResult m_layout;       // reused by AddText
+  UiLayer m_fill;                  // FillRects' quads, kept through full frames (which fill none)
+  GLuint m_stream = 0;             // UploadChanged's buffer
+  size_t m_streamCapacity = 0;     // vertices
+  std::vector<UiVertex> m_staging; // what UploadChanged sends, kept for its storage
   Run m_run;
 };
 
