@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "BenchWindow.h"
+
 namespace {
 
 // One flat-coloured triangle through a minimal program, with the entry points fetched by name.
@@ -60,21 +62,13 @@ int main(int argc, char** argv) {
     triangle = triangle || std::string_view(argv[i]) == "--triangle";
     announce = announce || std::string_view(argv[i]) == "--announce";
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+  const bench::GlWindow opened =
+      bench::OpenGlWindow("bare", 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, SDL_WINDOWPOS_CENTERED);
+  if (opened.context == nullptr) {
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) {
-    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-    return 1;
-  }
+  SDL_Window* window = opened.window;
+  SDL_GLContext context = opened.context;
   using GlClear = void (*)(unsigned);
   using GlClearColor = void (*)(float, float, float, float);
   auto clear = reinterpret_cast<GlClear>(SDL_GL_GetProcAddress("glClear"));

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "BenchWindow.h"
 #include "engine/platform/FramePacer.h"
 
 namespace {
@@ -36,21 +37,13 @@ int main(int argc, char** argv) {
   const int height = std::atoi(argv[2]);
   const int frames = std::atoi(argv[3]);
   const bool paced = std::string_view(argv[4]) == "paced";
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+  const bench::GlWindow opened = bench::OpenGlWindow(
+      "clear and swap", width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, SDL_WINDOWPOS_CENTERED);
+  if (opened.context == nullptr) {
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("clear and swap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) {
-    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-    return 1;
-  }
+  SDL_Window* window = opened.window;
+  SDL_GLContext context = opened.context;
   SDL_GL_SetSwapInterval(paced ? 1 : 0);
   using GlClear = void (*)(unsigned);
   using GlClearColor = void (*)(float, float, float, float);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "BenchWindow.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WindowSurface.h"
@@ -57,20 +58,12 @@ int main(int argc, char** argv) {
   engine::RenderAssets::SetRoot(argv[4]);
   engine::Log::SetMinLevel(engine::LogLevel::Warning);
 
-  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+  const bench::GlWindow opened = bench::OpenGlWindow("bench", width, height, 0, 0);
+  if (opened.context == nullptr) {
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL);
-  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) {
-    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-    return 1;
-  }
+  SDL_Window* window = opened.window;
+  SDL_GLContext context = opened.context;
   if (SDL_GL_SetSwapInterval(0) < 0) {
     std::fprintf(stderr, "note: cannot turn vertical sync off: %s\n", SDL_GetError());
   }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "BenchWindow.h"
+
 namespace {
 
 struct Gl {
@@ -97,20 +99,12 @@ int main() {
     std::fprintf(stderr, "run with the heap call counter preloaded (LD_PRELOAD=.../libmillstone_heap_calls.so)\n");
     return 64;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+  const bench::GlWindow opened = bench::OpenGlWindow("heap probe", 540, 960, SDL_WINDOW_HIDDEN, 0);
+  if (opened.context == nullptr) {
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("heap probe", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-  if (context == nullptr) {
-    std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-    return 1;
-  }
+  SDL_Window* window = opened.window;
+  SDL_GLContext context = opened.context;
   Gl gl{};
   Load(gl.GenBuffers, "glGenBuffers");
   Load(gl.BindBuffer, "glBindBuffer");

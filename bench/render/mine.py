@@ -88,23 +88,39 @@ def frames_of(text):
     return int(found.group(1)) if found else 0
 
 
-full_mine = os.path.join(tmp, "full-mine.db")
-if fresh_store:  # a store the game makes on its first start
-    subprocess.run([game, "--seconds", "0", "--save", full_mine], env=dict(base_env, SDL_VIDEODRIVER="offscreen"),
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-else:
-    subprocess.run([game, "--load-save", full_mine, os.path.join(root, "bench/sim/full-mine.txt")], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def make_store(path, fresh):
+    """The full mine's store at path, or the store the game makes on its first start."""
+    if fresh:
+        subprocess.run([game, "--seconds", "0", "--save", path], env=dict(base_env, SDL_VIDEODRIVER="offscreen"),
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    else:
+        subprocess.run([game, "--load-save", path, os.path.join(root, "bench/sim/full-mine.txt")], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
 
 
-def fresh_copy(name):
-    """A copy of the full mine's store, without what an earlier run left beside it."""
+def both_stores(prefix):
+    """The full mine and a fresh store, for the sections that show both side by side."""
+    return {"full mine": make_store(os.path.join(tmp, prefix + "-full.db"), False),
+            "fresh store": make_store(os.path.join(tmp, prefix + "-fresh.db"), True)}
+
+
+def copy_store(source, name):
+    """A copy of a store, without what an earlier run left beside it."""
     save = os.path.join(tmp, name)
     for leftover in (save, save + "-wal", save + "-shm"):
         if os.path.exists(leftover):
             os.remove(leftover)
-    shutil.copy(full_mine, save)
+    shutil.copy(source, save)
     return save
+
+
+full_mine = make_store(os.path.join(tmp, "full-mine.db"), fresh_store)
+
+
+def fresh_copy(name):
+    """A copy of the chosen store (the full mine unless --fresh)."""
+    return copy_store(full_mine, name)
 
 
 def game_run(seconds, env, extra=(), under_xvfb=False):
@@ -324,20 +340,9 @@ def redrawn_figures():
     if "--frame-stats" not in subprocess.run([game, "--help"], capture_output=True, text=True).stdout:
         print("  this game has no --frame-stats")
         return
-    stores = {}
-    stores["full mine"] = os.path.join(tmp, "stats-full.db")
-    subprocess.run([game, "--load-save", stores["full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    stores["fresh store"] = os.path.join(tmp, "stats-fresh.db")
-    subprocess.run([game, "--seconds", "0", "--save", stores["fresh store"]], env=offscreen, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for name, store in stores.items():
+    for name, store in both_stores("stats").items():
         for _ in range(runs):
-            save = os.path.join(tmp, "stats.db")
-            for leftover in (save, save + "-wal", save + "-shm"):
-                if os.path.exists(leftover):
-                    os.remove(leftover)
-            shutil.copy(store, save)
+            save = copy_store(store, "stats.db")
             text = timed([game, "--seconds", "10", "--fps", "60", "--frame-stats", "--save", save],
                          base_env if xvfb else offscreen, bool(xvfb))[3]
             found = re.search(r"Frame statistics: (.*)", text)
@@ -352,21 +357,11 @@ def heap_calls_section():
     """9. Heap calls per steady frame, counted by the preloaded library over frames 300-900 of each run."""
     print("\n== 9. heap calls per steady frame (the whole process; frames 300-900 of a 60 fps run, 540x960)")
     counter = os.path.join(build, "bench/render/libmillstone_heap_calls.so")
-    stores = {}
-    stores["the full mine"] = os.path.join(tmp, "heap-full.db")
-    subprocess.run([game, "--load-save", stores["the full mine"], os.path.join(root, "bench/sim/full-mine.txt")],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    stores["a fresh store"] = os.path.join(tmp, "heap-fresh.db")
-    subprocess.run([game, "--seconds", "0", "--save", stores["a fresh store"]], env=offscreen, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stores = both_stores("heap")
 
     def counted(store, env, in_x, callers=False):
         """One run's report: (allocations per frame, frees per frame, median, min, max, frames, caller lines)."""
-        save = os.path.join(tmp, "heap-run.db")
-        for leftover in (save, save + "-wal", save + "-shm"):
-            if os.path.exists(leftover):
-                os.remove(leftover)
-        shutil.copy(store, save)
+        save = copy_store(store, "heap-run.db")
         out = os.path.join(tmp, "heap.txt")
         if os.path.exists(out):
             os.remove(out)
@@ -395,13 +390,13 @@ def heap_calls_section():
             if not results:
                 print(f"  {store_name}, {name}: no report (the counter did not load, or the run was too short)")
                 continue
-            target = " (target <= 20)" if store_name == "the full mine" else ""
+            target = " (target <= 20)" if store_name == "full mine" else ""
             print(f"  {store_name}, {name}: {span([r[0] for r in results], '{:.1f}')} allocations per frame{target}, "
                   f"frees {span([r[1] for r in results], '{:.1f}')}; a frame's median {results[0][2]}, "
                   f"{results[0][3]}..{results[0][4]} (over {min(r[5] for r in results)} frames)")
 
     # Once, by caller: which library made the call, and the game's call sites behind the most of them.
-    split = counted(stores["the full mine"], offscreen, False, callers=True)
+    split = counted(stores["full mine"], offscreen, False, callers=True)
     if split is None:
         print("  by caller: no report")
         return
