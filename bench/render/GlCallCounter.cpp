@@ -2,7 +2,8 @@
 // driver: draw calls, indices and vertices submitted (instances counted), bytes uploaded to buffers and
 // textures, program binds and fixed-function state calls. The renderer fetches its entry points through
 // SDL_GL_GetProcAddress, so that is what is wrapped: the counted functions are handed out as counting
-// wrappers, the others as they are. A frame ends at the renderer's one glFenceSync per frame.
+// wrappers, the others as they are. A frame ends at the renderer's one glFenceSync per frame that draws; a
+// frame that draws nothing calls nothing, so a still scene reports no frames.
 //
 //   LD_PRELOAD=.../libbench_gl_call_counter.so GLCOUNT_SKIP=120 millstone ...
 // At exit it prints one line to stderr: the means per frame over the frames after the first GLCOUNT_SKIP
@@ -189,7 +190,7 @@ struct Report {
   ~Report() {
     const long frames = g_frames - g_skip;
     if (frames <= 0) {
-      std::fprintf(stderr, "gl per frame: no frames past the first %ld\n", g_skip);
+      std::fprintf(stderr, "gl per frame: no frame drew past the first %ld (a still scene calls nothing)\n", g_skip);
       return;
     }
     const double n = static_cast<double>(frames);
