@@ -323,6 +323,12 @@ void UiPass::EndRun(Api& api) {
 
 void UiPass::UploadChanged(Api& api, RenderStats& stats) {
   m_staging.clear();
+  // Room for every layer at once, counted by their capacities: it grows only in a frame where a layer grew.
+  size_t room = 0;
+  for (const auto& [key, owned] : m_layers) {
+    room += owned->m_vertices.capacity();
+  }
+  m_staging.reserve(room);
   for (auto& [key, owned] : m_layers) {
     UiLayer& layer = *owned;
     if (layer.m_dirty && !layer.m_vertices.empty()) {
