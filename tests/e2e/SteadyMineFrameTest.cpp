@@ -14,6 +14,7 @@
 #include "engine/platform/Runtime.h"
 #include "support/AllocationCounter.h"
 #include "support/GameProcess.h"
+#include "support/GlDriverLeaks.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST(SteadyMineFrameTest, TheFullMinesSteadyWindowFramesAllocateNothing) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("LP_NUM_THREADS", "2", 0);
+  testsupport::PinGlDriverModules(); // the driver runs in this process: its own memory is not counted as leaks
   testsupport::TempDir dir;
   const std::string source = std::getenv("MILLSTONE_SOURCE_DIR");
   const std::string save = dir.Path("full-mine.db");

@@ -94,6 +94,7 @@ void AudioDevice::OpenInBackground(const AudioDeviceSettings& settings) {
   g_opening = std::make_unique<Opening>();
   g_opening->thread = std::thread([opening = g_opening.get(), settings] {
     opening->opened = OpenSdlDevice(settings);
+    SDL_TLSCleanup(); // SDL keeps its error text per thread; a thread SDL did not start frees it itself
     opening->done = true;
   });
 }

@@ -9,7 +9,6 @@
 // Skipped, with the reason, where no GL context can be made.
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,22 +40,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/AllocationCounter.h"
+#include "support/GlDriverLeaks.h"
 #include "support/XServer.h"
-
-// Memory the GL driver keeps until the process ends is not ours (see lsan-driver.supp, the same list).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM-15.so\n";
-}
 
 namespace engine {
 namespace {
-
-// Keeps the driver's modules mapped after SDL unloads them, so a leak check can still name their frames.
-void PinDriverModules() {
-  for (const char* module : {"libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-    dlopen(module, RTLD_NOW | RTLD_NODELETE);
-  }
-}
 
 // Whether this machine can make an off-screen GL context at all (the reason when it cannot).
 std::string GlUnavailableReason() {
@@ -137,7 +125,7 @@ protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LP_NUM_THREADS", "2", 0);
-    PinDriverModules();
+    testsupport::PinGlDriverModules();
     if (const std::string reason = GlUnavailableReason(); !reason.empty()) {
       GTEST_SKIP() << "No GL context can be made here: " << reason;
     }

@@ -198,10 +198,9 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   }
   // 2. The drawable renderers, in batch order; what they were, to carry over what did not change.
   m_previous.clear();
-  for (const Item& item : m_items) {
-    const Material* material = item.renderer->GetMaterial().get();
-    m_previous.push_back({item.renderer, item.mesh, material, material != nullptr && material->Transparent(),
-                          item.version, item.screen, item.slot, false, false});
+  for (const Item& item : m_items) { // their renderers may be gone: only what the items kept is read
+    m_previous.push_back({item.renderer, item.mesh, item.materialId, item.transparent, item.version, item.screen,
+                          item.slot, false, false});
   }
   m_items.clear();
   for (MeshRenderer* renderer : RenderRegistry::Renderers()) {
@@ -241,6 +240,8 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
   for (size_t i = 0; i < m_items.size(); ++i) {
     Item& item = m_items[i];
     Material* material = item.renderer->GetMaterial().get();
+    item.materialId = material->Id();
+    item.transparent = material->Transparent();
     if (m_batches.empty() || m_batches.back().transparent != material->Transparent() ||
         m_batches.back().texture != material->GetTexture()) {
       Batch batch;
@@ -251,7 +252,7 @@ void ScenePass::Regroup(Api& api, RenderStats& stats) {
       m_batches.push_back(batch);
     }
     if (m_materials.empty() || m_materials.back().material != material) {
-      m_materials.push_back({material, material->GetTexture().get()});
+      m_materials.push_back({material, item.renderer->GetMaterial(), material->GetTexture().get()});
     }
     Batch& batch = m_batches.back();
     item.firstIndex = static_cast<GLuint>(m_indices.size());
@@ -295,7 +296,7 @@ void ScenePass::CarryOver() {
     item.slot = found->slot;
     found->slotMatched = true;
     const Material* material = item.renderer->GetMaterial().get();
-    if (found->material == material && found->transparent == material->Transparent()) {
+    if (found->materialId == material->Id() && found->transparent == material->Transparent()) {
       item.screen = found->screen;
       item.drawnVersion = found->version;
       found->matched = true;
@@ -477,8 +478,10 @@ bool ScenePass::Prepare(Api& api, RenderStats& stats) {
 }
 
 bool ScenePass::CheckMaterials() const {
-  return std::any_of(m_materials.begin(), m_materials.end(),
-                     [](const MaterialRun& run) { return run.material->GetTexture().get() != run.texture; });
+  return std::any_of(m_materials.begin(), m_materials.end(), [](const MaterialRun& run) {
+    const auto material = run.alive.lock(); // none: it went with its objects, and a regroup follows anyway
+    return material != nullptr && material->GetTexture().get() != run.texture;
+  });
 }
 
 ScreenHull ScenePass::ItemHull(const Item& item, const glm::mat4& viewProjection, glm::ivec2 screen) {

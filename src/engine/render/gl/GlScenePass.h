@@ -107,6 +107,9 @@ private:
     GLsizei indexCount = 0;
     ScreenRect screen; // where it was last seen
     ScreenHull hull;   // and its outline there (none when a regroup carried the rectangle over)
+    // Its material as the last regroup drew it, kept here: at the next regroup the renderer may be gone.
+    std::uint64_t materialId = 0;
+    bool transparent = false;
   };
   struct Batch { // items of one texture (or none), opaque or transparent
     std::shared_ptr<Texture> texture;
@@ -118,7 +121,8 @@ private:
     float nearest = 0; // squared distance of its nearest object to the eye, this draw
   };
   struct MaterialRun { // items of one material (they are neighbours), and the texture they were grouped by
-    Material* material = nullptr;
+    const Material* material = nullptr; // compared only: the material may go with its last object
+    std::weak_ptr<const Material> alive;
     const Texture* texture = nullptr;
   };
   struct Span { // indices in the stream: one batch in one region
@@ -130,7 +134,7 @@ private:
   struct Previous {
     const MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
-    const Material* material = nullptr;
+    std::uint64_t materialId = 0;
     bool transparent = false; // the material's, which a regroup follows too
     unsigned version = ~0u;
     ScreenRect screen;
