@@ -1,7 +1,6 @@
 // Audio with no device (the headless case: silent, logical state only), with SDL's dummy driver (a real
 // device and our mixer with no sound card), a device that cannot open, sound files that are missing, broken
 // or of a kind the game does not play, and what the device outputs (the mixer's own sums: MixerTest.cpp).
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -199,10 +198,9 @@ TEST_F(AudioTest, TheDeviceOutputsTheMix) {
   music.loop = true;
   music.SetVolume(0.5f);
   music.Play();
-  // Wait for the audio thread to have written a few buffers (an event, not a time: the cap only ends a
-  // broken run).
-  for (int i = 0; i < 1000 && std::filesystem::file_size(output) < 16 * 1024; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Until the audio thread has written a few buffers (an event, not a time; a broken run meets ctest's timeout).
+  while (std::filesystem::file_size(output) < 16 * 1024) {
+    std::this_thread::yield();
   }
   AudioDevice::Close();
   unsetenv("SDL_DISKAUDIOFILE");
@@ -277,9 +275,9 @@ TEST_F(AudioTest, ADeviceOpenedInTheBackgroundPlaysWhatWasAskedForMeanwhile) {
     EXPECT_TRUE(AudioDevice::OpensSoon()) << c.driver;
     AudioSource& fx = Source("fx");
     fx.PlayOneShot(clip);
-    // Frames until the opening has answered (an event; the cap only ends a broken run).
-    for (int frame = 0; frame < 10000 && !AudioDevice::FinishOpening(); ++frame) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Frames until the opening has answered (an event; a broken run meets ctest's timeout).
+    while (!AudioDevice::FinishOpening()) {
+      std::this_thread::yield();
     }
     ASSERT_TRUE(AudioDevice::FinishOpening()) << c.driver;
     EXPECT_EQ(AudioDevice::IsOpen(), c.opens) << c.driver;
